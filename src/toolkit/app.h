@@ -1,0 +1,78 @@
+// App: the one application object of a run. Owns the driver, the theme, the windows, the
+// loop's timers and the queue of work handed to the user-interface thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/clock.h"
+#include "toolkit/theme.h"
+
+namespace sorvel::toolkit {
+
+class Driver;
+class EventLoop;
+class Window;
+
+// A one-shot or periodic timer of the event loop; its action runs on the user-interface thread.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  // Cancels the timer; a fired one-shot is unaffected. Safe to call from its own action.
+  virtual void Stop() = 0;
+  virtual bool Active() const = 0;
+};
+
+class App {
+ public:
+  App(std::string id, std::unique_ptr<Driver> driver);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The app of this run, or nullptr before one exists.
+  static App* Current();
+
+  const std::string& ID() const { return id_; }
+  void SetTheme(std::shared_ptr<const Theme> theme);
+  const Theme& GetTheme() const;
+  ThemeVariant Variant() const { return ThemeVariant::Light; }
+
+  Driver& GetDriver() const { return *driver_; }
+  Clock& GetClock() const;
+  EventLoop& Loop() const { return *loop_; }
+
+  std::shared_ptr<Window> NewWindow(const std::string& title);
+  const std::vector<std::shared_ptr<Window>>& Windows() const { return windows_; }
+  // Runs the event loop until the last window is closed.
+  void Run();
+  void Quit();
+
+  std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
+  std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+  // The only thread-safe entry: queues the work for the user-interface thread and wakes the loop.
+  void RunOnUiThread(std::function<void()> work);
+
+ private:
+  friend class Window;
+  void WindowClosed(Window* window);
+
+  std::string id_;
+  std::unique_ptr<Driver> driver_;
+  std::unique_ptr<EventLoop> loop_;
+  std::shared_ptr<const Theme> theme_;
+  std::vector<std::shared_ptr<Window>> windows_;
+};
+
+// Shorthands for App::Current().
+void RunOnUiThread(std::function<void()> work);
+std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
+std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+const Theme& CurrentTheme();
+// A theme colour for the current variant, or the default theme's when no app exists.
+Color ThemeColor(std::string_view name);
+float ThemeSize(std::string_view name);
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,41 @@
+// A driver without a screen, for tests and benchmarks: windows of a chosen size and scale,
+// a virtual clock, events injected through the windows' normal dispatch, frames as images.
+#pragma once
+
+#include <memory>
+
+#include "toolkit/driver.h"
+
+namespace sorvel::toolkit {
+
+class HeadlessDriver : public Driver {
+ public:
+  explicit HeadlessDriver(float scale = 1);
+
+  std::unique_ptr<WindowBackend> CreateWindowBackend(Window& window) override;
+  VirtualClock& GetClock() override { return clock_; }
+  // Runs queued work and due timers once, without moving the clock.
+  void Run(App& app) override;
+  void Quit() override {}
+  void Wake() override {}
+
+  // Moves the virtual clock forward, firing each timer at its own deadline in order and running
+  // work handed to the user-interface thread (also from other threads) along the way.
+  void Advance(Duration duration);
+  // Runs queued work until none is left.
+  void Flush();
+
+ private:
+  VirtualClock clock_;
+  float scale_;
+  App* app_ = nullptr;
+};
+
+// Conveniences over a window's Inject* calls (window units, primary button unless given).
+void Tap(Window& window, Point at, MouseButton button = MouseButton::Primary);
+// Press at `from`, move in `steps` equal steps to `to`, release there.
+void Drag(Window& window, Point from, Point to, int steps = 4, MouseButton button = MouseButton::Primary);
+// Delivers each code point of the UTF-8 text as a typed character.
+void Type(Window& window, std::string_view utf8);
+
+}  // namespace sorvel::toolkit

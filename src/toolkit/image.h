@@ -1,0 +1,40 @@
+// A CPU image in Cairo's ARGB32 layout (premultiplied, native-endian 32-bit pixels): raster contents,
+// decoded icons and rendered frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+class Image {
+ public:
+  Image() = default;
+  Image(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Resizes and clears to transparent; keeps the allocation when the size is unchanged.
+  void Reset(int width, int height);
+
+  // Straight (not premultiplied) colour at a pixel.
+  Color At(int x, int y) const;
+  void Set(int x, int y, Color c);
+
+  uint32_t* Data() { return pixels_.data(); }
+  const uint32_t* Data() const { return pixels_.data(); }
+  int StrideBytes() const { return width_ * 4; }
+
+  // Writes a PNG file; returns false with no exception on failure.
+  bool SavePng(const std::string& path) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,17 @@
+// Decoding PNG and SVG resources into images.
+#pragma once
+
+#include <optional>
+
+#include "toolkit/image.h"
+#include "toolkit/resource.h"
+
+namespace sorvel::toolkit {
+
+// The PNG at its own pixel size; nullopt when the bytes are no PNG.
+std::optional<Image> DecodePng(const NamedResource& resource);
+// A PNG or SVG drawn to fit width × height pixels, keeping its aspect ratio, centred;
+// nullopt when the bytes are neither.
+std::optional<Image> DecodeImage(const NamedResource& resource, int width, int height);
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,142 @@
+// Input events, the capability interfaces a scene object implements to receive them, key names,
+// modifiers and the standard cursors.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+enum class MouseButton { Primary, Secondary, Tertiary };
+
+enum Modifier : unsigned {
+  ModNone = 0,
+  ModShift = 1u << 0,
+  ModControl = 1u << 1,
+  ModAlt = 1u << 2,
+  ModSuper = 1u << 3,
+};
+using Modifiers = unsigned;
+
+// A pointer position relative to the receiving object, and the same point in window units.
+struct PointEvent {
+  Point Position;
+  Point AbsolutePosition;
+};
+
+struct MouseEvent : PointEvent {
+  MouseButton Button = MouseButton::Primary;
+  Modifiers Mods = ModNone;
+};
+
+// One drag step: position as for PointEvent, movement since the previous step (from the press
+// point for the first step) and the button held.
+struct DragEvent : PointEvent {
+  float DX = 0;
+  float DY = 0;
+  MouseButton Button = MouseButton::Primary;
+};
+
+struct ScrollEvent : PointEvent {
+  float DX = 0;
+  float DY = 0;
+};
+
+// Key names, defined once for every driver and handler.
+namespace keys {
+inline constexpr std::string_view Return = "Return";
+inline constexpr std::string_view KeypadEnter = "KP_Enter";
+inline constexpr std::string_view Escape = "Escape";
+inline constexpr std::string_view Backspace = "BackSpace";
+inline constexpr std::string_view Delete = "Delete";
+inline constexpr std::string_view Tab = "Tab";
+inline constexpr std::string_view Space = "Space";
+inline constexpr std::string_view Left = "Left";
+inline constexpr std::string_view Right = "Right";
+inline constexpr std::string_view Up = "Up";
+inline constexpr std::string_view Down = "Down";
+inline constexpr std::string_view Home = "Home";
+inline constexpr std::string_view End = "End";
+inline constexpr std::string_view PageUp = "Prior";
+inline constexpr std::string_view PageDown = "Next";
+// Letters are their upper-case letter ("S"), digits "0".."9", keypad digits "KP0".."KP9",
+// function keys "F1".."F12". Keys without a name arrive as "Unknown".
+}  // namespace keys
+
+struct KeyEvent {
+  std::string Name;
+  Modifiers Mods = ModNone;
+};
+
+// A key with an exact modifier set; fires only when exactly those modifiers are held.
+struct Shortcut {
+  std::string Key;
+  Modifiers Mods = ModNone;
+  friend bool operator==(const Shortcut&, const Shortcut&) = default;
+};
+
+enum class Cursor { Arrow, Crosshair, IBeam, HResize };
+
+// Capability interfaces. Hit-testing gives each kind of event to the topmost visible object under
+// the pointer that implements the interface; groups and plain shapes implement none.
+class Tappable {
+ public:
+  virtual ~Tappable() = default;
+  virtual void Tapped(const PointEvent& event) = 0;
+};
+
+class SecondaryTappable {
+ public:
+  virtual ~SecondaryTappable() = default;
+  virtual void TappedSecondary(const PointEvent& event) = 0;
+};
+
+// Receives every step of a drag that started on it (either button), then one DragEnd, which comes
+// before the MouseUp of the same release.
+class Draggable {
+ public:
+  virtual ~Draggable() = default;
+  virtual void Dragged(const DragEvent& event) = 0;
+  virtual void DragEnd() = 0;
+};
+
+// MouseDown goes to the object under the pointer; MouseUp to the object that got the MouseDown.
+class MouseButtonHandler {
+ public:
+  virtual ~MouseButtonHandler() = default;
+  virtual void MouseDown(const MouseEvent& event) = 0;
+  virtual void MouseUp(const MouseEvent& event) = 0;
+};
+
+class Focusable {
+ public:
+  virtual ~Focusable() = default;
+  virtual void FocusGained() = 0;
+  virtual void FocusLost() = 0;
+  virtual void TypedRune(char32_t character) = 0;
+  virtual void TypedKey(const KeyEvent& event) = 0;
+};
+
+class CursorProvider {
+ public:
+  virtual ~CursorProvider() = default;
+  virtual Cursor GetCursor() const = 0;
+};
+
+class Scrollable {
+ public:
+  virtual ~Scrollable() = default;
+  virtual void Scrolled(const ScrollEvent& event) = 0;
+};
+
+class Hoverable {
+ public:
+  virtual ~Hoverable() = default;
+  virtual void MouseIn(const PointEvent& event) = 0;
+  virtual void MouseMoved(const PointEvent& event) = 0;
+  virtual void MouseOut() = 0;
+};
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,51 @@
+// ObjectGroup: ordered children (the last drawn on top) arranged by an optional layout rule.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/layout.h"
+#include "toolkit/scene_object.h"
+
+namespace sorvel::toolkit {
+
+class ObjectGroup : public SceneObject {
+ public:
+  explicit ObjectGroup(std::shared_ptr<Layout> layout = nullptr,
+                       std::vector<std::shared_ptr<SceneObject>> objects = {});
+
+  const std::vector<std::shared_ptr<SceneObject>>& Objects() const { return objects_; }
+  std::span<const std::shared_ptr<SceneObject>> Children() const override { return objects_; }
+
+  // Appends on top. Adding does not arrange the group again; Refresh() does.
+  void Add(std::shared_ptr<SceneObject> object);
+  // Removes by identity; the others keep their order. Unknown objects are ignored.
+  void Remove(const SceneObject& object);
+  void RemoveAll();
+  void SetObjects(std::vector<std::shared_ptr<SceneObject>> objects);
+
+  const std::shared_ptr<Layout>& GetLayout() const { return layout_; }
+  void SetLayout(std::shared_ptr<Layout> layout);
+
+  // The layout's minimum size; without a layout, (0, 0).
+  Extent MinSize() const override;
+  // Arranges the children again (with a layout) and redraws the group. When the group's minimum
+  // size changed, the parent is arranged again too, so content grows inside scroll containers.
+  void Refresh() override;
+
+  // Draws children into a cached layer of their own. When, between two frames, every changed
+  // child only moved by one common offset (a pan), the layer is shifted and only the uncovered
+  // strips are drawn; otherwise only the damaged areas of the layer are drawn again.
+  void SetCached(bool cached);
+  bool Cached() const { return cached_; }
+
+ protected:
+  void OnResized() override;
+
+ private:
+  std::shared_ptr<Layout> layout_;
+  std::vector<std::shared_ptr<SceneObject>> objects_;
+  bool cached_ = false;
+};
+
+}  // namespace sorvel::toolkit

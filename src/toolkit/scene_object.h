@@ -1,0 +1,75 @@
+// SceneObject: anything placed in a window. Holds a position relative to its parent, a size, a
+// minimum size and visibility; reports every visible change to its window so only damaged areas
+// are redrawn. Objects are shared_ptr-owned by their group; parents are plain back pointers.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include <cairo.h>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+class Window;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+ public:
+  SceneObject() = default;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  virtual ~SceneObject();
+
+  Point Position() const { return position_; }
+  Extent Size() const { return size_; }
+  bool Visible() const { return visible_; }
+  // Smallest size the object can be drawn at; layouts never give less.
+  virtual Extent MinSize() const { return {}; }
+
+  virtual void Move(Point position);
+  virtual void Resize(Extent size);
+  void Show();
+  void Hide();
+  // Asks for this object to be drawn again (widgets also refresh their view).
+  virtual void Refresh();
+
+  SceneObject* Parent() const { return parent_; }
+  // The window that shows this object, or nullptr while it is in none.
+  Window* GetWindow() const;
+  // Top-left corner in window units.
+  Point AbsolutePosition() const;
+
+  // Children for drawing and hit-testing, bottom first. Groups and widgets override this.
+  virtual std::span<const std::shared_ptr<SceneObject>> Children() const { return {}; }
+  // True when children are clipped to this object's bounds, for drawing and hit-testing alike.
+  virtual bool ClipsChildren() const { return false; }
+
+  // Draws the object itself (not its children). The context is translated to the object's
+  // top-left corner and scaled to device pixels, so drawing happens in the object's own units.
+  virtual void Paint(cairo_t* cr) const;
+  // What Paint may touch, in the parent's coordinates (lines and outlines reach past the size).
+  virtual Rect PaintBounds() const { return {position_.X, position_.Y, size_.Width, size_.Height}; }
+
+ protected:
+  // Damages the area the object covered when it was last drawn and the area it covers now.
+  void Invalidate();
+  // Called after Resize changed the size.
+  virtual void OnResized() {}
+
+ private:
+  friend class ObjectGroup;
+  friend class Widget;
+  friend class Window;
+  friend class Renderer;
+  void SetParent(SceneObject* parent);
+
+  Point position_;
+  Extent size_;
+  bool visible_ = true;
+  SceneObject* parent_ = nullptr;
+  Window* rootOf_ = nullptr;  // set on a window's root object only
+  Rect lastPaintedAbs_;       // window-space bounds as last drawn; empty when never drawn
+};
+
+}  // namespace sorvel::toolkit

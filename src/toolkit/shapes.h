@@ -1,0 +1,159 @@
+// The drawables: line, rectangle, circle, text, raster and image. Setters change state only;
+// call Refresh() to have the change drawn, as with every scene object.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/image.h"
+#include "toolkit/resource.h"
+#include "toolkit/scene_object.h"
+#include "toolkit/text.h"
+
+namespace sorvel::toolkit {
+
+// A straight line between two points, in the parent's coordinates. Position and size are the
+// bounding box of the two points.
+class LineShape : public SceneObject {
+ public:
+  LineShape(Color color, float strokeWidth);
+
+  Point Position1() const { return p1_; }
+  Point Position2() const { return p2_; }
+  // Sets both end points; moving or resizing the box moves the end points with it.
+  void SetPoints(Point p1, Point p2);
+  void Move(Point position) override;
+  void Resize(Extent size) override;
+
+  Color StrokeColor() const { return color_; }
+  void SetStrokeColor(Color c) { color_ = c; }
+  float StrokeWidth() const { return width_; }
+  void SetStrokeWidth(float w);
+
+  void Paint(cairo_t* cr) const override;
+  Rect PaintBounds() const override;
+
+ private:
+  Point p1_, p2_;
+  Color color_;
+  float width_;
+};
+
+// A filled rectangle with an optional outline and rounded corners.
+class RectShape : public SceneObject {
+ public:
+  explicit RectShape(Color fill);
+
+  Color FillColor() const { return fill_; }
+  void SetFillColor(Color c) { fill_ = c; }
+  Color StrokeColor() const { return strokeColor_; }
+  void SetStrokeColor(Color c) { strokeColor_ = c; }
+  float StrokeWidth() const { return strokeWidth_; }
+  void SetStrokeWidth(float w) { strokeWidth_ = w; }
+  float CornerRadius() const { return radius_; }
+  void SetCornerRadius(float r) { radius_ = r; }
+
+  void Paint(cairo_t* cr) const override;
+  Rect PaintBounds() const override;
+
+ private:
+  Color fill_;
+  Color strokeColor_ = Transparent;
+  float strokeWidth_ = 0;
+  float radius_ = 0;
+};
+
+// An ellipse inscribed in its rectangle, with fill and outline.
+class CircleShape : public SceneObject {
+ public:
+  explicit CircleShape(Color fill);
+
+  Color FillColor() const { return fill_; }
+  void SetFillColor(Color c) { fill_ = c; }
+  Color StrokeColor() const { return strokeColor_; }
+  void SetStrokeColor(Color c) { strokeColor_ = c; }
+  float StrokeWidth() const { return strokeWidth_; }
+  void SetStrokeWidth(float w) { strokeWidth_ = w; }
+
+  void Paint(cairo_t* cr) const override;
+  Rect PaintBounds() const override;
+
+ private:
+  Color fill_;
+  Color strokeColor_ = Transparent;
+  float strokeWidth_ = 0;
+};
+
+// One row of text in the theme's font for its style. Its minimum size is the natural one-row size.
+class TextShape : public SceneObject {
+ public:
+  TextShape(std::string text, Color color);
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  Color TextColor() const { return color_; }
+  void SetTextColor(Color c) { color_ = c; }
+  float TextSize() const { return textSize_; }
+  void SetTextSize(float s) { textSize_ = s; }
+  TextAlign Alignment() const { return align_; }
+  void SetAlignment(TextAlign a) { align_ = a; }
+  const TextStyle& Style() const { return style_; }
+  void SetStyle(TextStyle s) { style_ = s; }
+
+  Extent MinSize() const override;
+  void Paint(cairo_t* cr) const override;
+
+ private:
+  std::string text_;
+  Color color_;
+  float textSize_;
+  TextAlign align_ = TextAlign::Leading;
+  TextStyle style_;
+};
+
+// An image made by a generator for a pixel size and stretched over the object. The image is
+// generated again only on Refresh() or when the object's size in device pixels changes.
+class RasterShape : public SceneObject {
+ public:
+  // Fills `image` (already sized to the pixel size, contents left from the previous call when
+  // the size is unchanged) for the given pixel size.
+  using Generator = std::function<void(Image& image)>;
+  // Colour of one pixel, for the pixel column x, row y and the image's pixel width and height.
+  using PixelGenerator = std::function<Color(int x, int y, int width, int height)>;
+
+  explicit RasterShape(Generator generator);
+  static std::shared_ptr<RasterShape> WithPixels(PixelGenerator generator);
+
+  void Refresh() override;
+  // How many times the image was generated; lets callers check that a change did not regenerate.
+  int Generations() const { return generations_; }
+
+  void Paint(cairo_t* cr) const override;
+
+ private:
+  const Image& ImageFor(int pixelWidth, int pixelHeight) const;
+
+  Generator generator_;
+  mutable Image image_;
+  mutable bool stale_ = true;
+  mutable int generations_ = 0;
+};
+
+// A decoded PNG or SVG resource drawn to fit its rectangle, keeping its aspect ratio.
+class ImageShape : public SceneObject {
+ public:
+  explicit ImageShape(std::shared_ptr<const NamedResource> resource);
+
+  const std::shared_ptr<const NamedResource>& Resource() const { return resource_; }
+  void SetResource(std::shared_ptr<const NamedResource> resource);
+
+  void Paint(cairo_t* cr) const override;
+
+ private:
+  std::shared_ptr<const NamedResource> resource_;
+  mutable Image cache_;
+  mutable bool stale_ = true;
+};
+
+}  // namespace sorvel::toolkit

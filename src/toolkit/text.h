@@ -1,0 +1,33 @@
+// Text measuring and drawing: the theme's font for the style first, then system fonts found with
+// fontconfig for every character it lacks, shaped with HarfBuzz, drawn with cairo_show_glyphs.
+#pragma once
+
+#include <string_view>
+
+#include <cairo.h>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+struct TextStyle {
+  bool Bold = false;
+  bool Italic = false;
+  bool Monospace = false;
+  bool Symbol = false;
+  int TabWidth = 0;
+  bool Underline = false;
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+enum class TextAlign { Leading, Center, Trailing };
+
+// Natural size of one row of UTF-8 text (invalid bytes show as U+FFFD): the advance width and the
+// line height of the primary font at that size.
+Extent MeasureText(std::string_view utf8, float size, const TextStyle& style);
+
+// Draws one row with its line box's top-left corner at `origin`, in the context's current units.
+void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
+              Point origin);
+
+}  // namespace sorvel::toolkit

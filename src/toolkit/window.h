@@ -1,0 +1,100 @@
+// Window: title, size, icon, content, keyboard focus and the input dispatch shared by every
+// driver. Drivers turn platform events into the Inject* calls; tests call them directly.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/image.h"
+#include "toolkit/input.h"
+#include "toolkit/resource.h"
+#include "toolkit/scene_object.h"
+
+namespace sorvel::toolkit {
+
+class App;
+class WindowBackend;
+class Renderer;
+
+class Window {
+ public:
+  // Movement from the press point (window units) at which a press becomes a drag.
+  static constexpr float DragThreshold = 3;
+
+  Window(App& app, std::string title);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+  // Content size in window units.
+  Extent Size() const { return size_; }
+  void Resize(Extent size);
+  bool Padded() const { return padded_; }
+  void SetPadded(bool padded);
+  // A PNG or SVG; an undecodable icon leaves the default one.
+  void SetIcon(std::shared_ptr<const NamedResource> icon);
+  const std::shared_ptr<SceneObject>& Content() const;
+  void SetContent(std::shared_ptr<SceneObject> content);
+  // Physical pixels per window unit.
+  float Scale() const { return scale_; }
+
+  void Show();
+  // Shows the window and runs the app's loop until the last window closes.
+  void ShowAndRun();
+  void Close();
+  bool Closed() const { return closed_; }
+
+  // Keyboard focus. Focus() takes an object that implements Focusable; others are ignored.
+  void Focus(const std::shared_ptr<SceneObject>& object);
+  void Unfocus();
+  std::shared_ptr<SceneObject> Focused() const;
+  // Key presses while nothing has the focus.
+  void SetOnKeyDown(std::function<void(const KeyEvent&)> hook);
+  // Fires whatever has the focus, when exactly the shortcut's modifiers are held.
+  void AddShortcut(Shortcut shortcut, std::function<void()> action);
+
+  // Drawing. Damage() takes window-unit rectangles; objects call it through Invalidate().
+  void Damage(const Rect& area);
+  bool NeedsRender() const;
+  // Paints the damaged areas into the frame (device pixels) and clears the damage.
+  const Image& Render();
+  // Paints the whole frame afresh.
+  const Image& Capture();
+  // The areas (device pixels) that the last Render() painted, for presenting.
+  const std::vector<Rect>& LastPaintedAreas() const;
+  Cursor CurrentCursor() const { return cursor_; }
+
+  // Input entry points (window units; the same code for real and injected events).
+  void InjectMouseMove(Point position);
+  void InjectMouseButton(Point position, MouseButton button, bool pressed, Modifiers mods = ModNone);
+  void InjectScroll(Point position, float dx, float dy);
+  // A key press or repeat (release events are not delivered to handlers).
+  void InjectKey(std::string_view name, Modifiers mods = ModNone);
+  void InjectCharacter(char32_t character);
+  void InjectResize(Extent size);
+  void InjectScale(float scale);
+  void InjectClose();
+
+  WindowBackend* Backend() const { return backend_.get(); }
+
+ private:
+  // Members are the implementation's; see window.cpp.
+  struct Dispatch;
+  App& app_;
+  std::string title_;
+  Extent size_{};
+  bool padded_ = true;
+  float scale_ = 1;
+  bool closed_ = false;
+  Cursor cursor_ = Cursor::Arrow;
+  std::unique_ptr<WindowBackend> backend_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Dispatch> dispatch_;
+  std::shared_ptr<SceneObject> root_;
+};
+
+}  // namespace sorvel::toolkit
