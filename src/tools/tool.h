@@ -1,0 +1,26 @@
+// Tool: what every tool does with the input the canvas hands it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/input.h"
+#include "tools/canvas.h"
+#include "tools/tool_type.h"
+
+namespace sorvel::tools {
+
+class Tool {
+ public:
+  virtual ~Tool() = default;
+  virtual toolkit::Cursor Cursor() const = 0;
+  virtual std::string Name() const = 0;
+  virtual void OnDragEnd(Canvas& c) = 0;
+  virtual void OnDragged(Canvas& c, const toolkit::DragEvent& e) = 0;
+  virtual void OnTapped(Canvas& c, const toolkit::PointEvent& e) = 0;
+};
+
+// A fresh tool object of the kind: card, draw, erase, and select for every other value.
+std::unique_ptr<Tool> NewTool(ToolType t);
+
+}  // namespace sorvel::tools
