@@ -1,0 +1,405 @@
+// Text layout: UTF-8 → code points → runs by font coverage → HarfBuzz shaping → cairo glyphs.
+// Shaped layouts are kept in em units, so one cached layout serves every text size.
+#include "toolkit/text.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/theme.h"
+
+namespace sorvel::toolkit {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// One font face, opened once for the life of the process: FreeType for cairo's rasteriser and
+// HarfBuzz (from the same bytes) for shaping, coverage and metrics.
+struct Face {
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  cairo_font_face_t* cairo = nullptr;
+  float upem = 1000;
+  float ascent = 0.8f;  // em units
+  float descent = 0.2f;
+  float underlineOffset = 0.1f;  // below the baseline, em units
+  float underlineSize = 0.05f;
+  std::shared_ptr<const NamedResource> bytes;  // memory faces read their data in place
+
+  bool Has(char32_t c) const {
+    hb_codepoint_t glyph;
+    return hb_font_get_nominal_glyph(hb, c, &glyph);
+  }
+};
+
+struct Glyph {
+  uint32_t index;
+  float x;  // em units from the start of the row
+  float y;
+};
+
+struct Run {
+  const Face* face;
+  std::vector<Glyph> glyphs;
+};
+
+struct Layout {
+  const Face* primary = nullptr;
+  float advance = 0;  // em units
+  std::vector<Run> runs;
+};
+
+bool IsContinuation(char32_t c) {
+  if (c == 0x200D || c == 0x20E3) return true;                           // joiner, keycap
+  if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;  // selectors
+  if (c >= 0x1F3FB && c <= 0x1F3FF) return true;                         // skin tones
+  if (c >= 0xE0020 && c <= 0xE007F) return true;                         // tag sequences
+  auto cat = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+  return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
+         cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
+// Decodes UTF-8; each maximal invalid subsequence becomes one U+FFFD, as Unicode recommends. Tabs
+// become spaces and other control characters are dropped, since a row has no line breaks.
+void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned b = p[i];
+    char32_t c = b;
+    size_t len = 1;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b >= 0x80) {
+      if (b >= 0xC2 && b <= 0xDF) {
+        c = b & 0x1F, len = 2;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        c = b & 0x0F, len = 3;
+        if (b == 0xE0) lo = 0xA0;  // overlong
+        if (b == 0xED) hi = 0x9F;  // surrogates
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        c = b & 0x07, len = 4;
+        if (b == 0xF0) lo = 0x90;  // overlong
+        if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
+      } else {
+        out.push_back(kReplacement), ++i;
+        continue;
+      }
+      size_t k = 1;
+      for (; k < len && i + k < n; ++k) {
+        const unsigned cb = p[i + k];
+        if (cb < (k == 1 ? lo : 0x80) || cb > (k == 1 ? hi : 0xBF)) break;
+        c = (c << 6) | (cb & 0x3F);
+      }
+      if (k < len) {
+        out.push_back(kReplacement), i += k;
+        continue;
+      }
+    }
+    i += len;
+    if (c == '\t') {
+      out.insert(out.end(), tabWidth > 0 ? tabWidth : 4, ' ');
+    } else if (c >= 0x20 && !(c >= 0x7F && c < 0xA0)) {
+      out.push_back(c);
+    }
+  }
+}
+
+class FontCache {
+ public:
+  FontCache() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    FcInit();
+    options_ = cairo_font_options_create();
+    cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_SLIGHT);
+    // Positions come from HarfBuzz's unhinted advances; hinted metrics would disagree with them.
+    cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
+  }
+
+  std::mutex mutex;
+
+  const Layout& LayoutFor(std::string_view text, const TextStyle& style) {
+    const Face* primary = PrimaryFace(style);
+    unsigned group = StyleGroup(style);
+    key_.assign(reinterpret_cast<const char*>(&primary), sizeof primary);
+    key_.push_back(static_cast<char>(group));
+    key_.push_back(static_cast<char>(style.TabWidth));
+    key_.append(text);
+    if (auto it = layouts_.find(key_); it != layouts_.end()) return it->second;
+    if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+    auto& layout = layouts_[key_];
+    Build(layout, text, style, primary, group);
+    return layout;
+  }
+
+  const cairo_font_options_t* Options() const { return options_; }
+
+ private:
+  static constexpr size_t kMaxLayouts = 4096;
+
+  // Bold, italic and monospace pick different system faces; the other style fields do not.
+  static unsigned StyleGroup(const TextStyle& s) {
+    return (s.Bold ? 1u : 0u) | (s.Italic ? 2u : 0u) | (s.Monospace ? 4u : 0u);
+  }
+
+  const Face* PrimaryFace(const TextStyle& style) {
+    std::shared_ptr<const NamedResource> font = CurrentTheme().Font(style);
+    if (!font) return SystemFace(StyleGroup(style));
+    if (auto it = byPointer_.find(font.get()); it != byPointer_.end()) return it->second.face;
+    // A theme may hand out a new resource object for the same bytes; share the face then.
+    std::string contentKey = font->Name + '\0' + std::to_string(font->Content.size()) + '\0' +
+                             std::to_string(std::hash<std::string_view>{}(std::string_view(
+                                 reinterpret_cast<const char*>(font->Content.data()), font->Content.size())));
+    const Face* face;
+    if (auto it = byContent_.find(contentKey); it != byContent_.end()) {
+      face = it->second;
+    } else {
+      face = OpenMemory(font);
+      if (!face) face = SystemFace(StyleGroup(style));
+      byContent_[contentKey] = face;
+    }
+    if (byPointer_.size() >= 64) byPointer_.clear();
+    byPointer_[font.get()] = {font, face};
+    return face;
+  }
+
+  const Face* SystemFace(unsigned group) {
+    if (auto it = system_.find(group); it != system_.end()) return it->second;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, group & 2 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    const Face* face = match ? OpenPattern(match) : nullptr;
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    system_[group] = face;
+    return face;
+  }
+
+  // The first system face, in fontconfig's order of preference, that has the character.
+  const Face* FallbackFace(char32_t c, unsigned group) {
+    uint64_t key = static_cast<uint64_t>(c) | (static_cast<uint64_t>(group) << 32);
+    if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcCharSet* charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    const Face* found = nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+      FcCharSet* has = nullptr;
+      if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+          !FcCharSetHasChar(has, c))
+        continue;
+      const Face* face = OpenPattern(fonts->fonts[i]);
+      if (face && face->Has(c)) found = face;
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcCharSetDestroy(charset);
+    FcPatternDestroy(pattern);
+    fallback_[key] = found;
+    return found;
+  }
+
+  const Face* OpenPattern(FcPattern* pattern) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    std::string key = std::string(reinterpret_cast<const char*>(file)) + '#' + std::to_string(index);
+    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    const Face* face = nullptr;
+    FT_Face ft = nullptr;
+    hb_blob_t* blob = hb_blob_create_from_file(reinterpret_cast<const char*>(file));
+    if (library_ && FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &ft) == 0) {
+      face = Finish(ft, blob, static_cast<unsigned>(index), nullptr);
+    }
+    hb_blob_destroy(blob);
+    files_[key] = face;
+    return face;
+  }
+
+  const Face* OpenMemory(const std::shared_ptr<const NamedResource>& font) {
+    if (!library_ || font->Content.empty()) return nullptr;
+    FT_Face ft = nullptr;
+    if (FT_New_Memory_Face(library_, font->Content.data(), static_cast<FT_Long>(font->Content.size()), 0,
+                           &ft) != 0)
+      return nullptr;
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->Content.data()),
+                                     static_cast<unsigned>(font->Content.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    const Face* face = Finish(ft, blob, 0, font);
+    hb_blob_destroy(blob);
+    return face;
+  }
+
+  const Face* Finish(FT_Face ft, hb_blob_t* blob, unsigned index, std::shared_ptr<const NamedResource> bytes) {
+    hb_face_t* hbFace = hb_face_create(blob, index);
+    if (hb_face_get_glyph_count(hbFace) == 0) {
+      hb_face_destroy(hbFace);
+      FT_Done_Face(ft);
+      return nullptr;
+    }
+    auto& face = faces_.emplace_back(std::make_unique<Face>());
+    face->ft = ft;
+    face->hb = hb_font_create(hbFace);
+    hb_face_destroy(hbFace);
+    face->bytes = std::move(bytes);
+    face->upem = static_cast<float>(hb_face_get_upem(hb_font_get_face(face->hb)));
+    hb_font_set_scale(face->hb, static_cast<int>(face->upem), static_cast<int>(face->upem));
+    hb_font_extents_t extents{};
+    if (hb_font_get_h_extents(face->hb, &extents) && extents.ascender > 0) {
+      face->ascent = static_cast<float>(extents.ascender) / face->upem;
+      face->descent = static_cast<float>(-extents.descender) / face->upem;
+    }
+    hb_position_t pos;
+    if (hb_ot_metrics_get_position(face->hb, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &pos))
+      face->underlineOffset = static_cast<float>(-pos) / face->upem;
+    if (hb_ot_metrics_get_position(face->hb, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &pos) && pos > 0)
+      face->underlineSize = static_cast<float>(pos) / face->upem;
+    // FreeType renders CFF as well as TrueType outlines, and colour bitmaps for emoji.
+    face->cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    return face.get();
+  }
+
+  void Build(Layout& layout, std::string_view text, const TextStyle& style, const Face* primary,
+             unsigned group) {
+    layout.primary = primary;
+    if (!primary) return;
+    Decode(text, style.TabWidth, codepoints_);
+    const size_t n = codepoints_.size();
+    size_t start = 0;
+    const Face* current = nullptr;
+    for (size_t i = 0; i <= n; ++i) {
+      const Face* face = nullptr;
+      if (i < n) {
+        char32_t c = codepoints_[i];
+        if (current && IsContinuation(c)) {
+          face = current;
+        } else if (primary->Has(c)) {
+          face = primary;
+        } else {
+          face = FallbackFace(c, group);
+          if (!face) face = primary;  // no font has it: the primary face's missing-glyph box
+        }
+      }
+      if (i == n || (current && face != current)) {
+        if (current) Shape(layout, current, start, i - start);
+        start = i;
+      }
+      current = face;
+    }
+  }
+
+  void Shape(Layout& layout, const Face* face, size_t start, size_t length) {
+    if (!buffer_) buffer_ = hb_buffer_create();
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_codepoints(buffer_, codepoints_.data(), static_cast<int>(codepoints_.size()),
+                             static_cast<unsigned>(start), static_cast<int>(length));
+    hb_buffer_guess_segment_properties(buffer_);
+    hb_shape(face->hb, buffer_, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+    Run run{face, {}};
+    run.glyphs.reserve(count);
+    const float scale = 1.0f / face->upem;
+    for (unsigned g = 0; g < count; ++g) {
+      run.glyphs.push_back({info[g].codepoint, layout.advance + static_cast<float>(pos[g].x_offset) * scale,
+                            -static_cast<float>(pos[g].y_offset) * scale});
+      layout.advance += static_cast<float>(pos[g].x_advance) * scale;
+    }
+    layout.runs.push_back(std::move(run));
+  }
+
+  struct Held {
+    std::shared_ptr<const NamedResource> resource;  // keeps the pointer key from being reused
+    const Face* face;
+  };
+
+  FT_Library library_ = nullptr;
+  cairo_font_options_t* options_ = nullptr;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::unordered_map<const NamedResource*, Held> byPointer_;
+  std::unordered_map<std::string, const Face*> byContent_;
+  std::unordered_map<std::string, const Face*> files_;
+  std::map<unsigned, const Face*> system_;
+  std::unordered_map<uint64_t, const Face*> fallback_;
+  std::unordered_map<std::string, Layout> layouts_;
+  std::string key_;
+  std::vector<hb_codepoint_t> codepoints_;
+  hb_buffer_t* buffer_ = nullptr;
+};
+
+// Never destroyed: cairo may still hold its faces' scaled fonts at exit.
+FontCache& Cache() {
+  static FontCache* cache = new FontCache();
+  return *cache;
+}
+
+}  // namespace
+
+Extent MeasureText(std::string_view utf8, float size, const TextStyle& style) {
+  FontCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  const Layout& layout = cache.LayoutFor(utf8, style);
+  if (!layout.primary) return {0, size * 1.2f};
+  return {layout.advance * size, (layout.primary->ascent + layout.primary->descent) * size};
+}
+
+void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
+              Point origin) {
+  FontCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  const Layout& layout = cache.LayoutFor(utf8, style);
+  if (!layout.primary || size <= 0) return;
+  const float baseline = origin.Y + layout.primary->ascent * size;
+
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
+  cairo_set_font_options(cr, cache.Options());
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  for (const Run& run : layout.runs) {
+    glyphs.clear();
+    for (const Glyph& g : run.glyphs)
+      glyphs.push_back({g.index, origin.X + g.x * size, baseline + g.y * size});
+    cairo_set_font_face(cr, run.face->cairo);
+    cairo_set_font_size(cr, size);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  }
+  if (style.Underline && layout.advance > 0) {
+    const Face* f = layout.primary;
+    cairo_rectangle(cr, origin.X, baseline + f->underlineOffset * size, layout.advance * size,
+                    std::max(f->underlineSize * size, 1.0f / 1024));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace sorvel::toolkit
