@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dates/dates.h"
+#include "dates/date_time.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -22,7 +22,7 @@ class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public tool
   ~SorvWidget() override;
 
   std::string ID;
-  dates::Time CreatedAt;
+  dates::DateTime CreatedAt;
   int64_t ColorIndex;
   toolkit::Point WorldPos;
   toolkit::Extent WorldSize;
@@ -55,9 +55,14 @@ class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public tool
   std::unique_ptr<toolkit::WidgetView> CreateView() override;
 
  private:
-  void toggleLineState(int64_t lineIdx, bool checked);
+  friend std::shared_ptr<SorvWidget> NewSorvWidget(std::string id, toolkit::Color c, int64_t colorIndex);
+
+  // Rewrites one line's checklist marker; true when rawText changed.
+  bool toggleLineState(int64_t lineIdx, bool checked);
+  void startBlink();
   void blinkTick();
   void changed();
+  void clampCursor();
 
   std::shared_ptr<toolkit::RectShape> bg;
   std::shared_ptr<toolkit::ObjectGroup> contentVBox;

@@ -1,0 +1,95 @@
+// What a card costs: rebuilding the rows of a long card (every edit and blink does it), and
+// drawing a window full of cards, whole and after one card's blink.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "cards/sorv_widget.h"
+#include "theme/palette.h"
+#include "theme/theme.h"
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/object_group.h"
+#include "toolkit/window.h"
+
+namespace {
+
+using namespace sorvel;
+
+std::string mixedText(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    if (i > 0) text += '\n';
+    switch (i % 4) {
+      case 0: text += "[] buy milk and bread " + std::to_string(i); break;
+      case 1: text += "[x] call the plumber " + std::to_string(i); break;
+      case 2: text += "- note about the day " + std::to_string(i); break;
+      default: text += "plain line of text " + std::to_string(i); break;
+    }
+  }
+  return text;
+}
+
+struct Scene {
+  Scene(toolkit::Extent size) : app("bench", std::make_unique<toolkit::HeadlessDriver>()) {
+    app.SetTheme(theme::NewSorvelTheme());
+    window = app.NewWindow("bench");
+    window->SetPadded(false);
+    window->Resize(size);
+    window->Show();
+  }
+  toolkit::App app;
+  std::shared_ptr<toolkit::Window> window;
+};
+
+void BM_RefreshContent200Lines(benchmark::State& state) {
+  Scene scene({300, 400});
+  auto card = cards::NewSorvWidget("card_1", theme::CardBg, 0);
+  card->StopBlink();
+  card->SetText(mixedText(200));
+  scene.window->SetContent(card);
+  card->RefreshContent();
+  scene.window->Render();
+  for (auto _ : state) card->RefreshContent();
+}
+BENCHMARK(BM_RefreshContent200Lines)->Unit(benchmark::kMicrosecond);
+
+// 500 cards of three rows each, placed as the canvas places them, over a 1920 x 1080 window.
+struct CardWall : Scene {
+  CardWall() : Scene({1920, 1080}) {
+    auto content = std::make_shared<toolkit::ObjectGroup>();
+    for (int i = 0; i < 500; ++i) {
+      auto card = cards::NewSorvWidget("card_" + std::to_string(i), theme::CardBg, 0);
+      card->StopBlink();
+      card->SetText(mixedText(3));
+      card->RefreshContent();
+      card->Move({float((i % 25) * 76), float((i / 25) * 54)});
+      card->Resize({150, 90});
+      content->Add(card);
+      cards.push_back(card);
+    }
+    window->SetContent(content);
+    window->Render();
+  }
+  std::vector<std::shared_ptr<cards::SorvWidget>> cards;
+};
+
+void BM_FrameWith500Cards(benchmark::State& state) {
+  CardWall wall;
+  for (auto _ : state) benchmark::DoNotOptimize(&wall.window->Capture());
+}
+BENCHMARK(BM_FrameWith500Cards)->Unit(benchmark::kMillisecond);
+
+void BM_FrameAfterOneCardBlinks(benchmark::State& state) {
+  CardWall wall;
+  size_t i = 0;
+  for (auto _ : state) {
+    wall.cards[i++ % wall.cards.size()]->RefreshContent();
+    benchmark::DoNotOptimize(&wall.window->Render());
+  }
+}
+BENCHMARK(BM_FrameAfterOneCardBlinks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

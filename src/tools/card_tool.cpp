@@ -1,0 +1,58 @@
+#include "tools/card_tool.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cards/sorv_widget.h"
+#include "theme/palette.h"
+#include "tools/animation.h"
+
+namespace sorvel::tools {
+
+void CardTool::OnTapped(Canvas&, const toolkit::PointEvent&) {}
+
+void CardTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+  auto& ghost = c.GhostRect();
+  if (!isDragging) {
+    isDragging = true;
+    Point anchor = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
+    startPos = {c.Snap(anchor.X), c.Snap(anchor.Y)};
+    ghost.Show();
+  }
+  const Point q = c.ScreenToWorld(e.Position);
+  const float x1 = std::min(startPos.X, q.X), y1 = std::min(startPos.Y, q.Y);
+  const float x2 = std::max(startPos.X, q.X), y2 = std::max(startPos.Y, q.Y);
+  const float snapX1 = c.Snap(x1), snapY1 = c.Snap(y1);
+  float snapX2 = c.SnapUp(x2), snapY2 = c.SnapUp(y2);
+  if (snapX1 >= snapX2) snapX2 = c.SnapUp(snapX1 + 1);
+  if (snapY1 >= snapY2) snapY2 = c.SnapUp(snapY1 + 1);
+
+  rectPos = {snapX1, snapY1};
+  rectSize = {snapX2 - snapX1, snapY2 - snapY1};
+  const float scale = c.GetScale();
+  ghost.Move(c.WorldToScreen(rectPos));
+  ghost.Resize({rectSize.Width * scale, rectSize.Height * scale});
+  c.Refresh();
+}
+
+void CardTool::OnDragEnd(Canvas& c) {
+  if (!isDragging) return;
+  isDragging = false;
+  c.GhostRect().Hide();
+  if (rectSize.Width <= 1 || rectSize.Height <= 1) {
+    c.Refresh();
+    return;
+  }
+
+  const std::string cardID = "card_" + std::to_string(c.ContentContainer().Objects().size());
+  auto newCard = cards::NewSorvWidget(cardID, theme::CardBg, 0);
+  newCard->WorldPos = {c.Snap(rectPos.X), c.Snap(rectPos.Y)};
+  newCard->WorldSize = {c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)};
+  newCard->RefreshContent();
+  c.AddObject(newCard);
+  AnimateCardBounce(c, newCard);
+  c.MarkDirty();
+  c.Refresh();
+}
+
+}  // namespace sorvel::tools
