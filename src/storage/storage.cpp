@@ -1,0 +1,251 @@
+#include "storage/storage.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "storage/workspace_json.h"
+
+namespace sorvel::storage {
+namespace {
+
+constexpr std::string_view kFolderName = "Sorvel";
+constexpr std::string_view kExtension = ".sorvel";
+
+std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
+  return std::unexpected(Error{std::string(step) + cause});
+}
+
+// "<op> <path>: <reason>" for the current errno.
+std::string systemCause(std::string_view op, const std::string& path) {
+  return std::string(op) + " " + path + ": " + std::strerror(errno);
+}
+
+std::expected<std::string, std::string> configDirectory() {
+  auto env = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+  };
+#if defined(_WIN32)
+  std::string dir = env("AppData");
+  if (dir.empty()) return std::unexpected("%AppData% is not defined");
+  return dir;
+#elif defined(__APPLE__)
+  std::string home = env("HOME");
+  if (home.empty()) return std::unexpected("$HOME is not defined");
+  return home + "/Library/Application Support";
+#else
+  // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+  std::string xdg = env("XDG_CONFIG_HOME");
+  if (xdg.starts_with('/')) return xdg;
+  std::string home = env("HOME");
+  if (home.empty()) return std::unexpected("neither $XDG_CONFIG_HOME nor $HOME is defined");
+  return home + "/.config";
+#endif
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p; folders it creates get exactly 0755, whatever the umask.
+std::optional<std::string> makeDirectories(const std::string& path) {
+  if (isDirectory(path)) return std::nullopt;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    const std::string prefix = path.substr(0, pos);
+    if (prefix.empty()) continue;
+    if (::mkdir(prefix.c_str(), 0755) == 0) {
+      if (::chmod(prefix.c_str(), 0755) != 0) return systemCause("chmod", prefix);
+    } else if (errno != EEXIST) {
+      return systemCause("mkdir", prefix);
+    } else if (!isDirectory(prefix)) {
+      errno = ENOTDIR;
+      return systemCause("mkdir", prefix);
+    }
+  }
+  return std::nullopt;
+}
+
+std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date) {
+  auto folder = GetStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  return *folder + "/" + date.DayText() + std::string(kExtension);
+}
+
+// Best effort: makes the rename itself durable. Some file systems cannot sync a folder.
+void syncDirectoryOf(const std::string& path) {
+  const std::string dir = path.substr(0, path.rfind('/'));
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`. On
+// failure `path` is untouched and the temporary file is gone.
+std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return systemCause("open", temp);
+  auto abandon = [&](std::string cause) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return cause;
+  };
+
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(systemCause("write", temp));
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0) return abandon(systemCause("chmod", temp));
+  if (::fsync(fd) != 0) return abandon(systemCause("sync", temp));
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(systemCause("close", temp));
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    return abandon(systemCause("rename " + temp + " to", path));
+  }
+  syncDirectoryOf(path);
+  return std::nullopt;
+}
+
+// The whole file, followed by kJsonPadding zero bytes that are not part of it.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+
+std::expected<FileBytes, std::string> readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(systemCause("open", path));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    std::string cause = systemCause("stat", path);
+    ::close(fd);
+    return std::unexpected(cause);
+  }
+  size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+  FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
+  for (;;) {
+    if (file.size == capacity) {  // the file grew since fstat
+      capacity *= 2;
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding);
+      std::memcpy(bigger.get(), file.data.get(), file.size);
+      file.data = std::move(bigger);
+    }
+    const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string cause = systemCause("read", path);
+      ::close(fd);
+      return std::unexpected(cause);
+    }
+    if (n == 0) break;
+    file.size += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  std::memset(file.data.get() + file.size, 0, kJsonPadding);
+  return file;
+}
+
+WorkspaceState defaultState(const dates::DateTime& date) {
+  WorkspaceState state;
+  state.Scale = 1;
+  state.Date = date.DayText();
+  return state;
+}
+
+}  // namespace
+
+std::expected<std::string, Error> GetStoragePath() {
+  auto config = configDirectory();
+  if (!config) return failure("failed to get config directory: ", config.error());
+  std::string path = *config;
+  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  path += "/";
+  path += kFolderName;
+  if (auto cause = makeDirectories(path)) return failure("failed to create storage directory: ", *cause);
+  return path;
+}
+
+std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state) {
+  state.Date = date.DayText();
+  auto path = workspaceFilePath(date);
+  if (!path) return std::unexpected(path.error());
+  std::string document;
+  if (auto error = EncodeWorkspace(state, document)) return std::unexpected(*error);
+  if (auto cause = writeFileAtomically(*path, document)) {
+    return failure("failed to write workspace file: ", *cause);
+  }
+  return {};
+}
+
+std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {
+  auto path = workspaceFilePath(date);
+  if (!path) return std::unexpected(path.error());
+  struct stat st {};
+  if (::stat(path->c_str(), &st) != 0 && errno == ENOENT) return defaultState(date);
+  auto file = readFile(*path);
+  if (!file) return failure("failed to read workspace file: ", file.error());
+  WorkspaceState state;
+  if (auto error = DecodeWorkspacePadded({file->data.get(), file->size}, state)) {
+    return std::unexpected(*error);
+  }
+  return state;
+}
+
+std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
+  auto folder = GetStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  DIR* dir = ::opendir(folder->c_str());
+  if (dir == nullptr) return failure("failed to read storage directory: ", systemCause("open", *folder));
+
+  std::vector<dates::DateTime> dates;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) {
+        std::string cause = systemCause("readdir", *folder);
+        ::closedir(dir);
+        return failure("failed to read storage directory: ", cause);
+      }
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kExtension)) continue;
+    bool folderEntry = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      folderEntry = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(st.st_mode);
+    }
+    if (folderEntry) continue;
+    if (auto day = dates::DateTime::ParseDay(name.substr(0, name.size() - kExtension.size()))) {
+      dates.push_back(*day);
+    }
+  }
+  ::closedir(dir);
+  std::sort(dates.begin(), dates.end(),
+            [](const dates::DateTime& a, const dates::DateTime& b) { return a.After(b); });
+  return dates;
+}
+
+}  // namespace sorvel::storage

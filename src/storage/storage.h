@@ -1,0 +1,33 @@
+// Day files: one JSON document per day, "YYYY-MM-DD.sorvel" in the folder "Sorvel" of the user's
+// configuration directory. The operations keep no state; callers run saves of the same day one at
+// a time.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "dates/date_time.h"
+#include "storage/workspace.h"
+
+namespace sorvel::storage {
+
+// The storage folder, created (with missing parents, mode 0755) if missing. The configuration
+// directory is $XDG_CONFIG_HOME or else $HOME/.config on Linux and the BSDs, %AppData% on
+// Windows, ~/Library/Application Support on macOS.
+std::expected<std::string, Error> GetStoragePath();
+
+// Writes the day's file, replacing it whole: the document goes to a temporary file beside it, is
+// flushed to disk and renamed over the old file, so a failed save leaves the old file as it was.
+// `state.Date` is set to the day of `date`.
+std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state);
+
+// Reads the day's file. A day without a file gives the default state: Scale 1, offsets 0, no cards
+// or strokes, Date the day of `date`. A file that is not a valid workspace gives an error and no
+// state.
+std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
+
+// The days that have a file, as midnight UTC, newest first.
+std::expected<std::vector<dates::DateTime>, Error> ListSavedDates();
+
+}  // namespace sorvel::storage

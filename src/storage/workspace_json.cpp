@@ -1,0 +1,534 @@
+#include "storage/workspace_json.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <variant>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "storage/json_text.h"
+
+namespace sorvel::storage {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+
+static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+
+constexpr std::string_view kMarshalFailed = "failed to marshal workspace state: ";
+constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
+
+// =============================================================================================
+// Writing
+
+// Upper bounds of the bytes one record takes besides its texts, with room to spare.
+constexpr size_t kStateBytes = 256;
+constexpr size_t kCardBytes = 320 + 4 * kMaxFloat32Text;
+constexpr size_t kStrokeBytes = 256 + 5 * kMaxFloat32Text;
+
+class Writer {
+ public:
+  explicit Writer(char* out) : p_(out) {}
+  char* end() const { return p_; }
+
+  void text(std::string_view s) {
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+  }
+  void number(float v) { p_ = WriteFloat32(p_, v); }
+  void number(int64_t v) { p_ = std::to_chars(p_, p_ + 24, v).ptr; }
+  void string(std::string_view s) { p_ = WriteJsonString(p_, s); }
+
+ private:
+  char* p_;
+};
+
+std::optional<std::string> nonFinite(float value, std::string_view where) {
+  if (std::isfinite(value)) return std::nullopt;
+  const char* what = std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf";
+  return "unsupported value " + std::string(what) + " in " + std::string(where);
+}
+
+// Everything that can make the state unwritable, checked before a byte is written.
+std::optional<std::string> checkWritable(const WorkspaceState& state,
+                                         std::vector<std::string>& times) {
+  for (auto [value, key] : {std::pair{state.Scale, "scale"}, std::pair{state.OffsetX, "offset_x"},
+                            std::pair{state.OffsetY, "offset_y"}}) {
+    if (auto cause = nonFinite(value, key)) return cause;
+  }
+  times.reserve(state.Cards.size());
+  for (size_t i = 0; i < state.Cards.size(); ++i) {
+    const SorvData& c = state.Cards[i];
+    const std::string where = "cards[" + std::to_string(i) + "].";
+    for (auto [value, key] : {std::pair{c.PosX, "pos_x"}, std::pair{c.PosY, "pos_y"},
+                              std::pair{c.Width, "width"}, std::pair{c.Height, "height"}}) {
+      if (auto cause = nonFinite(value, where + key)) return cause;
+    }
+    auto time = c.CreatedAt.FormatRfc3339();
+    if (!time) {
+      return where + "created_at: cannot be written as RFC 3339 (year " +
+             std::to_string(c.CreatedAt.Year()) + ", offset " +
+             std::to_string(c.CreatedAt.OffsetSeconds()) +
+             " s): the year must lie in 0 to 9999 and the offset within a day";
+    }
+    times.push_back(std::move(*time));
+  }
+  for (size_t i = 0; i < state.Strokes.size(); ++i) {
+    const StrokeData& s = state.Strokes[i];
+    const std::string where = "strokes[" + std::to_string(i) + "].";
+    for (auto [value, key] : {std::pair{s.P1X, "p1_x"}, std::pair{s.P1Y, "p1_y"},
+                              std::pair{s.P2X, "p2_x"}, std::pair{s.P2Y, "p2_y"},
+                              std::pair{s.Width, "width"}}) {
+      if (auto cause = nonFinite(value, where + key)) return cause;
+    }
+  }
+  return std::nullopt;
+}
+
+void writeState(Writer& w, const WorkspaceState& state, std::span<const std::string> times) {
+  w.text("{\n  \"scale\": ");
+  w.number(state.Scale);
+  w.text(",\n  \"offset_x\": ");
+  w.number(state.OffsetX);
+  w.text(",\n  \"offset_y\": ");
+  w.number(state.OffsetY);
+
+  w.text(",\n  \"cards\": [");
+  for (size_t i = 0; i < state.Cards.size(); ++i) {
+    const SorvData& c = state.Cards[i];
+    w.text(i == 0 ? "\n    {\n      \"id\": " : ",\n    {\n      \"id\": ");
+    w.string(c.ID);
+    w.text(",\n      \"content\": ");
+    w.string(c.Content);
+    w.text(",\n      \"pos_x\": ");
+    w.number(c.PosX);
+    w.text(",\n      \"pos_y\": ");
+    w.number(c.PosY);
+    w.text(",\n      \"width\": ");
+    w.number(c.Width);
+    w.text(",\n      \"height\": ");
+    w.number(c.Height);
+    w.text(",\n      \"color_index\": ");
+    w.number(c.ColorIdx);
+    w.text(",\n      \"created_at\": ");
+    w.string(times[i]);
+    w.text("\n    }");
+  }
+  w.text(state.Cards.empty() ? "]" : "\n  ]");
+
+  w.text(",\n  \"strokes\": [");
+  for (size_t i = 0; i < state.Strokes.size(); ++i) {
+    const StrokeData& s = state.Strokes[i];
+    w.text(i == 0 ? "\n    {\n      \"p1_x\": " : ",\n    {\n      \"p1_x\": ");
+    w.number(s.P1X);
+    w.text(",\n      \"p1_y\": ");
+    w.number(s.P1Y);
+    w.text(",\n      \"p2_x\": ");
+    w.number(s.P2X);
+    w.text(",\n      \"p2_y\": ");
+    w.number(s.P2Y);
+    w.text(",\n      \"color_index\": ");
+    w.number(s.ColorIdx);
+    w.text(",\n      \"width\": ");
+    w.number(s.Width);
+    w.text(",\n      \"stroke_id\": ");
+    w.number(s.StrokeID);
+    w.text("\n    }");
+  }
+  w.text(state.Strokes.empty() ? "]" : "\n  ]");
+
+  w.text(",\n  \"date\": ");
+  w.string(state.Date);
+  w.text("\n}");
+}
+
+// =============================================================================================
+// Reading
+
+// Where a member's value goes.
+using Target = std::variant<float*, int64_t*, std::string*, dates::DateTime*,
+                            std::vector<SorvData>*, std::vector<StrokeData>*>;
+
+struct StateFields {
+  using Record = WorkspaceState;
+  static constexpr std::array<std::string_view, 6> kKeys{"scale",   "offset_x", "offset_y",
+                                                         "cards",   "strokes",  "date"};
+  static Target target(WorkspaceState& s, size_t i) {
+    switch (i) {
+      case 0: return &s.Scale;
+      case 1: return &s.OffsetX;
+      case 2: return &s.OffsetY;
+      case 3: return &s.Cards;
+      case 4: return &s.Strokes;
+      default: return &s.Date;
+    }
+  }
+};
+
+struct CardFields {
+  using Record = SorvData;
+  static constexpr std::array<std::string_view, 8> kKeys{
+      "id", "content", "pos_x", "pos_y", "width", "height", "color_index", "created_at"};
+  static Target target(SorvData& c, size_t i) {
+    switch (i) {
+      case 0: return &c.ID;
+      case 1: return &c.Content;
+      case 2: return &c.PosX;
+      case 3: return &c.PosY;
+      case 4: return &c.Width;
+      case 5: return &c.Height;
+      case 6: return &c.ColorIdx;
+      default: return &c.CreatedAt;
+    }
+  }
+};
+
+struct StrokeFields {
+  using Record = StrokeData;
+  static constexpr std::array<std::string_view, 7> kKeys{
+      "p1_x", "p1_y", "p2_x", "p2_y", "color_index", "width", "stroke_id"};
+  static Target target(StrokeData& s, size_t i) {
+    switch (i) {
+      case 0: return &s.P1X;
+      case 1: return &s.P1Y;
+      case 2: return &s.P2X;
+      case 3: return &s.P2Y;
+      case 4: return &s.ColorIdx;
+      case 5: return &s.Width;
+      default: return &s.StrokeID;
+    }
+  }
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+constexpr size_t kNoField = SIZE_MAX;
+
+// The field a key names: an exact match first, else one differing only in letter case. `hint` is
+// where the key usually stands, since files written by us keep the field order.
+size_t matchField(std::span<const std::string_view> keys, std::string_view key, size_t hint) {
+  if (hint < keys.size() && keys[hint] == key) return hint;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return i;
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (equalsIgnoringCase(keys[i], key)) return i;
+  }
+  return kNoField;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+std::string_view trimTrailingSpace(std::string_view s) {
+  while (!s.empty() && isJsonSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view typeName(std::string_view token) {
+  switch (token.empty() ? '\0' : token[0]) {
+    case '"': return "string";
+    case '{': return "object";
+    case '[': return "array";
+    case 't':
+    case 'f': return "boolean";
+    case 'n': return "null";
+    default: return "number";
+  }
+}
+
+// Nesting deeper than this in unknown members is refused rather than followed.
+constexpr int kMaxDepth = 512;
+
+class Decoder {
+ public:
+  // The cause of failure, empty on success.
+  std::string cause;
+
+  bool decode(const char* data, size_t size, WorkspaceState& state) {
+    ondemand::parser parser;
+    ondemand::document doc;
+    if (auto e = parser.iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
+      return fail(e);
+    }
+    ondemand::json_type type;
+    if (auto e = doc.type().get(type)) return fail(e);
+    if (type != ondemand::json_type::object) {
+      std::string_view token;
+      if (doc.raw_json_token().get(token)) token = {};
+      return fail("the document is a JSON " + std::string(typeName(token)) + ", not an object");
+    }
+    ondemand::object root;
+    if (auto e = doc.get_object().get(root)) return fail(e);
+    if (!readObject<StateFields>(root, state, 1)) return false;
+    if (!doc.current_location().error()) return fail("unexpected content after the object");
+    return true;
+  }
+
+ private:
+  std::string scratch_;
+  bool pathStarted_ = false;
+
+  bool fail(std::string text) {
+    cause = std::move(text);
+    return false;
+  }
+  bool fail(simdjson::error_code e) { return fail(simdjson::error_message(e)); }
+  // Puts the member's name or index in front of a cause coming from inside it, building a path
+  // such as "cards[3].pos_x: ".
+  bool within(std::string_view name) {
+    const char* separator = !pathStarted_ ? ": " : cause.starts_with('[') ? "" : ".";
+    cause = std::string(name) + separator + cause;
+    pathStarted_ = true;
+    return false;
+  }
+
+  static std::string_view rawToken(ondemand::value& v) { return trimTrailingSpace(v.raw_json_token()); }
+
+  bool readKey(ondemand::field& f, std::string_view& key) {
+    const char* start = f.key().raw();
+    const char* p = start;
+    bool plain = true;
+    // The structural pass has already found where every string ends.
+    while (*p != '"') {
+      if (*p == '\\') {
+        plain = false;
+        ++p;
+      } else if (static_cast<unsigned char>(*p) < 0x20) {
+        plain = false;
+      }
+      ++p;
+    }
+    key = std::string_view(start, static_cast<size_t>(p - start));
+    if (plain) return true;
+    if (!UnescapeJsonString(key, scratch_)) return fail("invalid string as object key");
+    key = scratch_;
+    return true;
+  }
+
+  template <typename Fields>
+  bool readObject(ondemand::object& object, typename Fields::Record& record, int depth) {
+    size_t hint = 0;
+    for (auto member : object) {
+      ondemand::field f;
+      if (auto e = std::move(member).get(f)) return fail(e);
+      std::string_view key;
+      if (!readKey(f, key)) return false;
+      const size_t index = matchField(Fields::kKeys, key, hint);
+      if (index == kNoField) {
+        if (!skipValue(f.value(), depth + 1)) return false;
+        continue;
+      }
+      hint = index + 1;
+      const Target target = Fields::target(record, index);
+      const bool ok = std::visit([&](auto* member) { return read(f.value(), member, depth + 1); },
+                                 target);
+      if (!ok) return within(Fields::kKeys[index]);
+    }
+    return true;
+  }
+
+  // Scalars: null leaves the member as it is.
+  bool read(ondemand::value& v, float* member, int) {
+    const std::string_view token = rawToken(v);
+    if (token == "null") return true;
+    if (ClassifyNumber(token) == NumberKind::Invalid) return wrongOrInvalid(token, "number");
+    const auto value = ParseFloat32(token);
+    if (!value) return fail("number " + std::string(token) + " is out of the 32-bit float range");
+    *member = *value;
+    return true;
+  }
+
+  bool read(ondemand::value& v, int64_t* member, int) {
+    const std::string_view token = rawToken(v);
+    if (token == "null") return true;
+    const NumberKind kind = ClassifyNumber(token);
+    if (kind == NumberKind::Invalid) return wrongOrInvalid(token, "integer");
+    const auto value = kind == NumberKind::Integer ? ParseInt64(token) : std::nullopt;
+    if (!value) return fail("number " + std::string(token) + " is not a signed 64-bit integer");
+    *member = *value;
+    return true;
+  }
+
+  bool read(ondemand::value& v, std::string* member, int) {
+    const std::string_view token = rawToken(v);
+    if (token == "null") return true;
+    if (!token.starts_with('"')) return wrongOrInvalid(token, "string");
+    if (!UnescapeJsonString(token.substr(1, token.size() - 2), *member)) {
+      return fail("invalid string");
+    }
+    return true;
+  }
+
+  bool read(ondemand::value& v, dates::DateTime* member, int depth) {
+    if (rawToken(v) == "null") return true;
+    if (!read(v, &scratch_, depth)) return false;
+    const auto time = dates::DateTime::ParseRfc3339(scratch_);
+    if (!time) return fail("\"" + scratch_ + "\" is not an RFC 3339 date-time");
+    *member = *time;
+    return true;
+  }
+
+  // Lists: null empties the list; each null element is a record left at zero.
+  template <typename Record>
+  bool read(ondemand::value& v, std::vector<Record>* list, int depth) {
+    ondemand::json_type type;
+    if (auto e = v.type().get(type)) return fail(e);
+    if (type == ondemand::json_type::null) {
+      if (rawToken(v) != "null") return fail("invalid literal " + std::string(rawToken(v)));
+      list->clear();
+      return true;
+    }
+    if (type != ondemand::json_type::array) return wrongOrInvalid(rawToken(v), "list");
+    ondemand::array array;
+    if (auto e = v.get_array().get(array)) return fail(e);
+    list->clear();
+    size_t index = 0;
+    for (auto item : array) {
+      ondemand::value element;
+      if (auto e = std::move(item).get(element)) return fail(e);
+      if (!readRecord(element, list->emplace_back(), depth + 1)) {
+        return within("[" + std::to_string(index) + "]");
+      }
+      ++index;
+    }
+    return true;
+  }
+
+  bool readRecord(ondemand::value& v, SorvData& card, int depth) {
+    return readRecordOf<CardFields>(v, card, depth);
+  }
+  bool readRecord(ondemand::value& v, StrokeData& stroke, int depth) {
+    return readRecordOf<StrokeFields>(v, stroke, depth);
+  }
+
+  template <typename Fields>
+  bool readRecordOf(ondemand::value& v, typename Fields::Record& record, int depth) {
+    ondemand::json_type type;
+    if (auto e = v.type().get(type)) return fail(e);
+    if (type == ondemand::json_type::null) {
+      return rawToken(v) == "null" ? true : fail("invalid literal " + std::string(rawToken(v)));
+    }
+    if (type != ondemand::json_type::object) return wrongOrInvalid(rawToken(v), "record");
+    ondemand::object object;
+    if (auto e = v.get_object().get(object)) return fail(e);
+    return readObject<Fields>(object, record, depth);
+  }
+
+  // A type error, unless the token is malformed JSON in the first place.
+  bool wrongOrInvalid(std::string_view token, std::string_view wanted) {
+    if (!token.starts_with('{') && !token.starts_with('[') && !skipScalar(token)) return false;
+    return fail("cannot read a JSON " + std::string(typeName(token)) + " as a " +
+                std::string(wanted));
+  }
+
+  // Walks a member no field takes, so that malformed JSON anywhere refuses the document.
+  bool skipValue(ondemand::value& v, int depth) {
+    if (depth > kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+    ondemand::json_type type;
+    if (auto e = v.type().get(type)) return fail(e);
+    if (type == ondemand::json_type::object) {
+      ondemand::object object;
+      if (auto e = v.get_object().get(object)) return fail(e);
+      for (auto member : object) {
+        ondemand::field f;
+        if (auto e = std::move(member).get(f)) return fail(e);
+        std::string_view key;
+        if (!readKey(f, key)) return false;
+        if (!skipValue(f.value(), depth + 1)) return false;
+      }
+      return true;
+    }
+    if (type == ondemand::json_type::array) {
+      ondemand::array array;
+      if (auto e = v.get_array().get(array)) return fail(e);
+      for (auto item : array) {
+        ondemand::value element;
+        if (auto e = std::move(item).get(element)) return fail(e);
+        if (!skipValue(element, depth + 1)) return false;
+      }
+      return true;
+    }
+    return skipScalar(rawToken(v));
+  }
+
+  bool skipScalar(std::string_view token) {
+    if (token.starts_with('"')) {
+      return UnescapeJsonString(token.substr(1, token.size() - 2), scratch_)
+                 ? true
+                 : fail("invalid string");
+    }
+    if (token == "true" || token == "false" || token == "null") return true;
+    if (ClassifyNumber(token) != NumberKind::Invalid) return true;
+    return fail("invalid JSON value " + std::string(token.substr(0, 40)));
+  }
+};
+
+std::optional<Error> decodeValidUtf8(const char* data, size_t size, WorkspaceState& out) {
+  WorkspaceState state;
+  Decoder decoder;
+  if (!decoder.decode(data, size, state)) {
+    return Error{std::string(kUnmarshalFailed) + decoder.cause};
+  }
+  out = std::move(state);
+  return std::nullopt;
+}
+
+// Invalid UTF-8 reads as U+FFFD; inside strings that is what the text gets, elsewhere it is as
+// much a syntax error as the original byte.
+std::optional<Error> decodeRepaired(std::string_view json, WorkspaceState& out) {
+  std::string repaired = RepairUtf8(json);
+  repaired.append(kJsonPadding, '\0');
+  return decodeValidUtf8(repaired.data(), repaired.size() - kJsonPadding, out);
+}
+
+}  // namespace
+
+std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& out) {
+  std::vector<std::string> times;
+  if (auto cause = checkWritable(state, times)) return Error{std::string(kMarshalFailed) + *cause};
+
+  size_t bound = kStateBytes + 6 * state.Date.size() + state.Strokes.size() * kStrokeBytes;
+  for (size_t i = 0; i < state.Cards.size(); ++i) {
+    const SorvData& c = state.Cards[i];
+    bound += kCardBytes + 6 * (c.ID.size() + c.Content.size()) + times[i].size();
+  }
+  std::string text;
+  text.resize_and_overwrite(bound, [&](char* p, size_t) {
+    Writer w(p);
+    writeState(w, state, times);
+    return static_cast<size_t>(w.end() - p);
+  });
+  out = std::move(text);
+  return std::nullopt;
+}
+
+std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out) {
+  if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
+  std::string padded;
+  padded.reserve(json.size() + kJsonPadding);
+  padded.append(json);
+  padded.append(kJsonPadding, '\0');
+  return decodeValidUtf8(padded.data(), json.size(), out);
+}
+
+std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState& out) {
+  if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
+  return decodeValidUtf8(json.data(), json.size(), out);
+}
+
+}  // namespace sorvel::storage
