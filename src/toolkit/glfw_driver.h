@@ -8,6 +8,7 @@
 
 namespace sorvel::toolkit {
 
+// Null when GLFW cannot start (no display); GLFW prints the reason on standard error.
 std::unique_ptr<Driver> NewGlfwDriver();
 
 }  // namespace sorvel::toolkit

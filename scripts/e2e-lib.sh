@@ -1,0 +1,109 @@
+# Helpers for end-to-end tests that drive the real sorvel binary in an X display.
+# Source it from a test script:  source "$(dirname "$0")/../../scripts/e2e-lib.sh"
+# Without DISPLAY a private Xvfb is started, so a test never depends on the caller's set-up.
+# Under Xvfb there is no window manager: windows sit at (0, 0) and have no decorations.
+
+E2E_PID=""
+E2E_XVFB_PID=""
+E2E_CONFIG=""
+E2E_WID=""
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_cleanup() {
+  e2e_stop
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_CONFIG" ]]; then rm -rf "$E2E_CONFIG"; fi
+  E2E_XVFB_PID="" E2E_CONFIG=""
+}
+trap e2e_cleanup EXIT
+
+# e2e_display: makes sure DISPLAY names a running X server.
+e2e_display() {
+  if [[ -n "${DISPLAY:-}" ]]; then return; fi
+  local n
+  for n in $(seq 90 120); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return
+      sleep 0.1
+    done
+    e2e_fail "Xvfb did not start on :$n"
+  done
+  e2e_fail "no free X display number"
+}
+
+# e2e_start BINARY [ARGS...]: starts the program with an empty, temporary XDG_CONFIG_HOME;
+# its output goes to $E2E_LOG.
+e2e_start() {
+  e2e_display
+  E2E_CONFIG=$(mktemp -d)
+  E2E_LOG=${E2E_LOG:-$E2E_CONFIG/output.log}
+  XDG_CONFIG_HOME="$E2E_CONFIG" "$@" >"$E2E_LOG" 2>&1 &
+  E2E_PID=$!
+}
+
+# e2e_wait_window TITLE_REGEX [SECONDS]: sets E2E_WID to the program's window with that title.
+e2e_wait_window() {
+  local title=$1 seconds=${2:-15}
+  E2E_WID=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+  if [[ -z "$E2E_WID" ]]; then
+    kill -0 "$E2E_PID" 2>/dev/null || { cat "$E2E_LOG" >&2; e2e_fail "the program exited before its window showed"; }
+    e2e_fail "no window titled '$title' within ${seconds}s"
+  fi
+}
+
+# e2e_geometry: prints "WIDTH HEIGHT X Y" of E2E_WID.
+e2e_geometry() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WID")"
+  echo "$WIDTH $HEIGHT $X $Y"
+}
+
+# e2e_screenshot FILE: the whole screen as a PNG.
+e2e_screenshot() {
+  import -window root "png:$1" || e2e_fail "screenshot failed"
+  [[ -s "$1" ]] || e2e_fail "screenshot $1 is empty"
+}
+
+# e2e_pixel FILE X Y: prints the pixel's colour as "R,G,B".
+e2e_pixel() {
+  local c
+  for c in r g b; do
+    printf '%s' "$(convert "$1" -format "%[fx:floor(255*p{$2,$3}.$c+0.5)]" info:)"
+    [[ $c == b ]] || printf ','
+  done
+  echo
+}
+
+# e2e_wait_pixel FILE X Y R,G,B [SECONDS]: screenshots into FILE until the pixel has the colour;
+# the first frame may take a moment (fonts, shader set-up).
+e2e_wait_pixel() {
+  local file=$1 x=$2 y=$3 want=$4 seconds=${5:-10} got=""
+  local deadline=$((SECONDS + seconds))
+  while :; do
+    e2e_screenshot "$file"
+    got=$(e2e_pixel "$file" "$x" "$y")
+    [[ "$got" == "$want" ]] && return 0
+    ((SECONDS >= deadline)) && e2e_fail "pixel ($x, $y) is $got, expected $want"
+    sleep 0.2
+  done
+}
+
+# e2e_stop: ends the program if it still runs.
+e2e_stop() {
+  if [[ -n "$E2E_PID" ]]; then
+    kill "$E2E_PID" 2>/dev/null || true
+    wait "$E2E_PID" 2>/dev/null || true
+    E2E_PID=""
+  fi
+}

@@ -1,0 +1,189 @@
+// Text measuring and drawing: widths follow the text and the size, characters the theme's font
+// lacks are drawn from system fonts (never left blank), invalid UTF-8 shows U+FFFD, and the ink
+// stays inside the measured box.
+#include "toolkit/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/image.h"
+
+namespace sorvel::toolkit {
+namespace {
+
+// The default theme with one font for every style, as the application's comic theme does.
+class FontTheme : public Theme {
+ public:
+  explicit FontTheme(std::shared_ptr<const NamedResource> font) : font_(std::move(font)) {}
+  Color GetColor(std::string_view name, ThemeVariant v) const override { return DefaultTheme()->GetColor(name, v); }
+  std::shared_ptr<const NamedResource> Font(const TextStyle&) const override { return font_; }
+  std::shared_ptr<const NamedResource> Icon(std::string_view name) const override { return DefaultTheme()->Icon(name); }
+  float Size(std::string_view name) const override { return DefaultTheme()->Size(name); }
+
+ private:
+  std::shared_ptr<const NamedResource> font_;
+};
+
+// Comic Neue: a face with Latin only and a blank missing-glyph, so a character it lacks shows
+// nothing at all unless the fallback finds another font.
+std::shared_ptr<const NamedResource> ComicFont() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Comic Neue:style=Regular"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8 *family = nullptr, *file = nullptr;
+  std::string path;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+      std::string_view(reinterpret_cast<char*>(family)) == "Comic Neue" &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+    path = reinterpret_cast<char*>(file);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  if (path.empty()) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  return std::make_shared<NamedResource>(NamedResource{"Comic.ttf", {std::istreambuf_iterator<char>(in), {}}});
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  App app{"test.text", std::make_unique<HeadlessDriver>()};
+
+  void UseComicFont() {
+    auto font = ComicFont();
+    ASSERT_NE(font, nullptr) << "Comic Neue is not installed (scripts/setup installs fonts-comic-neue)";
+    app.SetTheme(std::make_shared<FontTheme>(font));
+  }
+};
+
+struct Ink {
+  int count = 0;
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive pixel bounds
+};
+
+// Draws one row on a transparent image and reports where ink landed.
+Ink Draw(std::string_view text, float size, Point origin, Image* out = nullptr, TextStyle style = {}) {
+  Image image(400, 80);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(image.Data()), CAIRO_FORMAT_ARGB32, image.Width(), image.Height(),
+      image.StrideBytes());
+  cairo_t* cr = cairo_create(surface);
+  DrawText(cr, text, size, style, {200, 30, 40, 255}, origin);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  Ink ink;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      if (image.At(x, y).A > 0) {
+        ++ink.count;
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      }
+  if (out) *out = std::move(image);
+  return ink;
+}
+
+TEST_F(TextTest, WidthGrowsWithTextAndScalesWithSize) {
+  for (bool comic : {false, true}) {
+    if (comic) UseComicFont();
+    SCOPED_TRACE(comic ? "comic font" : "system font");
+    const float one = MeasureText("i", 14, {}).Width;
+    EXPECT_GT(one, 0);
+    EXPECT_GT(MeasureText("ii", 14, {}).Width, one);
+    EXPECT_GT(MeasureText("W", 14, {}).Width, one);
+    EXPECT_NEAR(MeasureText("Sorvel day", 28, {}).Width, 2 * MeasureText("Sorvel day", 14, {}).Width, 0.01);
+
+    // The row height is the font's, whatever the characters (fallbacks included).
+    const Extent plain = MeasureText("abc", 14, {});
+    EXPECT_GT(plain.Height, 14);
+    EXPECT_LT(plain.Height, 14 * 1.6);
+    for (std::string_view text : {"", " ", "你好", "✓ done", "g|y"}) EXPECT_EQ(MeasureText(text, 14, {}).Height, plain.Height) << text;
+    EXPECT_EQ(MeasureText("", 14, {}).Width, 0);
+  }
+}
+
+TEST_F(TextTest, CharactersTheFontLacksComeFromSystemFonts) {
+  UseComicFont();
+  // Pairs of characters Comic Neue lacks: each must show ink, and not the same shape twice (a
+  // missing-glyph box would look alike for both).
+  const std::pair<std::string_view, std::string_view> pairs[] = {{"你", "好"}, {"✓", "✗"}, {"→", "←"}};
+  for (const auto& [a, b] : pairs) {
+    Image imageA, imageB;
+    Ink inkA = Draw(a, 24, {10, 10}, &imageA);
+    Ink inkB = Draw(b, 24, {10, 10}, &imageB);
+    EXPECT_GT(inkA.count, 20) << a;
+    EXPECT_GT(inkB.count, 20) << b;
+    EXPECT_GT(MeasureText(a, 24, {}).Width, 5) << a;
+    bool differ = false;
+    for (int y = 0; y < imageA.Height() && !differ; ++y)
+      for (int x = 0; x < imageA.Width() && !differ; ++x) differ = imageA.At(x, y) != imageB.At(x, y);
+    EXPECT_TRUE(differ) << a << " and " << b << " look the same";
+  }
+  // Mixed in a row, the fallback run sits between the primary runs.
+  const float mixed = MeasureText("ab你cd", 24, {}).Width;
+  EXPECT_NEAR(mixed, MeasureText("ab", 24, {}).Width + MeasureText("你", 24, {}).Width + MeasureText("cd", 24, {}).Width,
+              0.5);
+}
+
+TEST_F(TextTest, InvalidUtf8ShowsReplacementCharacters) {
+  UseComicFont();
+  const float r = MeasureText("\uFFFD", 14, {}).Width;
+  ASSERT_GT(r, 0);
+  // Each maximal invalid subsequence becomes one U+FFFD.
+  const std::pair<std::string_view, int> cases[] = {
+      {"\xff", 1},                  // never valid
+      {"\xe2\x82", 1},              // truncated three-byte sequence
+      {"\xc0\xaf", 2},              // overlong lead, then a lone continuation
+      {"\xed\xa0\x80", 3},          // surrogate: the lead, then two lone continuations
+      {"\xf4\x90\x80\x80", 4},      // past U+10FFFF
+      {"\xe2\x82\xac\x80", 1},      // valid euro sign followed by a stray continuation
+  };
+  for (const auto& [bytes, replacements] : cases) {
+    std::string text = "a" + std::string(bytes) + "b";
+    float valid = bytes == "\xe2\x82\xac\x80" ? MeasureText("€", 14, {}).Width : 0;
+    // The replacement comes from another font, so "a" and "b" are shaped apart, without kerning.
+    EXPECT_NEAR(MeasureText(text, 14, {}).Width,
+                MeasureText("a", 14, {}).Width + replacements * r + valid + MeasureText("b", 14, {}).Width, 0.05)
+        << testing::PrintToString(bytes);
+    EXPECT_GT(Draw(text, 14, {0, 0}).count, 0);
+  }
+}
+
+TEST_F(TextTest, InkStaysInsideTheMeasuredBox) {
+  for (bool comic : {false, true}) {
+    if (comic) UseComicFont();
+    for (std::string_view text : {"Hjgpqy|", "你好 ✓"}) {
+      SCOPED_TRACE(std::string(text) + (comic ? " comic" : " system"));
+      const Point origin{20, 15};
+      const Extent box = MeasureText(text, 20, {});
+      Image image;
+      Ink ink = Draw(text, 20, origin, &image);
+      ASSERT_GT(ink.count, 0);
+      EXPECT_GE(ink.left, origin.X - 2);
+      EXPECT_LE(ink.right, origin.X + box.Width + 2);
+      EXPECT_GE(ink.top, origin.Y - 1);
+      EXPECT_LE(ink.bottom, origin.Y + box.Height + 1);
+      // Drawn in the requested colour (the darkest pixel is a fully covered one).
+      Color darkest{};
+      for (int y = ink.top; y <= ink.bottom; ++y)
+        for (int x = ink.left; x <= ink.right; ++x)
+          if (image.At(x, y).A > darkest.A) darkest = image.At(x, y);
+      EXPECT_EQ(darkest, (Color{200, 30, 40, 255}));
+    }
+  }
+}
+
+TEST_F(TextTest, UnderlineDrawsBelowTheBaseline) {
+  Ink plain = Draw("nnnn", 20, {10, 10});
+  Ink underlined = Draw("nnnn", 20, {10, 10}, nullptr, {.Underline = true});
+  EXPECT_GT(underlined.bottom, plain.bottom);
+  EXPECT_GT(underlined.count, plain.count);
+}
+
+}  // namespace
+}  // namespace sorvel::toolkit
