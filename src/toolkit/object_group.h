@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/layout.h"
@@ -9,10 +10,13 @@
 
 namespace sorvel::toolkit {
 
+struct LayerCache;
+
 class ObjectGroup : public SceneObject {
  public:
   explicit ObjectGroup(std::shared_ptr<Layout> layout = nullptr,
                        std::vector<std::shared_ptr<SceneObject>> objects = {});
+  ~ObjectGroup() override;
 
   const std::vector<std::shared_ptr<SceneObject>>& Objects() const { return objects_; }
   std::span<const std::shared_ptr<SceneObject>> Children() const override { return objects_; }
@@ -36,16 +40,26 @@ class ObjectGroup : public SceneObject {
   // Draws children into a cached layer of their own. When, between two frames, every changed
   // child only moved by one common offset (a pan), the layer is shifted and only the uncovered
   // strips are drawn; otherwise only the damaged areas of the layer are drawn again.
+  // A cached group draws only inside its own rectangle, and its own Refresh() redraws only what
+  // its children reported (their moves, resizes, additions, removals and their own Refresh()).
   void SetCached(bool cached);
   bool Cached() const { return cached_; }
+
+  // A group draws nothing itself; its children report their own areas.
+  Rect PaintBounds() const override { return {}; }
 
  protected:
   void OnResized() override;
 
  private:
+  friend class Renderer;
+  void Arrange();
+
   std::shared_ptr<Layout> layout_;
   std::vector<std::shared_ptr<SceneObject>> objects_;
   bool cached_ = false;
+  std::optional<Extent> lastMin_;             // minimum size at the last arrangement
+  std::unique_ptr<LayerCache> layer_;  // the cached layer, see renderer.h
 };
 
 }  // namespace sorvel::toolkit

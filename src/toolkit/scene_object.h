@@ -70,6 +70,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   SceneObject* parent_ = nullptr;
   Window* rootOf_ = nullptr;  // set on a window's root object only
   Rect lastPaintedAbs_;       // window-space bounds as last drawn; empty when never drawn
+  bool cachedGroup_ = false;  // an ObjectGroup with SetCached(true)
+  int moveRecord_ = -1;       // index of this object's pending move in its cached parent's layer
 };
 
 }  // namespace sorvel::toolkit

@@ -103,13 +103,22 @@ class TextShape : public SceneObject {
 
   Extent MinSize() const override;
   void Paint(cairo_t* cr) const override;
+  // The box, widened to the text when the text is wider, with room for glyphs that overhang.
+  Rect PaintBounds() const override;
 
  private:
+  // The natural size of the current text, measured again only when text, size or style changed.
+  Extent Natural() const;
+
   std::string text_;
   Color color_;
   float textSize_;
   TextAlign align_ = TextAlign::Leading;
   TextStyle style_;
+  mutable std::string measuredText_;
+  mutable float measuredSize_ = -1;
+  mutable TextStyle measuredStyle_;
+  mutable Extent measured_;
 };
 
 // An image made by a generator for a pixel size and stretched over the object. The image is
@@ -154,6 +163,7 @@ class ImageShape : public SceneObject {
   std::shared_ptr<const NamedResource> resource_;
   mutable Image cache_;
   mutable bool stale_ = true;
+  mutable int cacheWidth_ = 0, cacheHeight_ = 0;  // the pixel size cache_ was decoded for
 };
 
 }  // namespace sorvel::toolkit

@@ -33,6 +33,8 @@ class Widget : public SceneObject {
   // Refreshes the view, takes its object list again and redraws.
   void Refresh() override;
   std::span<const std::shared_ptr<SceneObject>> Children() const override;
+  // A widget draws through its view's objects only.
+  Rect PaintBounds() const override { return {}; }
 
  protected:
   virtual std::unique_ptr<WidgetView> CreateView() = 0;

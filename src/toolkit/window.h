@@ -71,6 +71,7 @@ class Window {
   // Input entry points (window units; the same code for real and injected events).
   void InjectMouseMove(Point position);
   void InjectMouseButton(Point position, MouseButton button, bool pressed, Modifiers mods = ModNone);
+  // Wheel movement in window units; positive dy moves the content down (shows what lies above).
   void InjectScroll(Point position, float dx, float dy);
   // A key press or repeat (release events are not delivered to handlers).
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
@@ -84,6 +85,9 @@ class Window {
  private:
   // Members are the implementation's; see window.cpp.
   struct Dispatch;
+  class Root;
+  Root& GetRoot() const;
+  void UpdateCursor();
   App& app_;
   std::string title_;
   Extent size_{};

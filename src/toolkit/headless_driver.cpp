@@ -1,0 +1,116 @@
+#include "toolkit/headless_driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "toolkit/app.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/window.h"
+
+namespace sorvel::toolkit {
+
+namespace {
+
+// A window without a screen: every call is accepted and nothing is shown.
+class HeadlessBackend : public WindowBackend {
+ public:
+  void SetTitle(const std::string&) override {}
+  void SetSize(Extent) override {}
+  void SetIcon(const Image&) override {}
+  void SetCursor(Cursor) override {}
+  void Show() override {}
+  void Present(const Image&, std::span<const Rect>) override {}
+  void Close() override {}
+};
+
+App& TheApp(Driver& driver) {
+  App* app = App::Current();
+  // Advancing time without the app that owns this driver would run nobody's timers.
+  if (!app || &app->GetDriver() != &driver) std::abort();
+  return *app;
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(float scale) : scale_(scale) {}
+
+std::unique_ptr<WindowBackend> HeadlessDriver::CreateWindowBackend(Window& window) {
+  window.InjectScale(scale_);
+  return std::make_unique<HeadlessBackend>();
+}
+
+void HeadlessDriver::Run(App& app) {
+  app_ = &app;
+  app.Loop().RunDue();
+  for (const auto& w : app.Windows()) {
+    if (w->NeedsRender()) {
+      const Image& frame = w->Render();
+      if (w->Backend()) w->Backend()->Present(frame, w->LastPaintedAreas());
+    }
+  }
+}
+
+void HeadlessDriver::Advance(Duration duration) {
+  App& app = app_ ? *app_ : TheApp(*this);
+  EventLoop& loop = app.Loop();
+  TimePoint end = clock_.Now() + duration;
+  loop.RunDue();
+  while (auto next = loop.NextDeadline()) {
+    if (*next > end) break;
+    if (*next > clock_.Now()) clock_.Set(*next);
+    loop.RunDue();
+  }
+  clock_.Set(end);
+  loop.RunDue();
+  Flush();
+}
+
+void HeadlessDriver::Flush() {
+  App& app = app_ ? *app_ : TheApp(*this);
+  while (app.Loop().HasQueuedWork()) app.Loop().RunDue();
+}
+
+void Tap(Window& window, Point at, MouseButton button) {
+  window.InjectMouseMove(at);
+  window.InjectMouseButton(at, button, true);
+  window.InjectMouseButton(at, button, false);
+}
+
+void Drag(Window& window, Point from, Point to, int steps, MouseButton button) {
+  steps = std::max(steps, 1);
+  window.InjectMouseMove(from);
+  window.InjectMouseButton(from, button, true);
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    window.InjectMouseMove({from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t});
+  }
+  window.InjectMouseButton(to, button, false);
+}
+
+void Type(Window& window, std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = U'\uFFFD';
+    if (len == 1) {
+      cp = b;
+    } else if (len > 1 && i + len <= utf8.size()) {
+      cp = b & (0x7F >> len);
+      for (size_t k = 1; k < len; ++k) {
+        auto c = static_cast<unsigned char>(utf8[i + k]);
+        if ((c & 0xC0) != 0x80) {
+          cp = U'\uFFFD';
+          len = k;
+          break;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+      }
+    } else {
+      len = 1;
+    }
+    window.InjectCharacter(cp);
+    i += len;
+  }
+}
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,46 @@
+#include "toolkit/image.h"
+
+#include <algorithm>
+
+#include <cairo.h>
+
+namespace sorvel::toolkit {
+
+Image::Image(int width, int height) { Reset(width, height); }
+
+void Image::Reset(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width) * height, 0u);
+}
+
+Color Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Transparent;
+  uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];
+  auto a = static_cast<uint8_t>(p >> 24);
+  if (a == 0) return Transparent;
+  // Undo the premultiplication, rounding to the nearest straight value.
+  auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+  return {un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a};
+}
+
+void Image::Set(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  auto pre = [a = c.A](uint8_t v) { return static_cast<uint32_t>((v * a + 127) / 255); };
+  pixels_[static_cast<size_t>(y) * width_ + x] =
+      (static_cast<uint32_t>(c.A) << 24) | (pre(c.R) << 16) | (pre(c.G) << 8) | pre(c.B);
+}
+
+bool Image::SavePng(const std::string& path) const {
+  if (width_ <= 0 || height_ <= 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels_.data())), CAIRO_FORMAT_ARGB32,
+      width_, height_, StrideBytes());
+  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace sorvel::toolkit

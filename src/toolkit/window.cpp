@@ -1,0 +1,396 @@
+#include "toolkit/window.h"
+
+#include <cmath>
+
+#include "toolkit/app.h"
+#include "toolkit/driver.h"
+#include "toolkit/image_decode.h"
+#include "toolkit/renderer.h"
+#include "toolkit/theme.h"
+
+namespace sorvel::toolkit {
+
+// The top of a window's scene: holds the content, inset by the theme padding when padded.
+class Window::Root : public SceneObject {
+ public:
+  explicit Root(Window& window) { rootOf_ = &window; }
+  ~Root() override {
+    if (content_ && content_->parent_ == this) content_->SetParent(nullptr);
+  }
+  void Detach() { rootOf_ = nullptr; }
+
+  std::span<const std::shared_ptr<SceneObject>> Children() const override { return children_; }
+  Rect PaintBounds() const override { return {}; }
+
+  const std::shared_ptr<SceneObject>& Content() const { return content_; }
+
+  void SetContent(std::shared_ptr<SceneObject> content, bool padded) {
+    if (content_) {
+      Renderer::Changed(*content_, Change::Detach);
+      if (content_->parent_ == this) content_->SetParent(nullptr);
+    }
+    content_ = std::move(content);
+    children_.clear();
+    if (!content_) return;
+    children_.push_back(content_);
+    content_->SetParent(this);
+    Arrange(padded);
+    Renderer::Changed(*content_, Change::Geometry);
+  }
+
+  void Arrange(bool padded) {
+    if (!content_) return;
+    float pad = padded ? ThemeSize(sizes::Padding) : 0;
+    Extent s = Size();
+    content_->Resize({std::max(0.f, s.Width - 2 * pad), std::max(0.f, s.Height - 2 * pad)});
+    content_->Move({pad, pad});
+  }
+
+ private:
+  std::shared_ptr<SceneObject> content_;
+  std::vector<std::shared_ptr<SceneObject>> children_;
+};
+
+namespace {
+
+float Distance(Point a, Point b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+// The topmost visible object under `pos` for which `takes` holds: later siblings before earlier
+// ones, descendants before their parent. Only containers that clip limit where children are hit.
+template <class Pred>
+std::shared_ptr<SceneObject> HitTest(const std::shared_ptr<SceneObject>& o, Point parentAbs, Point pos,
+                                     const Pred& takes) {
+  if (!o || !o->Visible()) return nullptr;
+  Point abs = parentAbs + o->Position();
+  Rect own{abs.X, abs.Y, o->Size().Width, o->Size().Height};
+  bool inside = own.Contains(pos);
+  if (o->ClipsChildren() && !inside) return nullptr;
+  auto children = o->Children();
+  for (size_t i = children.size(); i-- > 0;) {
+    if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
+  }
+  if (inside && takes(*o)) return o;
+  return nullptr;
+}
+
+template <class T>
+bool Takes(const SceneObject& o) {
+  return dynamic_cast<const T*>(&o) != nullptr;
+}
+
+// Anything a press can reach; a press on something else (or nothing) unfocuses.
+bool TakesPress(const SceneObject& o) {
+  return Takes<Tappable>(o) || Takes<SecondaryTappable>(o) || Takes<Draggable>(o) ||
+         Takes<MouseButtonHandler>(o) || Takes<Focusable>(o);
+}
+
+}  // namespace
+
+struct Window::Dispatch {
+  explicit Dispatch(Window& w) : window(w) {}
+
+  Window& window;
+  std::weak_ptr<SceneObject> focused;
+  std::weak_ptr<SceneObject> hovered;
+  std::function<void(const KeyEvent&)> keyHook;
+  std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts;
+
+  Point pointer;
+  bool pointerKnown = false;
+
+  // The press that becomes a tap or a drag.
+  bool pressed = false;
+  MouseButton button = MouseButton::Primary;
+  Point pressPoint;
+  Point lastDrag;
+  bool dragging = false;
+  std::weak_ptr<SceneObject> dragTarget;
+  std::weak_ptr<SceneObject> downTarget[3];
+
+  template <class Pred>
+  std::shared_ptr<SceneObject> TopMost(Point pos, const Pred& takes) const {
+    return HitTest(window.root_, {}, pos, takes);
+  }
+  template <class T>
+  std::shared_ptr<SceneObject> TopMost(Point pos) const {
+    return TopMost(pos, Takes<T>);
+  }
+
+  // The object behind a weak reference while it is still shown in this window.
+  std::shared_ptr<SceneObject> Live(const std::weak_ptr<SceneObject>& ref) const {
+    auto o = ref.lock();
+    return o && o->GetWindow() == &window ? o : nullptr;
+  }
+
+  static PointEvent At(const SceneObject& target, Point pos) {
+    return {pos - target.AbsolutePosition(), pos};
+  }
+
+  void Hover(Point pos) {
+    auto now = TopMost<Hoverable>(pos);
+    auto before = Live(hovered);
+    if (now == before) {
+      if (now) dynamic_cast<Hoverable&>(*now).MouseMoved(At(*now, pos));
+      return;
+    }
+    hovered = now;
+    if (before) dynamic_cast<Hoverable&>(*before).MouseOut();
+    if (now) dynamic_cast<Hoverable&>(*now).MouseIn(At(*now, pos));
+  }
+};
+
+Window::Window(App& app, std::string title) : app_(app), title_(std::move(title)) {
+  renderer_ = std::make_unique<Renderer>();
+  dispatch_ = std::make_unique<Dispatch>(*this);
+  root_ = std::make_shared<Root>(*this);
+  backend_ = app.GetDriver().CreateWindowBackend(*this);
+}
+
+Window::~Window() {
+  GetRoot().SetContent(nullptr, padded_);
+  GetRoot().Detach();
+}
+
+Window::Root& Window::GetRoot() const { return static_cast<Root&>(*root_); }
+
+void Window::SetTitle(std::string title) {
+  title_ = std::move(title);
+  if (backend_) backend_->SetTitle(title_);
+}
+
+void Window::Resize(Extent size) {
+  InjectResize(size);
+  if (backend_) backend_->SetSize(size_);
+}
+
+void Window::SetPadded(bool padded) {
+  if (padded == padded_) return;
+  padded_ = padded;
+  GetRoot().Arrange(padded_);
+  renderer_->DamageAll();
+}
+
+void Window::SetIcon(std::shared_ptr<const NamedResource> icon) {
+  if (!icon || !backend_) return;
+  // PNGs keep their own size; an SVG is drawn at a size window managers show well.
+  std::optional<Image> image = DecodePng(*icon);
+  if (!image) image = DecodeImage(*icon, 128, 128);
+  if (image && image->Width() > 0 && image->Height() > 0) backend_->SetIcon(*image);
+}
+
+const std::shared_ptr<SceneObject>& Window::Content() const { return GetRoot().Content(); }
+
+void Window::SetContent(std::shared_ptr<SceneObject> content) {
+  GetRoot().SetContent(std::move(content), padded_);
+  renderer_->DamageAll();
+}
+
+void Window::Show() {
+  if (size_.Width <= 0 || size_.Height <= 0) {
+    // Without a size of its own the window fits its content.
+    Extent min = Content() ? Content()->MinSize() : Extent{};
+    float pad = padded_ ? 2 * ThemeSize(sizes::Padding) : 0;
+    Resize({std::max(min.Width + pad, 1.f), std::max(min.Height + pad, 1.f)});
+  }
+  if (backend_) backend_->Show();
+  renderer_->DamageAll();
+}
+
+void Window::ShowAndRun() {
+  Show();
+  app_.Run();
+}
+
+void Window::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (backend_) backend_->Close();
+  app_.WindowClosed(this);
+}
+
+void Window::Focus(const std::shared_ptr<SceneObject>& object) {
+  if (!object || !dynamic_cast<Focusable*>(object.get())) return;
+  auto before = dispatch_->Live(dispatch_->focused);
+  if (before == object) return;
+  dispatch_->focused = object;
+  if (before) dynamic_cast<Focusable&>(*before).FocusLost();
+  dynamic_cast<Focusable&>(*object).FocusGained();
+}
+
+void Window::Unfocus() {
+  auto before = dispatch_->Live(dispatch_->focused);
+  dispatch_->focused.reset();
+  if (before) dynamic_cast<Focusable&>(*before).FocusLost();
+}
+
+std::shared_ptr<SceneObject> Window::Focused() const { return dispatch_->Live(dispatch_->focused); }
+
+void Window::SetOnKeyDown(std::function<void(const KeyEvent&)> hook) { dispatch_->keyHook = std::move(hook); }
+
+void Window::AddShortcut(Shortcut shortcut, std::function<void()> action) {
+  for (auto& [s, a] : dispatch_->shortcuts) {
+    if (s == shortcut) {
+      a = std::move(action);
+      return;
+    }
+  }
+  dispatch_->shortcuts.emplace_back(std::move(shortcut), std::move(action));
+}
+
+void Window::Damage(const Rect& area) { renderer_->Damage(area); }
+
+bool Window::NeedsRender() const { return renderer_->NeedsRender(); }
+
+const Image& Window::Render() {
+  UpdateCursor();
+  renderer_->SetViewport(size_, scale_);
+  return renderer_->Render(*root_, ThemeColor(colors::Background));
+}
+
+const Image& Window::Capture() {
+  renderer_->SetViewport(size_, scale_);
+  return renderer_->Capture(*root_, ThemeColor(colors::Background));
+}
+
+const std::vector<Rect>& Window::LastPaintedAreas() const { return renderer_->LastPainted(); }
+
+void Window::UpdateCursor() {
+  Cursor c = Cursor::Arrow;
+  if (dispatch_->pointerKnown) {
+    if (auto o = dispatch_->TopMost<CursorProvider>(dispatch_->pointer))
+      c = dynamic_cast<CursorProvider&>(*o).GetCursor();
+  }
+  if (c == cursor_) return;
+  cursor_ = c;
+  if (backend_) backend_->SetCursor(c);
+}
+
+void Window::InjectMouseMove(Point position) {
+  Dispatch& d = *dispatch_;
+  d.pointer = position;
+  d.pointerKnown = true;
+  if (d.pressed) {
+    if (!d.dragging && Distance(position, d.pressPoint) >= DragThreshold) {
+      d.dragging = true;
+      d.lastDrag = d.pressPoint;
+    }
+    if (d.dragging) {
+      if (auto t = d.Live(d.dragTarget)) {
+        DragEvent e;
+        static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
+        e.DX = position.X - d.lastDrag.X;
+        e.DY = position.Y - d.lastDrag.Y;
+        e.Button = d.button;
+        d.lastDrag = position;
+        dynamic_cast<Draggable&>(*t).Dragged(e);
+      } else {
+        d.lastDrag = position;
+      }
+    }
+  }
+  d.Hover(position);
+  UpdateCursor();
+}
+
+void Window::InjectMouseButton(Point position, MouseButton button, bool pressed, Modifiers mods) {
+  Dispatch& d = *dispatch_;
+  if (!d.pointerKnown || position != d.pointer) InjectMouseMove(position);
+  int bi = static_cast<int>(button);
+  auto mouseEvent = [&](const SceneObject& target) {
+    MouseEvent e;
+    static_cast<PointEvent&>(e) = Dispatch::At(target, position);
+    e.Button = button;
+    e.Mods = mods;
+    return e;
+  };
+
+  if (pressed) {
+    auto taker = d.TopMost(position, TakesPress);
+    if (!taker || !dynamic_cast<Focusable*>(taker.get())) Unfocus();
+    if (auto h = d.TopMost<MouseButtonHandler>(position)) {
+      d.downTarget[bi] = h;
+      dynamic_cast<MouseButtonHandler&>(*h).MouseDown(mouseEvent(*h));
+    }
+    if (!d.pressed && button != MouseButton::Tertiary) {
+      d.pressed = true;
+      d.button = button;
+      d.pressPoint = position;
+      d.dragging = false;
+      d.dragTarget = d.TopMost<Draggable>(position);
+    }
+    return;
+  }
+
+  bool gesture = d.pressed && d.button == button;
+  bool dragged = gesture && d.dragging;
+  if (gesture) {
+    d.pressed = false;
+    d.dragging = false;
+  }
+  if (dragged) {
+    if (auto t = d.Live(d.dragTarget)) dynamic_cast<Draggable&>(*t).DragEnd();
+    d.dragTarget.reset();
+  }
+  if (auto h = d.Live(d.downTarget[bi])) dynamic_cast<MouseButtonHandler&>(*h).MouseUp(mouseEvent(*h));
+  d.downTarget[bi].reset();
+  if (!gesture || dragged) return;
+  if (button == MouseButton::Primary) {
+    if (auto t = d.TopMost<Tappable>(position)) dynamic_cast<Tappable&>(*t).Tapped(Dispatch::At(*t, position));
+  } else if (button == MouseButton::Secondary) {
+    if (auto t = d.TopMost<SecondaryTappable>(position))
+      dynamic_cast<SecondaryTappable&>(*t).TappedSecondary(Dispatch::At(*t, position));
+  }
+}
+
+void Window::InjectScroll(Point position, float dx, float dy) {
+  if (auto t = dispatch_->TopMost<Scrollable>(position)) {
+    ScrollEvent e;
+    static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
+    e.DX = dx;
+    e.DY = dy;
+    dynamic_cast<Scrollable&>(*t).Scrolled(e);
+  }
+}
+
+void Window::InjectKey(std::string_view name, Modifiers mods) {
+  for (const auto& [shortcut, action] : dispatch_->shortcuts) {
+    if (shortcut.Key == name && shortcut.Mods == mods) {
+      auto run = action;  // the action may change the shortcut list
+      if (run) run();
+      return;
+    }
+  }
+  KeyEvent e{std::string(name), mods};
+  if (auto f = Focused()) {
+    dynamic_cast<Focusable&>(*f).TypedKey(e);
+    return;
+  }
+  if (dispatch_->keyHook) {
+    auto hook = dispatch_->keyHook;
+    hook(e);
+  }
+}
+
+void Window::InjectCharacter(char32_t character) {
+  if (auto f = Focused()) dynamic_cast<Focusable&>(*f).TypedRune(character);
+}
+
+void Window::InjectResize(Extent size) {
+  if (size == size_) return;
+  size_ = size;
+  root_->Resize(size);
+  GetRoot().Arrange(padded_);
+  renderer_->SetViewport(size_, scale_);
+}
+
+void Window::InjectScale(float scale) {
+  if (scale <= 0 || scale == scale_) return;
+  scale_ = scale;
+  renderer_->SetViewport(size_, scale_);
+  // Views that read the pixel scale at layout take the new one.
+  if (Content()) Content()->Refresh();
+}
+
+void Window::InjectClose() { Close(); }
+
+}  // namespace sorvel::toolkit
