@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view kFolderName = "Sorvel";
 constexpr std::string_view kExtension = ".sorvel";
+constexpr std::string_view kWriteFailed = "failed to write workspace file: ";
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
@@ -91,40 +92,62 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
-// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`. On
-// failure `path` is untouched and the temporary file is gone.
-std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return systemCause("open", temp);
-  auto abandon = [&](std::string cause) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return cause;
-  };
+// A file written under a temporary name beside its final place and renamed over it only once
+// complete and flushed to disk; until then the old file stays as it was. Abandoned, the temporary
+// file is removed.
+class AtomicFile final : public DocumentSink {
+ public:
+  explicit AtomicFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp") {}
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (created_ && !committed_) ::unlink(temp_.c_str());
+  }
 
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(systemCause("write", temp));
+  std::optional<std::string> open() {
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) return systemCause("open", temp_);
+    created_ = true;
+    return std::nullopt;
+  }
+
+  bool Write(std::string_view piece) override {
+    while (!piece.empty()) {
+      const ssize_t n = ::write(fd_, piece.data(), piece.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        writeError_ = systemCause("write", temp_);
+        return false;
+      }
+      piece.remove_prefix(static_cast<size_t>(n));
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    return true;
   }
-  if (::fchmod(fd, 0644) != 0) return abandon(systemCause("chmod", temp));
-  if (::fsync(fd) != 0) return abandon(systemCause("sync", temp));
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(systemCause("close", temp));
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    return abandon(systemCause("rename " + temp + " to", path));
+
+  std::optional<std::string> commit() {
+    if (!writeError_.empty()) return writeError_;
+    if (::fchmod(fd_, 0644) != 0) return systemCause("chmod", temp_);
+    if (::fsync(fd_) != 0) return systemCause("sync", temp_);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) return systemCause("close", temp_);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+      return systemCause("rename " + temp_ + " to", path_);
+    }
+    committed_ = true;
+    syncDirectoryOf(path_);
+    return std::nullopt;
   }
-  syncDirectoryOf(path);
-  return std::nullopt;
-}
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool committed_ = false;
+  std::string writeError_;
+};
 
 // The whole file, followed by kJsonPadding zero bytes that are not part of it.
 struct FileBytes {
@@ -189,11 +212,12 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
   state.Date = date.DayText();
   auto path = workspaceFilePath(date);
   if (!path) return std::unexpected(path.error());
-  std::string document;
-  if (auto error = EncodeWorkspace(state, document)) return std::unexpected(*error);
-  if (auto cause = writeFileAtomically(*path, document)) {
-    return failure("failed to write workspace file: ", *cause);
-  }
+  AtomicFile file(*path);
+  if (auto cause = file.open()) return failure(kWriteFailed, *cause);
+  // The document streams into the file; a state that cannot be written is refused before the
+  // first byte, and the temporary file goes with it.
+  if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
+  if (auto cause = file.commit()) return failure(kWriteFailed, *cause);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <variant>
 #include <array>
@@ -30,48 +31,79 @@ constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace sta
 constexpr size_t kStateBytes = 256;
 constexpr size_t kCardBytes = 320 + 4 * kMaxFloat32Text;
 constexpr size_t kStrokeBytes = 256 + 5 * kMaxFloat32Text;
+// Streaming goes through a buffer of this size, small enough to stay in cache.
+constexpr size_t kChunkBytes = 256 << 10;
 
+// Writes into a buffer known to be large enough, or, with a sink, into a chunk that is handed on
+// whenever the next record might not fit.
 class Writer {
  public:
-  explicit Writer(char* out) : p_(out) {}
+  Writer(char* begin, DocumentSink* sink = nullptr) : begin_(begin), p_(begin), sink_(sink) {}
   char* end() const { return p_; }
 
-  void text(std::string_view s) {
-    std::memcpy(p_, s.data(), s.size());
-    p_ += s.size();
+  // Room for `n` more bytes (streaming only).
+  void reserve(size_t n) {
+    if (sink_ == nullptr || static_cast<size_t>(limit_ - p_) >= n) return;
+    flush();
+    if (static_cast<size_t>(limit_ - p_) < n) {  // one outsized card
+      grown_ = std::make_unique_for_overwrite<char[]>(n);
+      begin_ = p_ = grown_.get();
+      limit_ = begin_ + n;
+    }
+  }
+  void setLimit(char* limit) { limit_ = limit; }
+  // Hands the chunk to the sink; false once the sink has refused a piece.
+  bool flush() {
+    if (sink_ != nullptr && p_ != begin_ && ok_) ok_ = sink_->Write({begin_, size_t(p_ - begin_)});
+    p_ = begin_;
+    return ok_;
+  }
+
+  template <size_t N>
+  void text(const char (&s)[N]) {
+    std::memcpy(p_, s, N - 1);
+    p_ += N - 1;
   }
   void number(float v) { p_ = WriteFloat32(p_, v); }
   void number(int64_t v) { p_ = std::to_chars(p_, p_ + 24, v).ptr; }
   void string(std::string_view s) { p_ = WriteJsonString(p_, s); }
 
  private:
+  char* begin_;
   char* p_;
+  char* limit_ = nullptr;
+  DocumentSink* sink_;
+  std::unique_ptr<char[]> grown_;
+  bool ok_ = true;
 };
 
-std::optional<std::string> nonFinite(float value, std::string_view where) {
-  if (std::isfinite(value)) return std::nullopt;
+std::string nonFinite(float value, std::string_view where) {
   const char* what = std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf";
   return "unsupported value " + std::string(what) + " in " + std::string(where);
 }
 
-// Everything that can make the state unwritable, checked before a byte is written.
+std::string at(std::string_view list, size_t index, std::string_view key) {
+  return std::string(list) + "[" + std::to_string(index) + "]." + std::string(key);
+}
+
+// Everything that can make the state unwritable, checked before a byte is written. Collects the
+// cards' time texts.
 std::optional<std::string> checkWritable(const WorkspaceState& state,
                                          std::vector<std::string>& times) {
   for (auto [value, key] : {std::pair{state.Scale, "scale"}, std::pair{state.OffsetX, "offset_x"},
                             std::pair{state.OffsetY, "offset_y"}}) {
-    if (auto cause = nonFinite(value, key)) return cause;
+    if (!std::isfinite(value)) return nonFinite(value, key);
   }
   times.reserve(state.Cards.size());
   for (size_t i = 0; i < state.Cards.size(); ++i) {
     const SorvData& c = state.Cards[i];
-    const std::string where = "cards[" + std::to_string(i) + "].";
     for (auto [value, key] : {std::pair{c.PosX, "pos_x"}, std::pair{c.PosY, "pos_y"},
                               std::pair{c.Width, "width"}, std::pair{c.Height, "height"}}) {
-      if (auto cause = nonFinite(value, where + key)) return cause;
+      if (!std::isfinite(value)) return nonFinite(value, at("cards", i, key));
     }
     auto time = c.CreatedAt.FormatRfc3339();
     if (!time) {
-      return where + "created_at: cannot be written as RFC 3339 (year " +
+      return at("cards", i, "created_at") + ": cannot be written as RFC 3339 (year " +
              std::to_string(c.CreatedAt.Year()) + ", offset " +
              std::to_string(c.CreatedAt.OffsetSeconds()) +
              " s): the year must lie in 0 to 9999 and the offset within a day";
@@ -80,17 +112,25 @@ std::optional<std::string> checkWritable(const WorkspaceState& state,
   }
   for (size_t i = 0; i < state.Strokes.size(); ++i) {
     const StrokeData& s = state.Strokes[i];
-    const std::string where = "strokes[" + std::to_string(i) + "].";
+    if (std::isfinite(s.P1X) && std::isfinite(s.P1Y) && std::isfinite(s.P2X) &&
+        std::isfinite(s.P2Y) && std::isfinite(s.Width)) {
+      continue;
+    }
     for (auto [value, key] : {std::pair{s.P1X, "p1_x"}, std::pair{s.P1Y, "p1_y"},
                               std::pair{s.P2X, "p2_x"}, std::pair{s.P2Y, "p2_y"},
                               std::pair{s.Width, "width"}}) {
-      if (auto cause = nonFinite(value, where + key)) return cause;
+      if (!std::isfinite(value)) return nonFinite(value, at("strokes", i, key));
     }
   }
   return std::nullopt;
 }
 
+size_t cardBytes(const SorvData& card, const std::string& time) {
+  return kCardBytes + 6 * (card.ID.size() + card.Content.size()) + time.size();
+}
+
 void writeState(Writer& w, const WorkspaceState& state, std::span<const std::string> times) {
+  w.reserve(kStateBytes);
   w.text("{\n  \"scale\": ");
   w.number(state.Scale);
   w.text(",\n  \"offset_x\": ");
@@ -101,7 +141,9 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
   w.text(",\n  \"cards\": [");
   for (size_t i = 0; i < state.Cards.size(); ++i) {
     const SorvData& c = state.Cards[i];
-    w.text(i == 0 ? "\n    {\n      \"id\": " : ",\n    {\n      \"id\": ");
+    w.reserve(cardBytes(c, times[i]));
+    if (i > 0) w.text(",");
+    w.text("\n    {\n      \"id\": ");
     w.string(c.ID);
     w.text(",\n      \"content\": ");
     w.string(c.Content);
@@ -119,12 +161,19 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
     w.string(times[i]);
     w.text("\n    }");
   }
-  w.text(state.Cards.empty() ? "]" : "\n  ]");
+  w.reserve(kStateBytes);
+  if (state.Cards.empty()) {
+    w.text("]");
+  } else {
+    w.text("\n  ]");
+  }
 
   w.text(",\n  \"strokes\": [");
   for (size_t i = 0; i < state.Strokes.size(); ++i) {
     const StrokeData& s = state.Strokes[i];
-    w.text(i == 0 ? "\n    {\n      \"p1_x\": " : ",\n    {\n      \"p1_x\": ");
+    w.reserve(kStrokeBytes);
+    if (i > 0) w.text(",");
+    w.text("\n    {\n      \"p1_x\": ");
     w.number(s.P1X);
     w.text(",\n      \"p1_y\": ");
     w.number(s.P1Y);
@@ -140,7 +189,12 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
     w.number(s.StrokeID);
     w.text("\n    }");
   }
-  w.text(state.Strokes.empty() ? "]" : "\n  ]");
+  w.reserve(kStateBytes + 6 * state.Date.size());
+  if (state.Strokes.empty()) {
+    w.text("]");
+  } else {
+    w.text("\n  ]");
+  }
 
   w.text(",\n  \"date\": ");
   w.string(state.Date);
@@ -251,6 +305,9 @@ std::string_view typeName(std::string_view token) {
   }
 }
 
+// Documents up to this size share one parser per thread.
+constexpr size_t kSharedParserBytes = 64u << 20;
+
 // Nesting deeper than this in unknown members is refused rather than followed.
 constexpr int kMaxDepth = 512;
 
@@ -260,7 +317,11 @@ class Decoder {
   std::string cause;
 
   bool decode(const char* data, size_t size, WorkspaceState& state) {
-    ondemand::parser parser;
+    // The parser's index buffers are kept for the next load of a similar size, which then costs no
+    // fresh pages; an outsized document gets a parser of its own.
+    thread_local ondemand::parser shared;
+    ondemand::parser oneOff(0);
+    ondemand::parser& parser = size <= kSharedParserBytes ? shared : oneOff;
     ondemand::document doc;
     if (auto e = parser.iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
       return fail(e);
@@ -397,6 +458,9 @@ class Decoder {
     ondemand::array array;
     if (auto e = v.get_array().get(array)) return fail(e);
     list->clear();
+    size_t count = 0;
+    if (auto e = array.count_elements().get(count)) return fail(e);
+    list->reserve(count);
     size_t index = 0;
     for (auto item : array) {
       ondemand::value element;
@@ -503,17 +567,24 @@ std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& o
   if (auto cause = checkWritable(state, times)) return Error{std::string(kMarshalFailed) + *cause};
 
   size_t bound = kStateBytes + 6 * state.Date.size() + state.Strokes.size() * kStrokeBytes;
-  for (size_t i = 0; i < state.Cards.size(); ++i) {
-    const SorvData& c = state.Cards[i];
-    bound += kCardBytes + 6 * (c.ID.size() + c.Content.size()) + times[i].size();
-  }
-  std::string text;
-  text.resize_and_overwrite(bound, [&](char* p, size_t) {
+  for (size_t i = 0; i < state.Cards.size(); ++i) bound += cardBytes(state.Cards[i], times[i]);
+  // Written in place, so a string reused from an earlier save needs no fresh memory.
+  out.resize_and_overwrite(bound, [&](char* p, size_t) {
     Writer w(p);
     writeState(w, state, times);
     return static_cast<size_t>(w.end() - p);
   });
-  out = std::move(text);
+  return std::nullopt;
+}
+
+std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& sink) {
+  std::vector<std::string> times;
+  if (auto cause = checkWritable(state, times)) return Error{std::string(kMarshalFailed) + *cause};
+  auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+  Writer w(chunk.get(), &sink);
+  w.setLimit(chunk.get() + kChunkBytes);
+  writeState(w, state, times);
+  w.flush();
   return std::nullopt;
 }
 

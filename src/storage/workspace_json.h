@@ -23,6 +23,18 @@ inline constexpr size_t kJsonPadding = 64;
 // left as it was.
 std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& out);
 
+// Receives a document in pieces, in order.
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  // False stops the encoding; the sink keeps its own account of why.
+  virtual bool Write(std::string_view piece) = 0;
+};
+
+// Streams the document to `sink` without holding it whole. The state is checked first: a marshal
+// error means the sink received nothing.
+std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& sink);
+
 // On failure the message is "failed to unmarshal workspace state: " and the cause, and `out` is
 // left as it was.
 std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out);
