@@ -346,8 +346,8 @@ void Window::InjectScroll(Point position, float dx, float dy) {
   if (auto t = dispatch_->TopMost<Scrollable>(position)) {
     ScrollEvent e;
     static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
-    e.DX = dx;
-    e.DY = dy;
+    e.DX = dx * WheelStep;
+    e.DY = dy * WheelStep;
     dynamic_cast<Scrollable&>(*t).Scrolled(e);
   }
 }

@@ -22,6 +22,8 @@ class Window {
  public:
   // Movement from the press point (window units) at which a press becomes a drag.
   static constexpr float DragThreshold = 3;
+  // Window units one wheel step scrolls.
+  static constexpr float WheelStep = 24;
 
   Window(App& app, std::string title);
   ~Window();
@@ -71,7 +73,8 @@ class Window {
   // Input entry points (window units; the same code for real and injected events).
   void InjectMouseMove(Point position);
   void InjectMouseButton(Point position, MouseButton button, bool pressed, Modifiers mods = ModNone);
-  // Wheel movement in window units; positive dy moves the content down (shows what lies above).
+  // Wheel movement in wheel steps (fractions from touchpads); positive dy shows what lies above.
+  // Scrollables receive it in window units, WheelStep units per step.
   void InjectScroll(Point position, float dx, float dy);
   // A key press or repeat (release events are not delivered to handlers).
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
