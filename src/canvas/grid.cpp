@@ -1,0 +1,55 @@
+#include "canvas/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "canvas/canvas.h"
+
+namespace sorvel::canvas {
+namespace {
+
+uint32_t pack(toolkit::Color c) {
+  // Premultiplied ARGB32; the grid's colours are opaque, but stay correct for any alpha.
+  auto pm = [&](uint8_t v) { return uint32_t(v * c.A + 127) / 255; };
+  return uint32_t(c.A) << 24 | pm(c.R) << 16 | pm(c.G) << 8 | pm(c.B);
+}
+
+}  // namespace
+
+void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolkit::Color lineColor,
+              toolkit::Color bgColor) {
+  const double devScale = deviceScale > 0 ? deviceScale : 1;
+  const double gSize = cellUnits * devScale;
+  const double dashUnits = cellUnits / 10;
+  const int width = image.Width(), height = image.Height();
+  // The rule separates by axis: whether a pixel lies on a line, and whether its dash is drawn,
+  // depend on one coordinate each.
+  auto onLine = [&](int v) { return std::fabs(std::remainder(double(v), gSize)) < devScale; };
+  auto dashDrawn = [&](int v) { return int64_t(std::fabs(v / devScale) / dashUnits) % 2 == 0; };
+  std::vector<uint8_t> colOnLine(width), colDash(width);
+  for (int x = 0; x < width; ++x) {
+    colOnLine[x] = onLine(x);
+    colDash[x] = dashDrawn(x);
+  }
+  const uint32_t line = pack(lineColor), bg = pack(bgColor);
+  uint32_t* row = image.Data();
+  for (int y = 0; y < height; ++y, row += width) {
+    const bool rowOnLine = onLine(y), rowDash = dashDrawn(y);
+    for (int x = 0; x < width; ++x) {
+      bool lit = (colOnLine[x] && rowDash) || (rowOnLine && colDash[x]);
+      row[x] = lit ? line : bg;
+    }
+  }
+}
+
+std::shared_ptr<toolkit::RasterShape> BoxGridPattern(const SorvelCanvas& c, int gridSize, toolkit::Color lineColor,
+                                                     toolkit::Color bgColor) {
+  const SorvelCanvas* canvas = &c;  // the canvas owns the raster, so it outlives it
+  return std::make_shared<toolkit::RasterShape>([=](toolkit::Image& image) {
+    double cell = std::max(1.0, double(gridSize) * canvas->Scale);
+    FillGrid(image, canvas->DeviceScale, cell, lineColor, bgColor);
+  });
+}
+
+}  // namespace sorvel::canvas

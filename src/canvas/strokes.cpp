@@ -1,0 +1,112 @@
+// The stroke registry of the canvas and the polyline simplification the draw tool applies.
+#include <cmath>
+#include <utility>
+
+#include "canvas/canvas.h"
+#include "theme/palette.h"
+
+namespace sorvel::canvas {
+namespace {
+
+float distance(Point p1, Point p2) {
+  float dx = p2.X - p1.X, dy = p2.Y - p1.Y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Distance from point to the segment lineStart–lineEnd.
+float perpendicularDistance(Point point, Point lineStart, Point lineEnd) {
+  float dx = lineEnd.X - lineStart.X, dy = lineEnd.Y - lineStart.Y;
+  float mag = std::sqrt(dx * dx + dy * dy);
+  if (mag < 0.0001f) return distance(point, lineStart);
+  float ux = dx / mag, uy = dy / mag;
+  float pvx = point.X - lineStart.X, pvy = point.Y - lineStart.Y;
+  float dot = pvx * ux + pvy * uy;
+  if (dot < 0) return distance(point, lineStart);
+  if (dot > mag) return distance(point, lineEnd);
+  return std::fabs(pvy * ux - pvx * uy);
+}
+
+}  // namespace
+
+std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilon) {
+  if (points.size() < 3) return points;
+  std::vector<Point> out;
+  // Ranges still to simplify, left ones on top, so points come out in order. Each range emits
+  // its kept points except its last, which the next range (or the final push) supplies. An
+  // explicit stack keeps long strokes off the call stack.
+  std::vector<std::pair<size_t, size_t>> ranges{{0, points.size() - 1}};
+  while (!ranges.empty()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    if (hi - lo < 2) {
+      out.push_back(points[lo]);
+      continue;
+    }
+    float dmax = 0;
+    size_t index = 0;
+    for (size_t i = lo + 1; i < hi; ++i) {
+      float d = perpendicularDistance(points[i], points[lo], points[hi]);
+      if (d > dmax) {
+        index = i;
+        dmax = d;
+      }
+    }
+    if (dmax > epsilon && index > lo) {  // index > lo: a negative epsilon must not loop
+      ranges.emplace_back(index, hi);
+      ranges.emplace_back(lo, index);
+    } else {
+      out.push_back(points[lo]);
+    }
+  }
+  out.push_back(points.back());
+  return out;
+}
+
+std::vector<Point> SorvelCanvas::SimplifyStroke(const std::vector<Point>& points, float epsilon) const {
+  return canvas::SimplifyStroke(points, epsilon);
+}
+
+void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
+  if (strokeID <= 0) strokeID = GenerateStrokeID();
+  Point s1 = WorldToScreen(p1), s2 = WorldToScreen(p2);
+
+  auto glow = std::make_shared<toolkit::LineShape>(theme::GridBg, 1.5f * StrokeWidth);
+  glow->SetPoints(s1, s2);
+  Content->Add(glow);
+  RegisterStroke(*glow, p1, p2, strokeID);
+  glowLines[glow.get()] = true;
+
+  auto line = std::make_shared<toolkit::LineShape>(StrokeColor, StrokeWidth);
+  line->SetPoints(s1, s2);
+  Content->Add(line);
+  RegisterStroke(*line, p1, p2, strokeID);
+}
+
+void SorvelCanvas::RegisterStroke(const toolkit::LineShape& line, Point p1, Point p2, int64_t strokeID) {
+  strokesMap[&line] = {p1, p2};
+  strokeIDMap[&line] = strokeID;
+}
+
+std::pair<StrokeCoords, bool> SorvelCanvas::GetStrokeCoords(const toolkit::LineShape& line) const {
+  auto it = strokesMap.find(&line);
+  if (it == strokesMap.end()) return {{}, false};
+  return {it->second, true};
+}
+
+tools::StrokeLookup SorvelCanvas::GetStrokePoints(const toolkit::LineShape& line) const {
+  auto [coords, found] = GetStrokeCoords(line);
+  return {coords.P1, coords.P2, found};
+}
+
+std::pair<int64_t, bool> SorvelCanvas::GetStrokeID(const toolkit::LineShape& line) const {
+  auto it = strokeIDMap.find(&line);
+  if (it == strokeIDMap.end()) return {0, false};
+  return {it->second, true};
+}
+
+bool SorvelCanvas::IsGlowLine(const toolkit::LineShape& line) const {
+  auto it = glowLines.find(&line);
+  return it != glowLines.end() && it->second;
+}
+
+}  // namespace sorvel::canvas

@@ -1,0 +1,34 @@
+// DrawTool: a drag draws a freehand stroke, a segment per 2 screen units of pointer travel; on
+// release the stroke is simplified (tolerance 3 world units) and the canvas marked dirty.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/tool.h"
+
+namespace sorvel::tools {
+
+class DrawTool : public Tool {
+ public:
+  // Pointer travel, screen units, that starts a new segment.
+  static constexpr float MinSegment = 2;
+  // Simplification tolerance on release, world units.
+  static constexpr float Tolerance = 3;
+
+  toolkit::Cursor Cursor() const override { return toolkit::Cursor::IBeam; }
+  std::string Name() const override { return "Draw Tool"; }
+  void OnDragEnd(Canvas& c) override;
+  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Canvas&, const toolkit::PointEvent&) override {}
+
+  bool IsDrawing() const { return isDrawing; }
+  int64_t CurrentStrokeID() const { return currentStrokeID; }
+
+ private:
+  // Where the last segment ended, screen units.
+  Point lastDrawPos;
+  bool isDrawing = false;
+  int64_t currentStrokeID = 0;
+};
+
+}  // namespace sorvel::tools

@@ -1,0 +1,24 @@
+// EraseTool: a tap, and every step of a drag, erases the topmost card under the pointer or else
+// the whole stroke of the topmost line within 10 screen units.
+#pragma once
+
+#include "tools/tool.h"
+
+namespace sorvel::tools {
+
+class EraseTool : public Tool {
+ public:
+  // Reach of the pointer for strokes, screen units.
+  static constexpr float Reach = 10;
+
+  toolkit::Cursor Cursor() const override { return toolkit::Cursor::HResize; }
+  std::string Name() const override { return "Erase Tool"; }
+  void OnDragEnd(Canvas&) override {}
+  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
+};
+
+// Whether p lies within `threshold` of the segment a–b (its end points included).
+bool pointNearSegment(Point p, Point a, Point b, float threshold);
+
+}  // namespace sorvel::tools

@@ -1,0 +1,125 @@
+// The draw tool through pointer events in a headless window: where strokes start, the 2-unit
+// segment step, simplification on release, identifiers and the dirty mark.
+#include <gtest/gtest.h>
+
+#include "../canvas/canvas_window.h"
+#include "tools/draw_tool.h"
+
+namespace sorvel::tools {
+namespace {
+
+using canvas::Point;
+using toolkit::LineShape;
+using toolkit::MouseButton;
+
+struct Segment {
+  Point p1, p2;
+  int64_t id;
+  friend bool operator==(const Segment&, const Segment&) = default;
+};
+
+class DrawToolTest : public ::testing::Test {
+ protected:
+  DrawToolTest() {
+    canvas().SetTool(ToolDraw);
+    canvas().SetOnDirty([this] { ++dirtyCalls; });
+  }
+  canvas::SorvelCanvas& canvas() { return *w.canvas; }
+  toolkit::Window& window() { return *w.window; }
+
+  // The regular lines' world segments in drawing order; checks each has its glow line beneath.
+  std::vector<Segment> segments() {
+    std::vector<Segment> out;
+    const auto& objects = canvas().Content->Objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+      auto* line = dynamic_cast<LineShape*>(objects[i].get());
+      if (!line || canvas().IsGlowLine(*line)) continue;
+      auto* below = i > 0 ? dynamic_cast<LineShape*>(objects[i - 1].get()) : nullptr;
+      EXPECT_TRUE(below && canvas().IsGlowLine(*below)) << "segment " << out.size() << " has no glow line";
+      auto ends = canvas().GetStrokePoints(*line);
+      out.push_back({ends.P1, ends.P2, canvas().GetStrokeID(*line).first});
+    }
+    return out;
+  }
+
+  void press(Point p) { window().InjectMouseButton(p, MouseButton::Primary, true); }
+  void move(Point p) { window().InjectMouseMove(p); }
+  void release(Point p) { window().InjectMouseButton(p, MouseButton::Primary, false); }
+
+  canvas::testing::CanvasWindow w;
+  int dirtyCalls = 0;
+};
+
+TEST_F(DrawToolTest, AClickDrawsNothing) {
+  toolkit::Tap(window(), {100, 100});
+  EXPECT_TRUE(segments().empty());
+  EXPECT_EQ(dirtyCalls, 0);
+  EXPECT_EQ(canvas().GenerateStrokeID(), 1);
+}
+
+TEST_F(DrawToolTest, StrokeStartsAtTheFirstDragStepAndSimplifiesOnRelease) {
+  // World (0, 0) is screen (100, 100). The press point lies before the first step.
+  canvas().SetOffset({100, 100});
+  press({96, 100});
+  move({100, 100});
+  move({110, 101});
+  move({120, 100});
+  EXPECT_EQ(segments(), (std::vector<Segment>{{{0, 0}, {10, 1}, 1}, {{10, 1}, {20, 0}, 1}}));
+  move({130, 108});
+  release({130, 108});
+  EXPECT_EQ(segments(), (std::vector<Segment>{{{0, 0}, {20, 0}, 1}, {{20, 0}, {30, 8}, 1}}));
+  EXPECT_EQ(canvas().Content->Objects().size(), 5u);
+  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_FALSE(dynamic_cast<DrawTool&>(*canvas().ActiveTool).IsDrawing());
+}
+
+TEST_F(DrawToolTest, ShortStepsWaitUntilTwoUnitsFromTheLastSegmentEnd) {
+  press({96, 100});
+  move({100, 100});
+  move({101.5f, 100});
+  EXPECT_TRUE(segments().empty());
+  move({103, 100});
+  ASSERT_EQ(segments(), (std::vector<Segment>{{{100, 100}, {103, 100}, 1}}));
+  move({104.5f, 100});
+  EXPECT_EQ(segments().size(), 1u);
+  release({104.5f, 100});
+  EXPECT_EQ(segments().size(), 1u) << "a stroke of one segment is left as drawn";
+  EXPECT_EQ(dirtyCalls, 1);
+}
+
+TEST_F(DrawToolTest, AGestureThatAddsNoSegmentStillMarksAndUsesAnIdentifier) {
+  press({96, 100});
+  move({100, 100});
+  move({101, 100});
+  release({101, 100});
+  EXPECT_TRUE(segments().empty());
+  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(canvas().GenerateStrokeID(), 2);
+}
+
+TEST_F(DrawToolTest, EachStrokeHasItsOwnIdentifierAndEndsOnTop) {
+  toolkit::Drag(window(), {50, 50}, {250, 50}, 20);
+  auto card = std::make_shared<toolkit::RectShape>(toolkit::Color{1, 2, 3, 255});
+  canvas().AddObject(card);
+  toolkit::Drag(window(), {50, 200}, {50, 400}, 20);
+  auto s = segments();
+  ASSERT_EQ(s.size(), 2u) << "straight strokes end as one segment each";
+  EXPECT_EQ(s[0], (Segment{{60, 50}, {250, 50}, 1}));
+  EXPECT_EQ(s[1], (Segment{{50, 210}, {50, 400}, 2}));
+  const auto& objects = canvas().Content->Objects();
+  EXPECT_EQ(objects[objects.size() - 3], card);
+  EXPECT_EQ(dirtyCalls, 2);
+}
+
+TEST_F(DrawToolTest, SegmentsFollowTheWorldWhenPannedAndScaled) {
+  canvas().SetOffset({-40, 20});
+  canvas().Scale = 2;
+  press({96, 100});
+  move({100, 100});
+  move({110, 100});
+  release({110, 100});
+  EXPECT_EQ(segments(), (std::vector<Segment>{{{70, 40}, {75, 40}, 1}}));
+}
+
+}  // namespace
+}  // namespace sorvel::tools

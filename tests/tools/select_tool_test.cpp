@@ -1,0 +1,120 @@
+// The select tool through pointer events in a headless window: moving cards cell by cell,
+// picking the topmost card, keeping card borders in step with the selection, and panning.
+#include <gtest/gtest.h>
+
+#include "../canvas/canvas_window.h"
+#include "cards/sorv_widget.h"
+#include "theme/palette.h"
+#include "tools/select_tool.h"
+
+namespace sorvel::tools {
+namespace {
+
+using canvas::Point;
+using toolkit::MouseButton;
+
+class SelectToolTest : public ::testing::Test {
+ protected:
+  canvas::SorvelCanvas& canvas() { return *w.canvas; }
+  toolkit::Window& window() { return *w.window; }
+
+  std::shared_ptr<cards::SorvWidget> addCard(Point worldPos, toolkit::Extent worldSize = {90, 60}) {
+    auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
+    card->WorldPos = worldPos;
+    card->WorldSize = worldSize;
+    canvas().AddObject(card);
+    canvas().Refresh();
+    return card;
+  }
+
+  // A primary-button gesture: press at `from`, then one move per step (relative), then release.
+  void drag(Point from, std::initializer_list<Point> steps) {
+    window().InjectMouseButton(from, MouseButton::Primary, true);
+    Point at = from;
+    for (Point step : steps) window().InjectMouseMove(at += step);
+    window().InjectMouseButton(at, MouseButton::Primary, false);
+  }
+
+  canvas::testing::CanvasWindow w;
+};
+
+TEST_F(SelectToolTest, MovesACardCellByCellRoundingDown) {
+  struct Case {
+    std::initializer_list<Point> steps;
+    float x;
+  };
+  const Case cases[] = {
+      {{{29, 0}}, 60},
+      {{{10, 0}, {10, 0}, {9, 0}}, 60},
+      {{{30, 0}}, 90},
+      {{{3, 0}, {-4, 0}}, 30},
+      {{{65, 0}}, 120},
+  };
+  for (const auto& k : cases) {
+    auto card = addCard({60, 90});
+    drag({70, 100}, k.steps);
+    EXPECT_EQ(card->WorldPos, (Point{k.x, 90}));
+    EXPECT_EQ(card->Position(), (Point{k.x, 90})) << "the view placed the moved card";
+    canvas().RemoveObject(*card);
+  }
+  EXPECT_EQ(canvas().GetOffset(), (Point{0, 0})) << "moving a card panned";
+  EXPECT_FALSE(canvas().IsDirty()) << "moving a card marks nothing";
+}
+
+TEST_F(SelectToolTest, MovesAreInWorldUnitsAtOtherScales) {
+  canvas().Scale = 2;
+  auto card = addCard({60, 90});
+  drag({130, 190}, {{60, 0}});
+  EXPECT_EQ(card->WorldPos, (Point{90, 90}));
+}
+
+TEST_F(SelectToolTest, DragOnEmptySheetPansAndKeepsTheSelection) {
+  auto card = addCard({300, 300});
+  drag({310, 310}, {{5, 0}});
+  ASSERT_EQ(canvas().GetSelectedCard(), card);
+  drag({100, 100}, {{10, -10}, {5, -10}});
+  EXPECT_EQ(canvas().GetOffset(), (Point{15, -20}));
+  EXPECT_EQ(canvas().GetSelectedCard(), card);
+  EXPECT_TRUE(card->IsSelected());
+  EXPECT_EQ(card->Position(), (Point{315, 280})) << "the view follows the pan";
+}
+
+TEST_F(SelectToolTest, PicksTheTopmostCardAndMovesTheBorderWithTheSelection) {
+  auto a = addCard({0, 0});
+  auto b = addCard({60, 30});
+  drag({10, 10}, {{0, 5}});
+  EXPECT_EQ(canvas().GetSelectedCard(), a);
+  EXPECT_TRUE(a->IsSelected());
+  drag({70, 40}, {{0, 5}});  // inside both: the later card wins
+  EXPECT_EQ(canvas().GetSelectedCard(), b);
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(a->IsSelected());
+}
+
+TEST_F(SelectToolTest, PickUpIsMeasuredFromThePressPoint) {
+  auto card = addCard({60, 90});
+  drag({148, 100}, {{40, 0}});  // the first step already lies outside the card
+  EXPECT_EQ(card->WorldPos, (Point{90, 90}));
+  EXPECT_EQ(canvas().GetOffset(), (Point{0, 0}));
+}
+
+TEST_F(SelectToolTest, TapOnEmptySheetClearsTheSelection) {
+  auto card = addCard({60, 90});
+  drag({70, 100}, {{4, 0}});
+  ASSERT_TRUE(card->IsSelected());
+  toolkit::Tap(window(), {400, 400});
+  EXPECT_FALSE(card->IsSelected());
+  EXPECT_EQ(canvas().GetSelectedCard(), nullptr);
+}
+
+TEST_F(SelectToolTest, ANewToolIsNotMovingACard) {
+  addCard({60, 90});
+  window().InjectMouseButton({70, 100}, MouseButton::Primary, true);
+  window().InjectMouseMove({80, 100});
+  ASSERT_TRUE(dynamic_cast<SelectTool&>(*canvas().ActiveTool).IsMovingCard());
+  canvas().SetTool(ToolSelect);
+  EXPECT_FALSE(dynamic_cast<SelectTool&>(*canvas().ActiveTool).IsMovingCard());
+}
+
+}  // namespace
+}  // namespace sorvel::tools
