@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "storage/workspace_json.h"
 
@@ -19,6 +20,10 @@ namespace {
 constexpr std::string_view kFolderName = "Sorvel";
 constexpr std::string_view kExtension = ".sorvel";
 constexpr std::string_view kWriteFailed = "failed to write workspace file: ";
+constexpr std::string_view kReadFailed = "failed to read workspace file: ";
+constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
+// Far beyond any real day (100,000 strokes take about 18 MB), and within what the parser indexes.
+constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
@@ -155,37 +160,46 @@ struct FileBytes {
   size_t size = 0;
 };
 
-std::expected<FileBytes, std::string> readFile(const std::string& path) {
+std::unexpected<Error> tooLarge(const std::string& path) {
+  return failure(kUnmarshalFailed, path + " is larger than a day file can be (" +
+                                       std::to_string(kMaxFileBytes >> 20) + " MiB)");
+}
+
+std::expected<FileBytes, Error> readFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(systemCause("open", path));
+  if (fd < 0) return failure(kReadFailed, systemCause("open", path));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    std::string cause = systemCause("stat", path);
-    ::close(fd);
-    return std::unexpected(cause);
-  }
-  size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
-  FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
-  for (;;) {
-    if (file.size == capacity) {  // the file grew since fstat
-      capacity *= 2;
-      auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding);
-      std::memcpy(bigger.get(), file.data.get(), file.size);
-      file.data = std::move(bigger);
+  if (::fstat(fd, &st) != 0) return failure(kReadFailed, systemCause("stat", path));
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) return tooLarge(path);
+
+  try {
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
+    for (;;) {
+      if (file.size == capacity) {  // the file grew since fstat
+        if (capacity > kMaxFileBytes) return tooLarge(path);
+        capacity *= 2;
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding);
+        std::memcpy(bigger.get(), file.data.get(), file.size);
+        file.data = std::move(bigger);
+      }
+      const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return failure(kReadFailed, systemCause("read", path));
+      }
+      if (n == 0) break;
+      file.size += static_cast<size_t>(n);
     }
-    const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string cause = systemCause("read", path);
-      ::close(fd);
-      return std::unexpected(cause);
-    }
-    if (n == 0) break;
-    file.size += static_cast<size_t>(n);
+    std::memset(file.data.get() + file.size, 0, kJsonPadding);
+    return file;
+  } catch (const std::bad_alloc&) {
+    return failure(kReadFailed, "out of memory reading " + path);
   }
-  ::close(fd);
-  std::memset(file.data.get() + file.size, 0, kJsonPadding);
-  return file;
 }
 
 WorkspaceState defaultState(const dates::DateTime& date) {
@@ -227,7 +241,7 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) 
   struct stat st {};
   if (::stat(path->c_str(), &st) != 0 && errno == ENOENT) return defaultState(date);
   auto file = readFile(*path);
-  if (!file) return failure("failed to read workspace file: ", file.error());
+  if (!file) return std::unexpected(file.error());
   WorkspaceState state;
   if (auto error = DecodeWorkspacePadded({file->data.get(), file->size}, state)) {
     return std::unexpected(*error);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <variant>
 #include <array>
@@ -552,6 +553,16 @@ std::optional<Error> decodeValidUtf8(const char* data, size_t size, WorkspaceSta
   return std::nullopt;
 }
 
+// A hostile document can ask for more records than memory holds; that is its failure, not ours.
+template <typename Step>
+std::optional<Error> guarded(std::string_view failed, Step&& step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return Error{std::string(failed) + "out of memory"};
+  }
+}
+
 // Invalid UTF-8 reads as U+FFFD; inside strings that is what the text gets, elsewhere it is as
 // much a syntax error as the original byte.
 std::optional<Error> decodeRepaired(std::string_view json, WorkspaceState& out) {
@@ -563,43 +574,54 @@ std::optional<Error> decodeRepaired(std::string_view json, WorkspaceState& out) 
 }  // namespace
 
 std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& out) {
-  std::vector<std::string> times;
-  if (auto cause = checkWritable(state, times)) return Error{std::string(kMarshalFailed) + *cause};
-
-  size_t bound = kStateBytes + 6 * state.Date.size() + state.Strokes.size() * kStrokeBytes;
-  for (size_t i = 0; i < state.Cards.size(); ++i) bound += cardBytes(state.Cards[i], times[i]);
-  // Written in place, so a string reused from an earlier save needs no fresh memory.
-  out.resize_and_overwrite(bound, [&](char* p, size_t) {
-    Writer w(p);
-    writeState(w, state, times);
-    return static_cast<size_t>(w.end() - p);
+  return guarded(kMarshalFailed, [&]() -> std::optional<Error> {
+    std::vector<std::string> times;
+    if (auto cause = checkWritable(state, times)) {
+      return Error{std::string(kMarshalFailed) + *cause};
+    }
+    size_t bound = kStateBytes + 6 * state.Date.size() + state.Strokes.size() * kStrokeBytes;
+    for (size_t i = 0; i < state.Cards.size(); ++i) bound += cardBytes(state.Cards[i], times[i]);
+    // Written in place, so a string reused from an earlier save needs no fresh memory.
+    out.resize_and_overwrite(bound, [&](char* p, size_t) {
+      Writer w(p);
+      writeState(w, state, times);
+      return static_cast<size_t>(w.end() - p);
+    });
+    return std::nullopt;
   });
-  return std::nullopt;
 }
 
 std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& sink) {
-  std::vector<std::string> times;
-  if (auto cause = checkWritable(state, times)) return Error{std::string(kMarshalFailed) + *cause};
-  auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-  Writer w(chunk.get(), &sink);
-  w.setLimit(chunk.get() + kChunkBytes);
-  writeState(w, state, times);
-  w.flush();
-  return std::nullopt;
+  return guarded(kMarshalFailed, [&]() -> std::optional<Error> {
+    std::vector<std::string> times;
+    if (auto cause = checkWritable(state, times)) {
+      return Error{std::string(kMarshalFailed) + *cause};
+    }
+    auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+    Writer w(chunk.get(), &sink);
+    w.setLimit(chunk.get() + kChunkBytes);
+    writeState(w, state, times);
+    w.flush();
+    return std::nullopt;
+  });
 }
 
 std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out) {
-  if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
-  std::string padded;
-  padded.reserve(json.size() + kJsonPadding);
-  padded.append(json);
-  padded.append(kJsonPadding, '\0');
-  return decodeValidUtf8(padded.data(), json.size(), out);
+  return guarded(kUnmarshalFailed, [&] {
+    if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
+    std::string padded;
+    padded.reserve(json.size() + kJsonPadding);
+    padded.append(json);
+    padded.append(kJsonPadding, '\0');
+    return decodeValidUtf8(padded.data(), json.size(), out);
+  });
 }
 
 std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState& out) {
-  if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
-  return decodeValidUtf8(json.data(), json.size(), out);
+  return guarded(kUnmarshalFailed, [&] {
+    if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
+    return decodeValidUtf8(json.data(), json.size(), out);
+  });
 }
 
 }  // namespace sorvel::storage

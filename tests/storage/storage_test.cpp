@@ -234,6 +234,14 @@ TEST_F(Storage, ErrorsNameTheFailedStepAndCause) {
   ASSERT_FALSE(loaded);
   EXPECT_TRUE(loaded.error().Message.starts_with("failed to unmarshal workspace state: "));
 
+  // A file too large to be a day is refused before it is read in.
+  write(folder() / "2025-03-10.sorvel", "{}");
+  fs::resize_file(folder() / "2025-03-10.sorvel", (std::uintmax_t{1} << 30) + 1);
+  loaded = LoadWorkspace(kDay.AddDays(3));
+  ASSERT_FALSE(loaded);
+  EXPECT_TRUE(loaded.error().Message.starts_with("failed to unmarshal workspace state: "))
+      << loaded.error().Message;
+
   // A file where the configuration directory should be: the folder cannot be made, and every
   // operation says so.
   ScopedEnv blocked("XDG_CONFIG_HOME", (root_ / "file").string());
