@@ -24,6 +24,7 @@ constexpr std::string_view kReadFailed = "failed to read workspace file: ";
 constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
 // Far beyond any real day (100,000 strokes take about 18 MB), and within what the parser indexes.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+constexpr size_t kWritebackBytes = 2 << 20;
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
@@ -126,7 +127,17 @@ class AtomicFile final : public DocumentSink {
         return false;
       }
       piece.remove_prefix(static_cast<size_t>(n));
+      written_ += static_cast<size_t>(n);
     }
+#ifdef __linux__
+    // Start writing back what is there, so the disk works while the rest is being encoded and
+    // the flush at the end has less to wait for.
+    if (written_ - kicked_ >= kWritebackBytes) {
+      ::sync_file_range(fd_, static_cast<off_t>(kicked_), static_cast<off_t>(written_ - kicked_),
+                        SYNC_FILE_RANGE_WRITE);
+      kicked_ = written_;
+    }
+#endif
     return true;
   }
 
@@ -151,6 +162,8 @@ class AtomicFile final : public DocumentSink {
   int fd_ = -1;
   bool created_ = false;
   bool committed_ = false;
+  size_t written_ = 0;
+  size_t kicked_ = 0;
   std::string writeError_;
 };
 

@@ -39,7 +39,9 @@ constexpr size_t kChunkBytes = 256 << 10;
 // whenever the next record might not fit.
 class Writer {
  public:
-  Writer(char* begin, DocumentSink* sink = nullptr) : begin_(begin), p_(begin), sink_(sink) {}
+  // Without a sink the buffer must hold the whole document.
+  explicit Writer(char* begin, char* limit = nullptr, DocumentSink* sink = nullptr)
+      : begin_(begin), p_(begin), limit_(limit), sink_(sink) {}
   char* end() const { return p_; }
 
   // Room for `n` more bytes (streaming only).
@@ -52,7 +54,6 @@ class Writer {
       limit_ = begin_ + n;
     }
   }
-  void setLimit(char* limit) { limit_ = limit; }
   // Hands the chunk to the sink; false once the sink has refused a piece.
   bool flush() {
     if (sink_ != nullptr && p_ != begin_ && ok_) ok_ = sink_->Write({begin_, size_t(p_ - begin_)});
@@ -72,7 +73,7 @@ class Writer {
  private:
   char* begin_;
   char* p_;
-  char* limit_ = nullptr;
+  char* limit_;
   DocumentSink* sink_;
   std::unique_ptr<char[]> grown_;
   bool ok_ = true;
@@ -598,8 +599,7 @@ std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& 
       return Error{std::string(kMarshalFailed) + *cause};
     }
     auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-    Writer w(chunk.get(), &sink);
-    w.setLimit(chunk.get() + kChunkBytes);
+    Writer w(chunk.get(), chunk.get() + kChunkBytes, &sink);
     writeState(w, state, times);
     w.flush();
     return std::nullopt;

@@ -2,6 +2,7 @@
 // day without a file, the listing of saved days, the error texts, and that a failed save never
 // damages the file it was replacing.
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -147,6 +148,25 @@ TEST_F(Storage, SaveWritesTheDaysFileAndLoadReadsItBack) {
   state.Cards.clear();
   ASSERT_TRUE(SaveWorkspace(kDay, state));
   EXPECT_EQ(LoadWorkspace(kDay)->Cards.size(), 0u);
+}
+
+TEST_F(Storage, StreamedFileMatchesTheDocumentAcrossChunks) {
+  // Enough strokes to fill several write chunks, and one card whose escaped text alone is larger
+  // than a chunk.
+  WorkspaceState state;
+  state.Scale = 1;
+  for (int i = 0; i < 3000; ++i) {
+    state.Strokes.push_back({i * 0.1f, -i * 1.5f, i * 3.25f, 1e-7f * i, i % 3, 2, i / 25});
+  }
+  state.Cards.push_back({"small", "x", 0, 0, 150, 90, 0, {}});
+  state.Cards.push_back({"huge", std::string(200'000, '<') + "\xff", 30, 30, 150, 90, 1, {}});
+  state.Cards.push_back({"after", "y", 60, 60, 150, 90, 2, {}});
+  ASSERT_TRUE(SaveWorkspace(kDay, state));
+
+  state.Date = "2025-03-07";
+  std::string expected;
+  ASSERT_FALSE(EncodeWorkspace(state, expected));
+  EXPECT_EQ(slurp(folder() / "2025-03-07.sorvel"), expected);
 }
 
 TEST_F(Storage, LoadReturnsTheDateTextAsTheFileHasIt) {
