@@ -2,15 +2,15 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <span>
 #include <variant>
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include "storage/json_text.h"
