@@ -24,7 +24,7 @@ constexpr std::string_view kReadFailed = "failed to read workspace file: ";
 constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
 // Far beyond any real day (100,000 strokes take about 18 MB), and within what the parser indexes.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
-constexpr size_t kWritebackBytes = 2 << 20;
+constexpr size_t kWritebackBytes = 1 << 20;
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
