@@ -55,7 +55,7 @@ class customCheckRenderer : public toolkit::WidgetView {
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return objs; }
 
   void Layout(toolkit::Extent size) override {
-    // Ring and dot share the centre (8, 12), level with the middle of the label's row.
+    // Ring and dot share the centre (8, 12).
     ring->Resize({16, 16});
     ring->Move({0, 4});
     dot->Resize({10, 10});

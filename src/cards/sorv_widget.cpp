@@ -156,8 +156,7 @@ std::shared_ptr<SorvWidget> NewSorvWidget(std::string id, toolkit::Color c, int6
 }
 
 void SorvWidget::startBlink() {
-  // Without an app there is no loop to tick on (benchmarks, tools that only read cards).
-  if (!toolkit::App::Current() || cursorTicker) return;
+  if (cursorTicker) return;
   std::weak_ptr<SorvWidget> self = std::static_pointer_cast<SorvWidget>(shared_from_this());
   cursorTicker = toolkit::Every(BlinkPeriod, [self] {
     if (auto card = self.lock()) card->blinkTick();

@@ -19,6 +19,49 @@ float BounceEasing(float t) {
   return ((t - 0.7f) / 0.3f) * 0.2f + 0.8f;
 }
 
+namespace {
+
+struct Bounce {
+  Canvas& canvas;
+  toolkit::Clock& clock;
+  std::shared_ptr<cards::SorvWidget> card;
+  toolkit::TimePoint start;
+  Point pos;
+  toolkit::Extent size;
+  Point center;
+};
+
+// The next frame on the 16 ms grid counted from the start, skipping ticks the loop was late for.
+// One-shot timers need no handle to stop, so the animation holds no reference to itself and
+// nothing outlives the loop.
+void scheduleFrame(std::shared_ptr<Bounce> b);
+
+void frame(const std::shared_ptr<Bounce>& b) {
+  const auto elapsed = b->clock.Now() - b->start;
+  if (elapsed > Duration) {
+    b->card->WorldSize = b->size;
+    b->card->WorldPos = b->pos;
+    b->canvas.Refresh();
+    return;
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  const float scale = BounceEasing(static_cast<float>(ms) / 400.0f);
+  const float w = b->size.Width * scale;
+  const float h = b->size.Height * scale;
+  b->card->WorldSize = {w, h};
+  b->card->WorldPos = {b->center.X - 0.5f * w, b->center.Y - 0.5f * h};
+  b->canvas.Refresh();
+  scheduleFrame(b);
+}
+
+void scheduleFrame(std::shared_ptr<Bounce> b) {
+  const auto now = b->clock.Now();
+  const auto next = b->start + ((now - b->start) / FramePeriod + 1) * FramePeriod;
+  toolkit::After(next - now, [b = std::move(b)] { frame(b); });
+}
+
+}  // namespace
+
 void AnimateCardBounce(Canvas& c, std::shared_ptr<cards::SorvWidget> card) {
   const Point pos = card->WorldPos;
   const toolkit::Extent size = card->WorldSize;
@@ -29,26 +72,7 @@ void AnimateCardBounce(Canvas& c, std::shared_ptr<cards::SorvWidget> card) {
   c.Refresh();
 
   toolkit::Clock& clock = toolkit::App::Current()->GetClock();
-  const toolkit::TimePoint start = clock.Now();
-  // The ticker's action must reach its own timer to stop it; the loop owns the timer meanwhile.
-  auto self = std::make_shared<std::weak_ptr<toolkit::Timer>>();
-  *self = toolkit::Every(FramePeriod, [&c, &clock, card, start, pos, size, center, self] {
-    const auto elapsed = clock.Now() - start;
-    if (elapsed > Duration) {
-      card->WorldSize = size;
-      card->WorldPos = pos;
-      c.Refresh();
-      if (auto timer = self->lock()) timer->Stop();
-      return;
-    }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    const float scale = BounceEasing(static_cast<float>(ms) / 400.0f);
-    const float w = size.Width * scale;
-    const float h = size.Height * scale;
-    card->WorldSize = {w, h};
-    card->WorldPos = {center.X - 0.5f * w, center.Y - 0.5f * h};
-    c.Refresh();
-  });
+  scheduleFrame(std::make_shared<Bounce>(Bounce{c, clock, std::move(card), clock.Now(), pos, size, center}));
 }
 
 }  // namespace sorvel::tools

@@ -15,7 +15,7 @@ namespace sorvel::tools {
 float BounceEasing(float t);
 
 // Shrinks the card (already on the canvas) to a point at its centre, then grows it back over
-// 400 ms on the loop's 16 ms ticker, ending exactly at the geometry it had. Returns at once.
+// 400 ms, one frame every 16 ms on the loop, ending exactly at the geometry it had. Returns at once.
 // Needs the app's loop; the canvas must outlive the 400 ms.
 void AnimateCardBounce(Canvas& c, std::shared_ptr<cards::SorvWidget> card);
 
