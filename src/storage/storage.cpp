@@ -111,14 +111,10 @@ class AtomicFile final : public DocumentSink {
     if (created_ && !committed_) ::unlink(temp_.c_str());
   }
 
-  std::optional<std::string> open() {
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0) return systemCause("open", temp_);
-    created_ = true;
-    return std::nullopt;
-  }
-
+  // The temporary file is created with the first piece, so a state refused before any output
+  // leaves nothing behind.
   bool Write(std::string_view piece) override {
+    if (!created_ && !open()) return false;
     while (!piece.empty()) {
       const ssize_t n = ::write(fd_, piece.data(), piece.size());
       if (n < 0) {
@@ -143,6 +139,7 @@ class AtomicFile final : public DocumentSink {
 
   std::optional<std::string> commit() {
     if (!writeError_.empty()) return writeError_;
+    if (!created_ && !open()) return writeError_;
     if (::fchmod(fd_, 0644) != 0) return systemCause("chmod", temp_);
     if (::fsync(fd_) != 0) return systemCause("sync", temp_);
     const int closed = ::close(fd_);
@@ -157,6 +154,16 @@ class AtomicFile final : public DocumentSink {
   }
 
  private:
+  bool open() {
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) {
+      writeError_ = systemCause("open", temp_);
+      return false;
+    }
+    created_ = true;
+    return true;
+  }
+
   std::string path_;
   std::string temp_;
   int fd_ = -1;
@@ -240,9 +247,8 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
   auto path = workspaceFilePath(date);
   if (!path) return std::unexpected(path.error());
   AtomicFile file(*path);
-  if (auto cause = file.open()) return failure(kWriteFailed, *cause);
   // The document streams into the file; a state that cannot be written is refused before the
-  // first byte, and the temporary file goes with it.
+  // first byte.
   if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
   if (auto cause = file.commit()) return failure(kWriteFailed, *cause);
   return {};
