@@ -86,7 +86,8 @@ class GlfwBackend : public WindowBackend {
  private:
   static GlfwBackend* From(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
   void UpdateScaleFactors();
-  void DrawTexture();
+  void DrawTexture(int framebufferWidth, int framebufferHeight);
+  void DrawAndSwap();
   Point ToUnits(double x, double y) const {
     return {static_cast<float>(x / unitsToScreen_), static_cast<float>(y / unitsToScreen_)};
   }
@@ -103,6 +104,7 @@ class GlfwBackend : public WindowBackend {
   bool swizzle_ = false;
   GLuint texture_ = 0;
   int textureWidth_ = 0, textureHeight_ = 0;
+  int presentedWidth_ = 0, presentedHeight_ = 0;  // framebuffer size at the last swap
   int buttonsDown_ = 0;
 };
 
@@ -309,8 +311,7 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
     // Exposed again: the last frame is still in the texture.
     if (auto* self = From(w); self && self->texture_) {
       glfwMakeContextCurrent(w);
-      self->DrawTexture();
-      glfwSwapBuffers(w);
+      self->DrawAndSwap();
     }
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
@@ -414,13 +415,24 @@ void GlfwBackend::Present(const Image& frame, std::span<const Rect> damaged) {
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   }
-  DrawTexture();
-  glfwSwapBuffers(handle_);
+  DrawAndSwap();
 }
 
-void GlfwBackend::DrawTexture() {
+void GlfwBackend::DrawAndSwap() {
   int fw, fh;
   glfwGetFramebufferSize(handle_, &fw, &fh);
+  DrawTexture(fw, fh);
+  glfwSwapBuffers(handle_);
+  // Mesa's software drawables take a new window size only at a swap, so the first frame after a
+  // resize lands in a buffer of the old size: draw it once more into the resized one.
+  if (fw != presentedWidth_ || fh != presentedHeight_) {
+    presentedWidth_ = fw, presentedHeight_ = fh;
+    DrawTexture(fw, fh);
+    glfwSwapBuffers(handle_);
+  }
+}
+
+void GlfwBackend::DrawTexture(int fw, int fh) {
   glViewport(0, 0, fw, fh);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

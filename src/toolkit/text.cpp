@@ -403,3 +403,8 @@ void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& s
 }
 
 }  // namespace sorvel::toolkit
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 leaks a few bytes while parsing its configuration; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
