@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "canvas/canvas.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
-#include "toolkit/object_group.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -54,21 +54,22 @@ void BM_RefreshContent200Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshContent200Lines)->Unit(benchmark::kMicrosecond);
 
-// 500 cards of three rows each, placed as the canvas places them, over a 1920 x 1080 window.
+// 500 overlapping cards of three rows each on the canvas, filling a 1920 x 1080 window.
 struct CardWall : Scene {
   CardWall() : Scene({1920, 1080}) {
-    auto content = std::make_shared<toolkit::ObjectGroup>();
+    auto canvas = canvas::NewSorvelCanvas();
+    window->SetContent(canvas);
     for (int i = 0; i < 500; ++i) {
       auto card = cards::NewSorvWidget("card_" + std::to_string(i), theme::CardBg, 0);
       card->StopBlink();
       card->SetText(mixedText(3));
+      card->WorldPos = {float((i % 25) * 75), float((i / 25) * 51)};
+      card->WorldSize = {150, 90};
       card->RefreshContent();
-      card->Move({float((i % 25) * 76), float((i / 25) * 54)});
-      card->Resize({150, 90});
-      content->Add(card);
+      canvas->AddObject(card);
       cards.push_back(card);
     }
-    window->SetContent(content);
+    canvas->Refresh();
     window->Render();
   }
   std::vector<std::shared_ptr<cards::SorvWidget>> cards;
