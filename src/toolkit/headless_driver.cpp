@@ -54,15 +54,19 @@ void HeadlessDriver::Advance(Duration duration) {
   App& app = app_ ? *app_ : TheApp(*this);
   EventLoop& loop = app.Loop();
   TimePoint end = clock_.Now() + duration;
-  loop.RunDue();
+  // Work handed over by an action runs before the clock moves on, as a real loop would.
+  auto settle = [&] {
+    loop.RunDue();
+    while (loop.HasQueuedWork()) loop.RunDue();
+  };
+  settle();
   while (auto next = loop.NextDeadline()) {
     if (*next > end) break;
     if (*next > clock_.Now()) clock_.Set(*next);
-    loop.RunDue();
+    settle();
   }
   clock_.Set(end);
-  loop.RunDue();
-  Flush();
+  settle();
 }
 
 void HeadlessDriver::Flush() {

@@ -20,9 +20,11 @@ class HeadlessDriver : public Driver {
   void Wake() override {}
 
   // Moves the virtual clock forward, firing each timer at its own deadline in order and running
-  // work handed to the user-interface thread (also from other threads) along the way.
+  // work handed to the user-interface thread (also from other threads) along the way. Work that
+  // another thread posts while this runs may land before or after it returns: to wait for a
+  // thread's posts, join the thread (or otherwise know it posted), then call Flush().
   void Advance(Duration duration);
-  // Runs queued work until none is left.
+  // Runs queued work until none is left (work that queues more work included).
   void Flush();
 
  private:

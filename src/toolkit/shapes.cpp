@@ -88,7 +88,10 @@ void LineShape::SetPoints(Point p1, Point p2) {
   if (p1 == p1_ && p2 == p2_) return;
   Point pos{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y)};
   Extent size{std::abs(p2.X - p1.X), std::abs(p2.Y - p1.Y)};
-  bool translated = p1 - p1_ == p2 - p2_;
+  // Adding one offset to two coordinates of different size rounds differently; a thousandth of
+  // a unit is far below what a pixel shows.
+  Point d1 = p1 - p1_, d2 = p2 - p2_;
+  bool translated = std::abs(d1.X - d2.X) < 1e-3f && std::abs(d1.Y - d2.Y) < 1e-3f;
   p1_ = p1;
   p2_ = p2;
   if (translated) {
