@@ -91,6 +91,14 @@ class GlfwBackend : public WindowBackend {
   Point ToUnits(double x, double y) const {
     return {static_cast<float>(x / unitsToScreen_), static_cast<float>(y / unitsToScreen_)};
   }
+  // Where the last motion event put the pointer. Asking the X server instead would give where the
+  // pointer is now, which is past the press when events queue up.
+  Point Pointer() const {
+    if (pointerKnown_) return pointer_;
+    double x, y;
+    glfwGetCursorPos(handle_, &x, &y);
+    return ToUnits(x, y);
+  }
 
   GlfwDriver& driver_;
   Window& window_;
@@ -106,6 +114,8 @@ class GlfwBackend : public WindowBackend {
   int textureWidth_ = 0, textureHeight_ = 0;
   int presentedWidth_ = 0, presentedHeight_ = 0;  // framebuffer size at the last swap
   int buttonsDown_ = 0;
+  Point pointer_;
+  bool pointerKnown_ = false;
 };
 
 class GlfwDriver : public Driver {
@@ -252,7 +262,11 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
   UpdateScaleFactors();
 
   glfwSetCursorPosCallback(handle_, [](GLFWwindow* w, double x, double y) {
-    if (auto* self = From(w)) self->window_.InjectMouseMove(self->ToUnits(x, y));
+    auto* self = From(w);
+    if (!self) return;
+    self->pointer_ = self->ToUnits(x, y);
+    self->pointerKnown_ = true;
+    self->window_.InjectMouseMove(self->pointer_);
   });
   glfwSetMouseButtonCallback(handle_, [](GLFWwindow* w, int button, int action, int mods) {
     auto* self = From(w);
@@ -265,9 +279,7 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
       default: return;
     }
     self->buttonsDown_ = std::max(0, self->buttonsDown_ + (action == GLFW_PRESS ? 1 : -1));
-    double x, y;
-    glfwGetCursorPos(w, &x, &y);
-    self->window_.InjectMouseButton(self->ToUnits(x, y), b, action == GLFW_PRESS, ModsFrom(mods));
+    self->window_.InjectMouseButton(self->Pointer(), b, action == GLFW_PRESS, ModsFrom(mods));
   });
   glfwSetCursorEnterCallback(handle_, [](GLFWwindow* w, int entered) {
     auto* self = From(w);
@@ -277,13 +289,12 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
   glfwSetScrollCallback(handle_, [](GLFWwindow* w, double dx, double dy) {
     auto* self = From(w);
     if (!self) return;
-    double x, y;
-    glfwGetCursorPos(w, &x, &y);
-    self->window_.InjectScroll(self->ToUnits(x, y), static_cast<float>(dx), static_cast<float>(dy));
+    self->window_.InjectScroll(self->Pointer(), static_cast<float>(dx), static_cast<float>(dy));
   });
   glfwSetKeyCallback(handle_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
     auto* self = From(w);
     if (!self || action == GLFW_RELEASE) return;
+    if (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER) return;  // modifiers come with other keys
     self->window_.InjectKey(KeyName(key, scancode), ModsFrom(mods));
   });
   glfwSetCharCallback(handle_, [](GLFWwindow* w, unsigned int codepoint) {
