@@ -1,17 +1,31 @@
-// Sorvel: a desktop day planner. Opens the main window and runs until it is closed.
+// Sorvel: a desktop day planner. Opens the main window on today's canvas and runs until the
+// window is closed.
 #include <cstdio>
 
 #include "app/startup.h"
+#include "theme/theme.h"
 #include "toolkit/glfw_driver.h"
+#include "toolkit/layout.h"
+#include "toolkit/object_group.h"
 
 int main() {
-  auto driver = sorvel::toolkit::NewGlfwDriver();
+  using namespace sorvel;
+  auto driver = toolkit::NewGlfwDriver();
   if (!driver) {
     std::fprintf(stderr, "Sorvel needs a graphical display\n");
     return 1;
   }
-  sorvel::toolkit::App app(std::string(sorvel::app::AppID), std::move(driver));
-  auto window = sorvel::app::setupMainWindow(app);
+  toolkit::App app(std::string(app::AppID), std::move(driver));
+  // Before any window exists, so everything is built with it.
+  app.SetTheme(theme::NewSorvelTheme());
+  auto window = app::setupMainWindow(app);
+  const dates::DateTime today = dates::DateTime::Now();
+  auto canvas = app::setupCanvas(today);
+  // The bottom layer; the frame and the toolbar stack above it.
+  auto layers = std::make_shared<toolkit::ObjectGroup>(toolkit::NewStackLayout(),
+                                                       std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas});
+  app::setupKeyboardShortcuts(*window, canvas);
+  window->SetContent(layers);
   window->ShowAndRun();
   return 0;
 }

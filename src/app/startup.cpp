@@ -1,9 +1,25 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <string>
+
 #include "assets/assets.h"
-#include "toolkit/shapes.h"
+#include "tools/tool_type.h"
 
 namespace sorvel::app {
+namespace {
+
+// One line on standard output, flushed so that readers see it at once.
+void print(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// The auto-save's action. Saving the day's workspace belongs to the workspace save and load, which
+// is not built yet; until it is, the countdown runs and ends here without writing anything.
+void autoSave(canvas::SorvelCanvas&) {}
+
+}  // namespace
 
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app) {
   auto window = app.NewWindow(std::string(MainWindowTitle));
@@ -11,8 +27,47 @@ std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app) {
   window->SetPadded(false);
   if (auto icon = assets::loadEmbeddedResource("Sorvel_Icon.png"))
     window->SetIcon(std::make_shared<toolkit::NamedResource>(std::move(*icon)));
-  window->SetContent(std::make_shared<toolkit::RectShape>(toolkit::ThemeColor(toolkit::colors::Background)));
   return window;
+}
+
+void installAutoSave(canvas::SorvelCanvas& canvas, toolkit::Duration delay,
+                     std::function<void(canvas::SorvelCanvas&)> save) {
+  // Held by the callback alone; the timer's action runs on the user-interface thread. The canvas
+  // lives for the whole run and owns the callback, so a plain pointer cannot dangle.
+  auto autoSaveTimer = std::make_shared<std::shared_ptr<toolkit::Timer>>();
+  canvas::SorvelCanvas* c = &canvas;
+  canvas.SetOnDirty([autoSaveTimer, c, delay, save = std::move(save)] {
+    if (*autoSaveTimer) (*autoSaveTimer)->Stop();
+    *autoSaveTimer = toolkit::After(delay, [c, save] { save(*c); });
+  });
+}
+
+std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today) {
+  auto canvas = canvas::NewSorvelCanvas();
+  canvas->SetCurrentDate(today);
+  installAutoSave(*canvas, AutoSaveDelay, autoSave);
+  return canvas;
+}
+
+void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {
+  const std::string& key = event.Name;
+  if (key == toolkit::keys::Escape) {
+    canvas.SetTool(tools::ToolCard);
+    return;
+  }
+  std::string_view digit = key;
+  if (digit.starts_with("KP")) digit.remove_prefix(2);
+  if (digit.size() != 1 || digit[0] < '0' || digit[0] > '3') return;
+  tools::ToolType kind = digit[0] - '0';
+  canvas.SetTool(kind);
+  print("Tool: " + tools::String(kind));
+}
+
+void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<canvas::SorvelCanvas>& canvas) {
+  std::weak_ptr<canvas::SorvelCanvas> weak = canvas;
+  w.SetOnKeyDown([weak](const toolkit::KeyEvent& event) {
+    if (auto c = weak.lock()) toolKeyDown(*c, event);
+  });
 }
 
 }  // namespace sorvel::app

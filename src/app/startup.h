@@ -1,19 +1,42 @@
-// Start-up of the program: the application object and its main window.
+// Start-up of the program: the application's main window, the day's canvas with its auto-save,
+// and the keys that choose the tool.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "canvas/canvas.h"
+#include "dates/date_time.h"
 #include "toolkit/app.h"
+#include "toolkit/clock.h"
+#include "toolkit/input.h"
 #include "toolkit/window.h"
 
 namespace sorvel::app {
 
 inline constexpr std::string_view AppID = "app.sorvel.planner";
 inline constexpr std::string_view MainWindowTitle = "Sorvel";
+// The pause after the last change before the day is saved.
+inline constexpr toolkit::Duration AutoSaveDelay = std::chrono::seconds(2);
 
 // The main window: titled, 600 × 500 units, unpadded, with the embedded icon when it can be read
-// (the toolkit's default icon otherwise, silently), and its content.
+// (the toolkit's default icon otherwise, silently). Its content is set by the caller.
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app);
+
+// The day's canvas, dated `today`, whose every change restarts the auto-save countdown.
+std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today);
+
+// Makes every MarkDirty of the canvas restart a one-shot timer of `delay` that runs `save`, so a
+// burst of changes is saved once, `delay` after its last change.
+void installAutoSave(canvas::SorvelCanvas& canvas, toolkit::Duration delay,
+                     std::function<void(canvas::SorvelCanvas&)> save);
+
+// The key-down action: digits and keypad digits 0–3 choose a tool and print "Tool: ..."; Escape
+// chooses the card tool silently; other keys do nothing. Modifiers are not looked at.
+void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);
+
+// Installs the key-down action on the window.
+void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<canvas::SorvelCanvas>& canvas);
 
 }  // namespace sorvel::app

@@ -27,19 +27,25 @@ void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolk
   // depend on one coordinate each.
   auto onLine = [&](int v) { return std::fabs(std::remainder(double(v), gSize)) < devScale; };
   auto dashDrawn = [&](int v) { return int64_t(std::fabs(v / devScale) / dashUnits) % 2 == 0; };
-  std::vector<uint8_t> colOnLine(width), colDash(width);
-  for (int x = 0; x < width; ++x) {
-    colOnLine[x] = onLine(x);
-    colDash[x] = dashDrawn(x);
-  }
+  // The rule separates by axis: whether a pixel lies on a line, and whether its dash is drawn,
+  // depend on one coordinate each. So every row is one of four patterns, chosen by the row's own
+  // two flags, and rows are copied rather than computed.
   const uint32_t line = pack(lineColor), bg = pack(bgColor);
+  std::vector<uint32_t> patterns[2][2];  // [row on a line][row's dash drawn]
+  for (auto& byDash : patterns)
+    for (auto& p : byDash) p.resize(width);
+  for (int x = 0; x < width; ++x) {
+    const bool colOnLine = onLine(x), colDash = dashDrawn(x);
+    for (int rowOnLine = 0; rowOnLine < 2; ++rowOnLine) {
+      for (int rowDash = 0; rowDash < 2; ++rowDash) {
+        bool lit = (colOnLine && rowDash) || (rowOnLine && colDash);
+        patterns[rowOnLine][rowDash][x] = lit ? line : bg;
+      }
+    }
+  }
   uint32_t* row = image.Data();
   for (int y = 0; y < height; ++y, row += width) {
-    const bool rowOnLine = onLine(y), rowDash = dashDrawn(y);
-    for (int x = 0; x < width; ++x) {
-      bool lit = (colOnLine[x] && rowDash) || (rowOnLine && colDash[x]);
-      row[x] = lit ? line : bg;
-    }
+    std::copy_n(patterns[onLine(y)][dashDrawn(y)].data(), width, row);
   }
 }
 

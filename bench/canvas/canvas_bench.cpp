@@ -1,0 +1,154 @@
+// Canvas costs on the user-interface thread: layout of the view by segment count, a pan step
+// and a draw step on a busy 1920 × 1080 canvas (layout + render, presenting excluded), the first
+// frame, grid generation and stroke simplification.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "canvas/canvas.h"
+#include "canvas/grid.h"
+#include "theme/palette.h"
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/window.h"
+
+namespace sorvel::canvas {
+namespace {
+
+using toolkit::MouseButton;
+
+constexpr toolkit::Extent FullHD{1920, 1080};
+
+struct Scene {
+  explicit Scene(int segments, toolkit::Extent size = FullHD)
+      : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(1)) {
+    window = app.NewWindow("Sorvel");
+    window->Resize(size);
+    window->SetPadded(false);
+    canvas = NewSorvelCanvas();
+    // Strokes of 50 segments, each a random walk of 4-unit steps, spread over the window.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, size.Width), y(0, size.Height), turn(-0.6f, 0.6f);
+    for (int done = 0; done < segments;) {
+      Point p{x(rng), y(rng)};
+      float angle = turn(rng) * 5;
+      int64_t id = canvas->GenerateStrokeID();
+      for (int i = 0; i < 50 && done < segments; ++i, ++done) {
+        angle += turn(rng);
+        Point q{p.X + 4 * std::cos(angle), p.Y + 4 * std::sin(angle)};
+        canvas->AddStroke(p, q, id);
+        p = q;
+      }
+    }
+    window->SetContent(canvas);
+    window->Show();
+  }
+
+  toolkit::App app;
+  std::shared_ptr<toolkit::Window> window;
+  std::shared_ptr<SorvelCanvas> canvas;
+};
+
+// Layout after a pan: every line gets new screen end points.
+void BM_Layout(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  scene.window->Render();
+  float dx = 7;
+  for (auto _ : state) {
+    scene.canvas->Offset.X += dx;
+    dx = -dx;
+    scene.canvas->Refresh();
+    state.PauseTiming();
+    scene.window->Render();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Layout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// A right-button drag step of 7 units through the window's input dispatch, then the frame.
+void BM_PanStep(benchmark::State& state) {
+  Scene scene(10000);
+  scene.window->Render();
+  auto& win = *scene.window;
+  win.InjectMouseButton({900, 500}, MouseButton::Secondary, true);
+  win.InjectMouseMove({910, 500});
+  win.Render();
+  float x = 910, dx = 7;
+  for (auto _ : state) {
+    if (x > 1800 || x < 100) dx = -dx;
+    x += dx;
+    win.InjectMouseMove({x, 500});
+    benchmark::DoNotOptimize(win.Render());
+  }
+  win.InjectMouseButton({x, 500}, MouseButton::Secondary, false);
+}
+BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
+
+// A draw-tool drag step that adds one segment, then the frame.
+void BM_DrawStep(benchmark::State& state) {
+  Scene scene(10000);
+  scene.canvas->SetTool(tools::ToolDraw);
+  auto& win = *scene.window;
+  win.Render();
+  win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
+  win.InjectMouseMove({110, 100});
+  win.Render();
+  float x = 110, y = 100, dx = 3;
+  for (auto _ : state) {
+    if (x > 1800 || x < 100) {
+      dx = -dx;
+      y = y > 1000 ? 100 : y + 5;
+    }
+    x += dx;
+    win.InjectMouseMove({x, y});
+    benchmark::DoNotOptimize(win.Render());
+  }
+  win.InjectMouseButton({x, y}, MouseButton::Primary, false);
+}
+BENCHMARK(BM_DrawStep)->Unit(benchmark::kMillisecond);
+
+// Showing a canvas of 10,000 segments for the first time: layout, grid generation and a full render.
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<Scene>(10000);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(scene->window->Render());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The grid raster of a 1920 × 1080 canvas (two cells larger each way) at device scale 1 and 2.
+void BM_GridGeneration(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  toolkit::Image image((1920 + 60) * scale, (1080 + 60) * scale);
+  for (auto _ : state) {
+    FillGrid(image, scale, GridSize, theme::GridLine, theme::GridBg);
+    benchmark::DoNotOptimize(image.Data());
+  }
+}
+BENCHMARK(BM_GridGeneration)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A 10,000-point hand-drawn-like stroke, as the draw tool collects it (each inner point twice).
+void BM_SimplifyStroke(benchmark::State& state) {
+  std::mt19937 rng(3);
+  std::normal_distribution<float> jitter(0, 0.7f);
+  std::vector<Point> points;
+  for (int i = 0; points.size() < 10000; ++i) {
+    Point p{i * 2.0f + jitter(rng), 200 * std::sin(i / 150.0f) + jitter(rng)};
+    points.push_back(p);
+    if (points.size() < 10000) points.push_back(p);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SimplifyStroke(points, 3));
+}
+BENCHMARK(BM_SimplifyStroke)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sorvel::canvas
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+// Start-up pieces that run in the window: the auto-save countdown that every change restarts and
+// the keys that choose the tool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/startup.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/headless_driver.h"
+#include "tools/card_tool.h"
+#include "tools/draw_tool.h"
+
+namespace sorvel::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    auto d = std::make_unique<toolkit::HeadlessDriver>();
+    driver = d.get();
+    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
+  }
+  toolkit::HeadlessDriver* driver;
+  std::unique_ptr<toolkit::App> app;
+};
+
+TEST_F(StartupTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
+  auto canvas = canvas::NewSorvelCanvas();
+  int saves = 0;
+  installAutoSave(*canvas, AutoSaveDelay, [&](canvas::SorvelCanvas& c) {
+    EXPECT_EQ(&c, canvas.get());
+    ++saves;
+  });
+  canvas->MarkDirty();
+  driver->Advance(500ms);
+  canvas->MarkDirty();
+  driver->Advance(500ms);
+  canvas->MarkDirty();
+  driver->Advance(1999ms);
+  EXPECT_EQ(saves, 0);
+  driver->Advance(1ms);
+  EXPECT_EQ(saves, 1);
+  driver->Advance(10s);
+  EXPECT_EQ(saves, 1);
+  canvas->MarkDirty();
+  driver->Advance(2s);
+  EXPECT_EQ(saves, 2);
+}
+
+TEST_F(StartupTest, CanvasIsDatedTodayAndAChangeStartsTheCountdown) {
+  auto today = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
+  auto canvas = setupCanvas(today);
+  EXPECT_EQ(canvas->GetCurrentDate(), today);
+  EXPECT_FALSE(app->Loop().NextDeadline().has_value()) << "start-up schedules no save";
+  canvas->MarkDirty();
+  auto deadline = app->Loop().NextDeadline();
+  ASSERT_TRUE(deadline.has_value());
+  EXPECT_EQ(*deadline - driver->GetClock().Now(), AutoSaveDelay);
+}
+
+TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {
+  auto window = setupMainWindow(*app);
+  EXPECT_EQ(window->Title(), "Sorvel");
+  EXPECT_EQ(window->Size(), (toolkit::Extent{600, 500}));
+  EXPECT_FALSE(window->Padded());
+  auto canvas = setupCanvas(dates::DateTime::Now());
+  window->SetContent(canvas);
+  setupKeyboardShortcuts(*window, canvas);
+  window->Show();
+
+  struct Case {
+    const char* key;
+    toolkit::Modifiers mods;
+    tools::ToolType kind;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"2", toolkit::ModNone, tools::ToolDraw, "Tool: Draw Mode\n"},
+      {"0", toolkit::ModNone, tools::ToolSelect, "Tool: Select Mode\n"},
+      {"KP3", toolkit::ModNone, tools::ToolErase, "Tool: Erase Mode\n"},
+      {"1", toolkit::ModNone, tools::ToolCard, "Tool: Card Mode\n"},
+      {"KP0", toolkit::ModNone, tools::ToolSelect, "Tool: Select Mode\n"},
+      {"Escape", toolkit::ModNone, tools::ToolCard, ""},
+      {"2", toolkit::ModControl, tools::ToolDraw, "Tool: Draw Mode\n"},
+      {"4", toolkit::ModNone, tools::ToolDraw, ""},
+      {"KP_Enter", toolkit::ModNone, tools::ToolDraw, ""},
+      {"A", toolkit::ModNone, tools::ToolDraw, ""},
+  };
+  for (const auto& k : cases) {
+    ::testing::internal::CaptureStdout();
+    window->InjectKey(k.key, k.mods);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), k.printed) << k.key;
+    EXPECT_EQ(canvas->CurrentTool, k.kind) << k.key;
+  }
+  EXPECT_NE(dynamic_cast<tools::DrawTool*>(canvas->ActiveTool.get()), nullptr);
+  window->InjectKey("Escape");
+  EXPECT_NE(dynamic_cast<tools::CardTool*>(canvas->ActiveTool.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace sorvel::app
