@@ -130,7 +130,11 @@ class GlfwDriver : public Driver {
     DestroyPending();
     for (GLFWcursor* c : cursors_)
       if (c) glfwDestroyCursor(c);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Terminating unloads Mesa's driver, and LeakSanitizer then counts the memory that only the
+    // driver still pointed to as leaked; sanitizer builds leave GLFW to the end of the process.
     glfwTerminate();
+#endif
   }
 
   std::unique_ptr<WindowBackend> CreateWindowBackend(Window& window) override {
