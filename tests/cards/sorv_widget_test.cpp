@@ -297,6 +297,20 @@ TEST_F(CardTest, TickingRewritesOnlyThatLinesMarker) {
   EXPECT_EQ(notified, 2);
 }
 
+TEST_F(CardTest, TickingWhileTypingTakesTheFocusAwayAndStillTicks) {
+  focus();
+  toolkit::Type(*window_, "[] milk");
+  window_->Render();
+  // The press takes the focus (and the bar) away, which rebuilds the rows before the release.
+  tapCheck(*window_, *card_, 0);
+  EXPECT_FALSE(card_->HasFocus());
+  EXPECT_EQ(card_->GetText(), "[x] milk");
+  auto* check = dynamic_cast<customCheck*>(card_->ContentBox().Objects().at(0).get());
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->Checked);
+  EXPECT_TRUE(check->Children()[1]->Visible());
+}
+
 TEST_F(CardTest, TickingAnEmptyItemKeepsItsMarker) {
   struct Case {
     std::string text;
