@@ -196,21 +196,13 @@ class FontCache {
     return face;
   }
 
-  // The first system face, in fontconfig's order of preference, that has the character.
+  // The first system face, in fontconfig's order of preference, that has the character. Sorting
+  // the fonts once and filtering by charset gives the order FcFontSort gives for a pattern with
+  // the character in its charset, at a few microseconds per new character instead of a sort.
   const Face* FallbackFace(char32_t c, unsigned group) {
     uint64_t key = static_cast<uint64_t>(c) | (static_cast<uint64_t>(group) << 32);
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcCharSet* charset = FcCharSetCreate();
-    FcCharSetAddChar(charset, c);
-    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* fonts = SortedFonts(group);
     const Face* found = nullptr;
     for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
       FcCharSet* has = nullptr;
@@ -220,11 +212,24 @@ class FontCache {
       const Face* face = OpenPattern(fonts->fonts[i]);
       if (face && face->Has(c)) found = face;
     }
-    if (fonts) FcFontSetDestroy(fonts);
-    FcCharSetDestroy(charset);
-    FcPatternDestroy(pattern);
     fallback_[key] = found;
     return found;
+  }
+
+  FcFontSet* SortedFonts(unsigned group) {
+    if (auto it = sorted_.find(group); it != sorted_.end()) return it->second;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, group & 2 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    sorted_[group] = fonts;
+    return fonts;
   }
 
   const Face* OpenPattern(FcPattern* pattern) {
@@ -351,6 +356,7 @@ class FontCache {
   std::unordered_map<std::string, const Face*> files_;
   std::map<unsigned, const Face*> system_;
   std::unordered_map<uint64_t, const Face*> fallback_;
+  std::map<unsigned, FcFontSet*> sorted_;
   std::unordered_map<std::string, Layout> layouts_;
   std::string key_;
   std::vector<hb_codepoint_t> codepoints_;
