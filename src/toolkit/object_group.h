@@ -53,13 +53,18 @@ class ObjectGroup : public SceneObject {
 
  private:
   friend class Renderer;
+  friend class Window;
   void Arrange();
+  void Reindex(size_t from);
 
   std::shared_ptr<Layout> layout_;
   std::vector<std::shared_ptr<SceneObject>> objects_;
   bool cached_ = false;
   std::optional<Extent> lastMin_;             // minimum size at the last arrangement
   std::unique_ptr<LayerCache> layer_;  // the cached layer, see renderer.h
+  // Window area of each child as last reported, side by side so culling a long list of shapes
+  // reads no shape; children that may hold children get an unbounded area.
+  std::vector<Rect> childAreas_;
 };
 
 }  // namespace sorvel::toolkit

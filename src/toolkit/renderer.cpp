@@ -152,6 +152,22 @@ struct Renderer::Access {
     Unite(w.oldUnion, before);
     Unite(w.newUnion, now);
 
+    auto children = n.Children();
+    if (n.parent_ && n.parent_->group_ && n.indexInParent_ >= 0) {
+      auto& areas = static_cast<ObjectGroup*>(n.parent_)->childAreas_;
+      if (static_cast<size_t>(n.indexInParent_) < areas.size()) {
+        // Drawing and hit-testing both cull by it, so it covers the object's rectangle too.
+        Rect area;
+        if (n.container_ || !children.empty()) {
+          area = Unbounded;
+        } else if (visible) {
+          Rect own{parentAbs.X + n.position_.X, parentAbs.Y + n.position_.Y, n.size_.Width, n.size_.Height};
+          area = now.United(own.Intersected(clip));
+        }
+        areas[n.indexInParent_] = area;
+      }
+    }
+
     if (w.kind == Change::Self) return;
     bool cachedGroup = n.cachedGroup_;
     if (cachedGroup) {
@@ -160,7 +176,6 @@ struct Renderer::Access {
       auto& g = static_cast<ObjectGroup&>(n);
       if (g.layer_) g.layer_->valid = false;
     }
-    auto children = n.Children();
     if (children.empty()) return;
     Point abs = parentAbs + n.position_;
     Rect inner = clip;
@@ -255,6 +270,8 @@ struct Renderer::Access {
   static Point Position(const SceneObject& n) { return n.position_; }
   static Extent Size(const SceneObject& n) { return n.size_; }
   static bool CachedGroup(const SceneObject& n) { return n.cachedGroup_; }
+  static bool IsGroup(const SceneObject& n) { return n.group_; }
+  static const std::vector<Rect>& ChildAreas(const ObjectGroup& g) { return g.childAreas_; }
   static const SceneObject* Parent(const SceneObject& n) { return n.parent_; }
   static int& MoveIndex(SceneObject& n) { return n.moveRecord_; }
 };
@@ -337,21 +354,30 @@ void Renderer::PaintNode(Pass& pass, const SceneObject& object, Point parentAbs)
   }
   auto children = object.Children();
   if (children.empty()) return;
-  if (object.ClipsChildren()) {
+  bool clips = object.ClipsChildren();
+  if (clips) {
     Extent size = Access::Size(object);
     Rect own{abs.X, abs.Y, size.Width, size.Height};
     if (!pass.Hits(own)) return;
     cairo_save(pass.cr);
     cairo_rectangle(pass.cr, own.X, own.Y, own.Width, own.Height);
     cairo_clip(pass.cr);
-    for (const auto& child : children) {
-      if (child) PaintNode(pass, *child, abs);
-    }
-    cairo_restore(pass.cr);
-    return;
   }
-  for (const auto& child : children) {
-    if (child) PaintNode(pass, *child, abs);
+  PaintChildren(pass, object, abs);
+  if (clips) cairo_restore(pass.cr);
+}
+
+void Renderer::PaintChildren(Pass& pass, const SceneObject& parent, Point abs) {
+  auto children = parent.Children();
+  // A fresh capture trusts no reported area, so it checks what it draws against itself.
+  const std::vector<Rect>* areas = nullptr;
+  if (!pass.fresh && Access::IsGroup(parent)) {
+    areas = &Access::ChildAreas(static_cast<const ObjectGroup&>(parent));
+    if (areas->size() != children.size()) areas = nullptr;
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (areas && !pass.Hits((*areas)[i])) continue;
+    if (children[i]) PaintNode(pass, *children[i], abs);
   }
 }
 
@@ -555,9 +581,7 @@ void Renderer::PaintLayerAreas(const ObjectGroup& group, LayerCache& layer,
   cairo_set_operator(pass.cr, CAIRO_OPERATOR_OVER);
   cairo_translate(pass.cr, -layer.originX, -layer.originY);
   cairo_scale(pass.cr, scale_, scale_);
-  for (const auto& child : group.Children()) {
-    if (child) PaintNode(pass, *child, groupAbs);
-  }
+  PaintChildren(pass, group, groupAbs);
   cairo_destroy(pass.cr);
   cairo_surface_flush(layer.surface);
 }

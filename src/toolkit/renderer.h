@@ -36,6 +36,9 @@ class DamageSet {
   bool full_ = false;
 };
 
+// The area of a child that may hold children: never culled by it.
+inline constexpr Rect Unbounded{-1e30f, -1e30f, 2e30f, 2e30f};
+
 // What happened to an object, which decides how much of its subtree is damaged.
 enum class Change {
   Self,        // the object's own look; children unaffected
@@ -97,6 +100,7 @@ class Renderer {
   struct Pass;
   struct Access;  // reaches the private state of scene objects and groups
   void PaintNode(Pass& pass, const SceneObject& object, Point parentAbs);
+  void PaintChildren(Pass& pass, const SceneObject& parent, Point abs);
   void PaintCached(Pass& pass, const ObjectGroup& group, Point abs);
   void UpdateLayer(const ObjectGroup& group, LayerCache& layer, const Rect& area, Point groupAbs);
   void ApplyMoves(const ObjectGroup& group, LayerCache& layer);

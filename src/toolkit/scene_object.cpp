@@ -54,6 +54,7 @@ void SceneObject::Invalidate() { Renderer::Changed(*this, Change::Appearance); }
 void SceneObject::SetParent(SceneObject* parent) {
   parent_ = parent;
   moveRecord_ = -1;
+  indexInParent_ = -1;
 }
 
 }  // namespace sorvel::toolkit

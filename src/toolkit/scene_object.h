@@ -71,7 +71,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Window* rootOf_ = nullptr;  // set on a window's root object only
   Rect lastPaintedAbs_;       // window-space bounds as last drawn; empty when never drawn
   bool cachedGroup_ = false;  // an ObjectGroup with SetCached(true)
+  bool group_ = false;        // an ObjectGroup, which keeps its children's areas for culling
+  bool container_ = false;    // a group or widget: may hold children, so never culled by its own area
   int moveRecord_ = -1;       // index of this object's pending move in its cached parent's layer
+  int indexInParent_ = -1;    // position among a group parent's objects
 };
 
 }  // namespace sorvel::toolkit

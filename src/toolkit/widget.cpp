@@ -6,6 +6,8 @@
 
 namespace sorvel::toolkit {
 
+Widget::Widget() { container_ = true; }
+
 Widget::~Widget() {
   if (view_) view_->Destroy();
   for (auto& o : objects_) {

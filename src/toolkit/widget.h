@@ -23,6 +23,7 @@ class WidgetView {
 
 class Widget : public SceneObject {
  public:
+  Widget();
   ~Widget() override;
 
   // The view, created (and laid out at the current size) on first use.

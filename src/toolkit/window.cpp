@@ -5,6 +5,7 @@
 #include "toolkit/app.h"
 #include "toolkit/driver.h"
 #include "toolkit/image_decode.h"
+#include "toolkit/object_group.h"
 #include "toolkit/renderer.h"
 #include "toolkit/theme.h"
 
@@ -55,24 +56,6 @@ namespace {
 
 float Distance(Point a, Point b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
-// The topmost visible object under `pos` for which `takes` holds: later siblings before earlier
-// ones, descendants before their parent. Only containers that clip limit where children are hit.
-template <class Pred>
-std::shared_ptr<SceneObject> HitTest(const std::shared_ptr<SceneObject>& o, Point parentAbs, Point pos,
-                                     const Pred& takes) {
-  if (!o || !o->Visible()) return nullptr;
-  Point abs = parentAbs + o->Position();
-  Rect own{abs.X, abs.Y, o->Size().Width, o->Size().Height};
-  bool inside = own.Contains(pos);
-  if (o->ClipsChildren() && !inside) return nullptr;
-  auto children = o->Children();
-  for (size_t i = children.size(); i-- > 0;) {
-    if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
-  }
-  if (inside && takes(*o)) return o;
-  return nullptr;
-}
-
 template <class T>
 bool Takes(const SceneObject& o) {
   return dynamic_cast<const T*>(&o) != nullptr;
@@ -106,6 +89,31 @@ struct Window::Dispatch {
   bool dragging = false;
   std::weak_ptr<SceneObject> dragTarget;
   std::weak_ptr<SceneObject> downTarget[3];
+
+  // The topmost visible object under `pos` for which `takes` holds: later siblings before earlier
+  // ones, descendants before their parent. Only containers that clip limit where children are hit.
+  template <class Pred>
+  static std::shared_ptr<SceneObject> HitTest(const std::shared_ptr<SceneObject>& o, Point parentAbs, Point pos,
+                                       const Pred& takes) {
+    if (!o || !o->Visible()) return nullptr;
+    Point abs = parentAbs + o->Position();
+    Rect own{abs.X, abs.Y, o->Size().Width, o->Size().Height};
+    bool inside = own.Contains(pos);
+    if (o->ClipsChildren() && !inside) return nullptr;
+    auto children = o->Children();
+    // A group knows where its shapes lie without touching them; thousands of strokes cost little.
+    const std::vector<Rect>* areas = nullptr;
+    if (o->group_) {
+      areas = &static_cast<const ObjectGroup&>(*o).childAreas_;
+      if (areas->size() != children.size()) areas = nullptr;
+    }
+    for (size_t i = children.size(); i-- > 0;) {
+      if (areas && ((*areas)[i].Empty() || !(*areas)[i].Contains(pos))) continue;
+      if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
+    }
+    if (inside && takes(*o)) return o;
+    return nullptr;
+  }
 
   template <class Pred>
   std::shared_ptr<SceneObject> TopMost(Point pos, const Pred& takes) const {
@@ -381,6 +389,8 @@ void Window::InjectResize(Extent size) {
   root_->Resize(size);
   GetRoot().Arrange(padded_);
   renderer_->SetViewport(size_, scale_);
+  // Reported areas are cut to the window; objects that come into view must report again.
+  Renderer::Changed(*root_, Change::Geometry);
 }
 
 void Window::InjectScale(float scale) {
