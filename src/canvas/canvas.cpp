@@ -42,8 +42,6 @@ void SorvelCanvas::AddObject(std::shared_ptr<toolkit::SceneObject> object) { Con
 void SorvelCanvas::RemoveObject(const toolkit::SceneObject& object) {
   if (auto* line = dynamic_cast<const toolkit::LineShape*>(&object)) {
     strokesMap.erase(line);
-    strokeIDMap.erase(line);
-    glowLines.erase(line);
   } else if (auto* card = dynamic_cast<const cards::SorvWidget*>(&object)) {
     // The card's blink timer would otherwise keep it alive and ticking.
     const_cast<cards::SorvWidget*>(card)->StopBlink();

@@ -130,9 +130,15 @@ class SorvelCanvas : public toolkit::Widget,
   Point panStart;
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging = false;
-  std::unordered_map<const toolkit::LineShape*, StrokeCoords> strokesMap;
-  std::unordered_map<const toolkit::LineShape*, int64_t> strokeIDMap;
-  std::unordered_map<const toolkit::LineShape*, bool> glowLines;
+  // The stroke registry: one entry per registered line, keyed by the line's identity. Its world
+  // end points, stroke identifier and glow flag share the entry, so the view finds all it needs
+  // for a line with one lookup.
+  struct strokeEntry {
+    StrokeCoords Coords;
+    int64_t ID = 0;
+    bool Glow = false;
+  };
+  std::unordered_map<const toolkit::LineShape*, strokeEntry> strokesMap;
   int64_t nextStrokeID = 1;
   float lastScale = 0;
   dates::DateTime currentDate;

@@ -73,8 +73,9 @@ class sorvelRenderer : public toolkit::WidgetView {
       if (auto* line = dynamic_cast<toolkit::LineShape*>(object.get())) {
         auto it = canvas.strokesMap.find(line);
         if (it == canvas.strokesMap.end()) continue;
-        Point p1 = canvas.WorldToScreen(it->second.P1), p2 = canvas.WorldToScreen(it->second.P2);
-        float width = canvas.glowLines.contains(line) ? glowWidth : lineWidth;
+        const auto& entry = it->second;
+        Point p1 = canvas.WorldToScreen(entry.Coords.P1), p2 = canvas.WorldToScreen(entry.Coords.P2);
+        float width = entry.Glow ? glowWidth : lineWidth;
         // Both report only real changes; a pure translation counts as a move, which the cached
         // content layer applies by shifting.
         line->SetPoints(p1, p2);

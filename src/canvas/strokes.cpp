@@ -74,7 +74,7 @@ void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
   glow->SetPoints(s1, s2);
   Content->Add(glow);
   RegisterStroke(*glow, p1, p2, strokeID);
-  glowLines[glow.get()] = true;
+  strokesMap[glow.get()].Glow = true;
 
   auto line = std::make_shared<toolkit::LineShape>(StrokeColor, StrokeWidth);
   line->SetPoints(s1, s2);
@@ -83,14 +83,15 @@ void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
 }
 
 void SorvelCanvas::RegisterStroke(const toolkit::LineShape& line, Point p1, Point p2, int64_t strokeID) {
-  strokesMap[&line] = {p1, p2};
-  strokeIDMap[&line] = strokeID;
+  strokeEntry& entry = strokesMap[&line];
+  entry.Coords = {p1, p2};
+  entry.ID = strokeID;
 }
 
 std::pair<StrokeCoords, bool> SorvelCanvas::GetStrokeCoords(const toolkit::LineShape& line) const {
   auto it = strokesMap.find(&line);
   if (it == strokesMap.end()) return {{}, false};
-  return {it->second, true};
+  return {it->second.Coords, true};
 }
 
 tools::StrokeLookup SorvelCanvas::GetStrokePoints(const toolkit::LineShape& line) const {
@@ -99,14 +100,14 @@ tools::StrokeLookup SorvelCanvas::GetStrokePoints(const toolkit::LineShape& line
 }
 
 std::pair<int64_t, bool> SorvelCanvas::GetStrokeID(const toolkit::LineShape& line) const {
-  auto it = strokeIDMap.find(&line);
-  if (it == strokeIDMap.end()) return {0, false};
-  return {it->second, true};
+  auto it = strokesMap.find(&line);
+  if (it == strokesMap.end()) return {0, false};
+  return {it->second.ID, true};
 }
 
 bool SorvelCanvas::IsGlowLine(const toolkit::LineShape& line) const {
-  auto it = glowLines.find(&line);
-  return it != glowLines.end() && it->second;
+  auto it = strokesMap.find(&line);
+  return it != strokesMap.end() && it->second.Glow;
 }
 
 }  // namespace sorvel::canvas

@@ -6,6 +6,7 @@
 #include "canvas_window.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
+#include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
 #include "tools/select_tool.h"
 
@@ -76,12 +77,14 @@ TEST(CanvasTest, SetToolMakesAFreshToolAndFollowsWithThePointer) {
   const Case cases[] = {{tools::ToolDraw, toolkit::Cursor::IBeam},     {tools::ToolErase, toolkit::Cursor::HResize},
                         {tools::ToolSelect, toolkit::Cursor::Arrow},   {7, toolkit::Cursor::Arrow},
                         {-1, toolkit::Cursor::Arrow}};
+  w.window->InjectMouseMove({300, 300});
   for (const auto& k : cases) {
     const tools::Tool* before = c.ActiveTool.get();
     c.SetTool(k.kind);
     EXPECT_EQ(c.CurrentTool, k.kind);
     EXPECT_NE(c.ActiveTool.get(), before);
-    EXPECT_EQ(c.GetCursor(), k.cursor) << k.kind;
+    w.window->Render();
+    EXPECT_EQ(w.window->CurrentCursor(), k.cursor) << k.kind;
   }
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c.ActiveTool.get()), nullptr) << "unknown kinds select";
 }
@@ -179,6 +182,15 @@ TEST(CanvasTest, RemoveObjectTakesLinesOutOfTheRegistryAndLeavesOthersInOrder) {
   EXPECT_FALSE(c->GetStrokePoints(*regular).Found);
   EXPECT_TRUE(c->IsGlowLine(*glow));
   EXPECT_EQ(c->Content->Objects().back(), glow);
+}
+
+TEST(CanvasTest, RemovingACardStopsItsCursorBlink) {
+  CanvasWindow w;
+  auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
+  w.canvas->AddObject(card);
+  ASSERT_TRUE(w.app.Loop().NextDeadline().has_value());
+  w.canvas->RemoveObject(*card);
+  EXPECT_FALSE(w.app.Loop().NextDeadline().has_value());
 }
 
 TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
