@@ -447,7 +447,6 @@ void Renderer::UpdateLayer(const ObjectGroup& group, LayerCache& layer, const Re
     return;
   }
   ApplyMoves(group, layer);
-  forgetMoves();
   if (layer.damage.Empty()) return;
   std::vector<Rect> areas = layer.damage.Rects();
   layer.damage.Clear();
@@ -457,17 +456,29 @@ void Renderer::UpdateLayer(const ObjectGroup& group, LayerCache& layer, const Re
 void Renderer::ApplyMoves(const ObjectGroup& group, LayerCache& layer) {
   if (layer.moves.empty()) return;
   auto& moves = layer.moves;
-  // Which records still describe a child of this group.
+  // Which records still describe a child of this group (the group keeps those alive).
   std::vector<char> live(moves.size(), 0);
+  std::vector<SceneObject*> objects(moves.size(), nullptr);
+  struct Forget {
+    std::vector<MoveRecord>& moves;
+    std::vector<SceneObject*>& objects;
+    ~Forget() {
+      for (SceneObject* o : objects)
+        if (o) Access::MoveIndex(*o) = -1;
+      moves.clear();
+    }
+  } forget{moves, objects};
   // Deltas compared at 1/256 unit, so float noise of different positions still groups together.
   auto key = [](Point d) {
-    return std::pair<long, long>{std::lround(d.X * 256), std::lround(d.Y * 256)};
+    return std::pair<long, long>{static_cast<long>(std::floor(d.X * 256 + 0.5f)),
+                                 static_cast<long>(std::floor(d.Y * 256 + 0.5f))};
   };
   std::vector<std::pair<std::pair<long, long>, int>> tally;
   for (size_t i = 0; i < moves.size(); ++i) {
     auto o = moves[i].object.lock();
     if (!o || Access::Parent(*o) != &group || Access::MoveIndex(*o) != static_cast<int>(i)) continue;
     live[i] = 1;
+    objects[i] = o.get();
     auto k = key(moves[i].delta);
     if (k.first == 0 && k.second == 0) continue;
     auto it = std::find_if(tally.begin(), tally.end(), [&](const auto& t) { return t.first == k; });
