@@ -480,7 +480,8 @@ void Renderer::ApplyMoves(const ObjectGroup& group, LayerCache& layer) {
     live[i] = 1;
     objects[i] = o.get();
     auto k = key(moves[i].delta);
-    if (k.first == 0 && k.second == 0) continue;
+    // A hidden child has no pixels to carry along, so it does not vote for a shift.
+    if ((k.first == 0 && k.second == 0) || !Access::Visible(*o)) continue;
     auto it = std::find_if(tally.begin(), tally.end(), [&](const auto& t) { return t.first == k; });
     if (it == tally.end()) {
       if (tally.size() < 64) tally.push_back({k, 1});

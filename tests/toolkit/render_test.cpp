@@ -4,6 +4,7 @@
 // rasters are generated again only on refresh or a change of pixel size; images keep
 // premultiplied pixels behind straight colours.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
@@ -318,6 +319,12 @@ TEST(ImageTest, StoresPremultipliedAndReadsStraight) {
   EXPECT_EQ(img.At(5, 0), Transparent);  // outside
   img.Reset(2, 1);
   EXPECT_EQ(img.At(1, 0), Transparent);
+
+  auto path = std::filesystem::temp_directory_path() / "sorvel_image_test.png";
+  EXPECT_TRUE(img.SavePng(path.string()));
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(img.SavePng("/nonexistent-dir/x.png"));
 }
 
 }  // namespace
