@@ -140,10 +140,13 @@ struct Renderer::Access {
 
   static void Visit(Walk& w, SceneObject& n, Point parentAbs, bool visible, const Rect& clip) {
     visible = visible && n.visible_ && w.kind != Change::Detach;
-    Rect now;
+    Rect now, whole;  // the window area it paints, and the same not cut by any clip
     if (visible) {
       Rect pb = n.PaintBounds();
-      if (!pb.Empty()) now = Offset(pb, parentAbs).Intersected(clip);
+      if (!pb.Empty()) {
+        whole = Offset(pb, parentAbs);
+        now = whole.Intersected(clip);
+      }
     }
     Rect before = n.lastPaintedAbs_;
     Push(w, before);
@@ -156,13 +159,13 @@ struct Renderer::Access {
     if (n.parent_ && n.parent_->group_ && n.indexInParent_ >= 0) {
       auto& areas = static_cast<ObjectGroup*>(n.parent_)->childAreas_;
       if (static_cast<size_t>(n.indexInParent_) < areas.size()) {
-        // Drawing and hit-testing both cull by it, so it covers the object's rectangle too.
+        // Drawing and hit-testing both cull by it, so it covers the object's rectangle too and
+        // ignores clips (hit-testing does not clip by paint).
         Rect area;
         if (n.container_ || !children.empty()) {
           area = Unbounded;
         } else if (visible) {
-          Rect own{parentAbs.X + n.position_.X, parentAbs.Y + n.position_.Y, n.size_.Width, n.size_.Height};
-          area = now.United(own.Intersected(clip));
+          area = whole.United({parentAbs.X + n.position_.X, parentAbs.Y + n.position_.Y, n.size_.Width, n.size_.Height});
         }
         areas[n.indexInParent_] = area;
       }
