@@ -104,12 +104,12 @@ TEST(LayoutTest, StandardLayoutsArrangeAndMeasure) {
   for (const LayoutCase& c : kLayoutCases) {
     SCOPED_TRACE(c.name);
     Objs objects;
-    for (const Child& spec : c.children) {
-      std::shared_ptr<SceneObject> o = spec.spacer ? std::static_pointer_cast<SceneObject>(NewSpacer())
-                                                   : std::make_shared<Box>(spec.min);
+    for (const Child& child : c.children) {
+      std::shared_ptr<SceneObject> o = child.spacer ? std::static_pointer_cast<SceneObject>(NewSpacer())
+                                                   : std::make_shared<Box>(child.min);
       o->Move({1, 1});
       o->Resize({1, 1});
-      if (!spec.visible) o->Hide();
+      if (!child.visible) o->Hide();
       objects.push_back(o);
     }
     auto layout = c.make(objects);
