@@ -71,6 +71,8 @@ void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
   Point s1 = WorldToScreen(p1), s2 = WorldToScreen(p2);
 
   auto glow = std::make_shared<toolkit::LineShape>(theme::GridBg, 1.5f * StrokeWidth);
+  // A round end would paint the glow over the previous segment's line at every joint.
+  glow->SetEndCap(toolkit::LineShape::Cap::Flat);
   glow->SetPoints(s1, s2);
   Content->Add(glow);
   RegisterStroke(*glow, p1, p2, strokeID);

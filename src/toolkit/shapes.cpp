@@ -132,7 +132,7 @@ void LineShape::Paint(cairo_t* cr) const {
   Point o = Position();
   SetSource(cr, color_);
   cairo_set_line_width(cr, width_);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_cap(cr, cap_ == Cap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
   cairo_move_to(cr, p1_.X - o.X, p1_.Y - o.Y);
   cairo_line_to(cr, p2_.X - o.X, p2_.Y - o.Y);
   cairo_stroke(cr);

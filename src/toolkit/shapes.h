@@ -17,6 +17,9 @@ namespace sorvel::toolkit {
 // bounding box of the two points.
 class LineShape : public SceneObject {
  public:
+  // Round ends join chained segments smoothly; flat ends stop exactly at the end points.
+  enum class Cap { Round, Flat };
+
   LineShape(Color color, float strokeWidth);
 
   Point Position1() const { return p1_; }
@@ -30,6 +33,8 @@ class LineShape : public SceneObject {
   void SetStrokeColor(Color c) { color_ = c; }
   float StrokeWidth() const { return width_; }
   void SetStrokeWidth(float w);
+  Cap EndCap() const { return cap_; }
+  void SetEndCap(Cap cap) { cap_ = cap; }
 
   void Paint(cairo_t* cr) const override;
   Rect PaintBounds() const override;
@@ -38,6 +43,7 @@ class LineShape : public SceneObject {
   Point p1_, p2_;
   Color color_;
   float width_;
+  Cap cap_ = Cap::Round;
 };
 
 // A filled rectangle with an optional outline and rounded corners.

@@ -96,13 +96,16 @@ TEST_P(RenderScaleTest, ShapesAndTextLandOnTheirPixels) {
   rect->Resize({40, 30});
   auto line = std::make_shared<LineShape>(kBlue, 4);
   line->SetPoints({60, 10}, {110, 10});
+  auto flatLine = std::make_shared<LineShape>(kBlue, 4);
+  flatLine->SetEndCap(LineShape::Cap::Flat);
+  flatLine->SetPoints({60, 3}, {110, 3});
   auto circle = std::make_shared<CircleShape>(kGreen);
   circle->Move({60, 30});
   circle->Resize({40, 40});
   auto text = std::make_shared<TextShape>("Hello", kBlack);
   text->Move({10, 60});
   text->Resize({100, 24});
-  auto window = NewScene(app, {120, 90}, std::make_shared<ObjectGroup>(nullptr, Objs{rect, line, circle, text}));
+  auto window = NewScene(app, {120, 90}, std::make_shared<ObjectGroup>(nullptr, Objs{rect, line, flatLine, circle, text}));
   const Color bg = ThemeColor(colors::Background);
 
   for (const Image* frame : {&window->Render(), &window->Capture()}) {
@@ -115,6 +118,9 @@ TEST_P(RenderScaleTest, ShapesAndTextLandOnTheirPixels) {
     EXPECT_EQ(at(85, 10), kBlue);
     EXPECT_EQ(at(85, 13), bg);       // 4 wide: y 8..12
     EXPECT_EQ(at(55, 10), bg);
+    EXPECT_EQ(at(110.5f, 10), kBlue);  // a round end reaches past the end point
+    EXPECT_EQ(at(85, 3), kBlue);
+    EXPECT_EQ(at(110.5f, 3), bg);      // a flat end stops at it
     EXPECT_EQ(at(80, 50), kGreen);
     EXPECT_EQ(at(61, 50), kGreen);
     EXPECT_EQ(at(61, 31), bg);       // outside the inscribed circle
