@@ -9,6 +9,7 @@
 #include "theme/palette.h"
 #include "toolkit/widgets.h"
 #include "toolkit/window.h"
+#include "unicode/utf8.h"
 
 namespace sorvel::cards {
 
@@ -20,19 +21,10 @@ constexpr auto BlinkPeriod = 500ms;
 constexpr std::string_view CursorBar = "|";
 
 // The code point starting at byte i and its length in bytes. A byte that does not start a
-// well-formed sequence counts as one position on its own, as the text renderer shows it.
+// well-formed sequence counts as one position on its own.
 std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (len == 1) return {b, 1};
-  if (len == 0 || i + len > s.size()) return {U'\uFFFD', 1};
-  char32_t cp = b & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return {U'\uFFFD', 1};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return {cp, len};
+  const unicode::Decoded d = unicode::Decode(s, i);
+  return {d.CodePoint, d.Valid ? d.Length : 1};
 }
 
 int64_t codePointCount(std::string_view s) {
@@ -46,27 +38,6 @@ size_t byteOffset(std::string_view s, int64_t pos) {
   size_t i = 0;
   for (; pos > 0 && i < s.size(); --pos) i += decodeAt(s, i).second;
   return i;
-}
-
-std::string encodeUtf8(char32_t cp) {
-  std::string out;
-  if (cp > 0x10FFFF) cp = U'\uFFFD';
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 bool isSpace(char32_t c) {
@@ -202,7 +173,7 @@ void SorvWidget::clampCursor() {
 
 void SorvWidget::TypedRune(char32_t character) {
   clampCursor();
-  rawText.insert(byteOffset(rawText, cursorPos), encodeUtf8(character));
+  rawText.insert(byteOffset(rawText, cursorPos), unicode::Encode(character));
   ++cursorPos;
   cursorVisible = true;
   RefreshContent();

@@ -7,25 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#include "unicode/utf8.h"
+
 namespace sorvel::storage {
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of s[0..n), or 0 when none starts there.
-size_t utf8Length(const unsigned char* s, size_t n) {
-  const unsigned c = s[0];
-  auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-    return i < n && s[i] >= lo && s[i] <= hi;
-  };
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;  // no surrogates
-  if (c >= 0xE1 && c <= 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
-}
 
 // Bytes below 0x80 that a string cannot carry as they are.
 constexpr bool needsEscape(unsigned char c) {
@@ -35,24 +20,6 @@ constexpr bool needsEscape(unsigned char c) {
 char* writeLiteral(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -161,8 +128,9 @@ char* WriteJsonString(char* out, std::string_view text) {
       ++i;
       continue;
     }
-    const size_t len = utf8Length(s + i, n - i);
-    if (len == 0) {
+    const unicode::Decoded d = unicode::Decode(text, i);
+    const size_t len = d.Length;
+    if (!d.Valid) {
       out = writeLiteral(out, "\\ufffd");
       ++i;
     } else if (len == 3 && c == 0xE2 && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9)) {
@@ -190,16 +158,15 @@ std::string QuoteJsonString(std::string_view text) {
 std::string RepairUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
   while (i < text.size()) {
-    const size_t len = utf8Length(s + i, text.size() - i);
-    if (len == 0) {
+    const unicode::Decoded d = unicode::Decode(text, i);
+    if (!d.Valid) {
       out += kReplacement;
       ++i;
     } else {
-      out.append(text.data() + i, len);
-      i += len;
+      out.append(text.data() + i, d.Length);
+      i += d.Length;
     }
   }
   return out;
@@ -246,7 +213,7 @@ bool UnescapeJsonString(std::string_view raw, std::string& out) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
           cp = 0xFFFD;
         }
-        appendUtf8(out, static_cast<uint32_t>(cp));
+        unicode::Append(out, static_cast<char32_t>(cp));
         break;
       }
       default:

@@ -6,6 +6,7 @@
 #include "toolkit/app.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/window.h"
+#include "unicode/utf8.h"
 
 namespace sorvel::toolkit {
 
@@ -93,27 +94,9 @@ void Drag(Window& window, Point from, Point to, int steps, MouseButton button) {
 
 void Type(Window& window, std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = U'\uFFFD';
-    if (len == 1) {
-      cp = b;
-    } else if (len > 1 && i + len <= utf8.size()) {
-      cp = b & (0x7F >> len);
-      for (size_t k = 1; k < len; ++k) {
-        auto c = static_cast<unsigned char>(utf8[i + k]);
-        if ((c & 0xC0) != 0x80) {
-          cp = U'\uFFFD';
-          len = k;
-          break;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-      }
-    } else {
-      len = 1;
-    }
-    window.InjectCharacter(cp);
-    i += len;
+    const unicode::Decoded d = unicode::Decode(utf8, i);
+    window.InjectCharacter(d.CodePoint);
+    i += d.Length;
   }
 }
 

@@ -37,7 +37,8 @@ class HeadlessDriver : public Driver {
 void Tap(Window& window, Point at, MouseButton button = MouseButton::Primary);
 // Press at `from`, move in `steps` equal steps to `to`, release there.
 void Drag(Window& window, Point from, Point to, int steps = 4, MouseButton button = MouseButton::Primary);
-// Delivers each code point of the UTF-8 text as a typed character.
+// Delivers each code point of the UTF-8 text as a typed character (U+FFFD for each maximal
+// ill-formed subpart).
 void Type(Window& window, std::string_view utf8);
 
 }  // namespace sorvel::toolkit

@@ -19,11 +19,10 @@
 
 #include "toolkit/app.h"
 #include "toolkit/theme.h"
+#include "unicode/utf8.h"
 
 namespace sorvel::toolkit {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // One font face, opened once for the life of the process: FreeType for cairo's rasteriser and
 // HarfBuzz (from the same bytes) for shaping, coverage and metrics.
@@ -76,41 +75,10 @@ bool IsContinuation(char32_t c) {
 // become spaces and other control characters are dropped, since a row has no line breaks.
 void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out) {
   out.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned b = p[i];
-    char32_t c = b;
-    size_t len = 1;
-    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b >= 0x80) {
-      if (b >= 0xC2 && b <= 0xDF) {
-        c = b & 0x1F, len = 2;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        c = b & 0x0F, len = 3;
-        if (b == 0xE0) lo = 0xA0;  // overlong
-        if (b == 0xED) hi = 0x9F;  // surrogates
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        c = b & 0x07, len = 4;
-        if (b == 0xF0) lo = 0x90;  // overlong
-        if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
-      } else {
-        out.push_back(kReplacement), ++i;
-        continue;
-      }
-      size_t k = 1;
-      for (; k < len && i + k < n; ++k) {
-        const unsigned cb = p[i + k];
-        if (cb < (k == 1 ? lo : 0x80) || cb > (k == 1 ? hi : 0xBF)) break;
-        c = (c << 6) | (cb & 0x3F);
-      }
-      if (k < len) {
-        out.push_back(kReplacement), i += k;
-        continue;
-      }
-    }
-    i += len;
+  for (size_t i = 0; i < s.size();) {
+    const unicode::Decoded d = unicode::Decode(s, i);
+    const char32_t c = d.CodePoint;
+    i += d.Length;
     if (c == '\t') {
       out.insert(out.end(), tabWidth > 0 ? tabWidth : 4, ' ');
     } else if (c >= 0x20 && !(c >= 0x7F && c < 0xA0)) {

@@ -186,6 +186,17 @@ TEST_F(CardTest, TypedCodePointsCountAsOnePositionEach) {
   EXPECT_EQ(card_->CursorPos(), 8);
 }
 
+TEST_F(CardTest, EachByteOfIllFormedTextIsOnePosition) {
+  focus();
+  card_->SetText("a\xe2\x82" "b\xc0\xa0");  // a cut sequence, then an overlong space
+  EXPECT_EQ(card_->CursorPos(), 6);
+  window_->InjectKey(keys::Backspace);
+  window_->InjectKey(keys::Left);
+  window_->InjectKey(keys::Left);
+  window_->InjectKey(keys::Backspace);
+  EXPECT_EQ(card_->GetText(), "a\xe2" "b\xc0");
+}
+
 TEST_F(CardTest, SetTextPutsTheCursorAtTheEndAndRebuildsNothing) {
   card_->SetText("old");
   card_->RefreshContent();
