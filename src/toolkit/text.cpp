@@ -146,8 +146,9 @@ class FontCache {
     return face;
   }
 
-  const Face* SystemFace(unsigned group) {
-    if (auto it = system_.find(group); it != system_.end()) return it->second;
+  // One request serves the match and the sort, so a group's fallbacks are ranked by the same
+  // preferences that chose its own face. The caller destroys it.
+  static FcPattern* GroupPattern(unsigned group) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
@@ -155,6 +156,12 @@ class FontCache {
     FcPatternAddInteger(pattern, FC_SLANT, group & 2 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+  }
+
+  const Face* SystemFace(unsigned group) {
+    if (auto it = system_.find(group); it != system_.end()) return it->second;
+    FcPattern* pattern = GroupPattern(group);
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     const Face* face = match ? OpenPattern(match) : nullptr;
@@ -186,13 +193,7 @@ class FontCache {
 
   FcFontSet* SortedFonts(unsigned group) {
     if (auto it = sorted_.find(group); it != sorted_.end()) return it->second;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, group & 2 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = GroupPattern(group);
     FcResult result;
     FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
