@@ -62,6 +62,19 @@ e2e_wait_window() {
   fi
 }
 
+# e2e_open BINARY [ARGS...]: e2e_start, then waits for the window titled "Sorvel" and sets
+# E2E_WIDTH, E2E_HEIGHT, E2E_X and E2E_Y from its geometry.
+e2e_open() {
+  e2e_start "$@"
+  e2e_wait_window '^Sorvel$'
+  read -r E2E_WIDTH E2E_HEIGHT E2E_X E2E_Y < <(e2e_geometry)
+}
+
+# e2e_expect_size WIDTH HEIGHT: the window opened by e2e_open has that size.
+e2e_expect_size() {
+  [[ "$E2E_WIDTH $E2E_HEIGHT" == "$1 $2" ]] || e2e_fail "window is ${E2E_WIDTH}x${E2E_HEIGHT}, expected $1x$2"
+}
+
 # e2e_geometry: prints "WIDTH HEIGHT X Y" of E2E_WID.
 e2e_geometry() {
   local WINDOW X Y WIDTH HEIGHT SCREEN
@@ -97,6 +110,41 @@ e2e_wait_pixel() {
     ((SECONDS >= deadline)) && e2e_fail "pixel ($x, $y) is $got, expected $want"
     sleep 0.2
   done
+}
+
+# e2e_key KEY: presses KEY with the pointer over the window's middle; with no window manager,
+# the keyboard follows the pointer.
+e2e_key() {
+  xdotool mousemove --window "$E2E_WID" $((E2E_WIDTH / 2)) $((E2E_HEIGHT / 2)) key --window "$E2E_WID" "$1"
+}
+
+# e2e_drag BUTTON X Y X Y ...: presses BUTTON at the first point (window coordinates), moves
+# through the others and releases at the last.
+e2e_drag() {
+  local button=$1
+  shift
+  xdotool mousemove $((E2E_X + $1)) $((E2E_Y + $2)) mousedown "$button"
+  shift 2
+  while (($# >= 2)); do
+    xdotool mousemove $((E2E_X + $1)) $((E2E_Y + $2))
+    sleep 0.01
+    shift 2
+  done
+  xdotool mouseup "$button"
+}
+
+# e2e_wait_output LINE [SECONDS]: waits until the program has printed LINE as a whole line.
+e2e_wait_output() {
+  local line=$1 deadline=$((SECONDS + ${2:-5}))
+  until grep -qxF -- "$line" "$E2E_LOG"; do
+    ((SECONDS < deadline)) || { cat "$E2E_LOG" >&2; e2e_fail "no '$line' line"; }
+    sleep 0.1
+  done
+}
+
+# e2e_expect_running: the program has not exited.
+e2e_expect_running() {
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program exited"
 }
 
 # e2e_stop: ends the program if it still runs.

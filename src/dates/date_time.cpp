@@ -107,6 +107,15 @@ void appendPadded(std::string& out, int64_t value, int width) {
   while (n > 0) out += buf[--n];
 }
 
+// YYYY-MM-DD: a day file's name and the date part of an RFC 3339 stamp.
+void appendDay(std::string& out, const Civil& c) {
+  appendPadded(out, c.year, 4);
+  out += '-';
+  appendPadded(out, c.month, 2);
+  out += '-';
+  appendPadded(out, c.day, 2);
+}
+
 }  // namespace
 
 DateTime DateTime::Now() {
@@ -180,11 +189,7 @@ std::string DateTime::DayText() const {
   const Civil c = civilFromDays(floorDiv(wallSeconds(), kSecondsPerDay));
   std::string out;
   out.reserve(10);
-  appendPadded(out, c.year, 4);
-  out += '-';
-  appendPadded(out, c.month, 2);
-  out += '-';
-  appendPadded(out, c.day, 2);
+  appendDay(out, c);
   return out;
 }
 
@@ -201,11 +206,7 @@ std::optional<std::string> DateTime::FormatRfc3339() const {
 
   std::string out;
   out.reserve(35);
-  appendPadded(out, c.year, 4);
-  out += '-';
-  appendPadded(out, c.month, 2);
-  out += '-';
-  appendPadded(out, c.day, 2);
+  appendDay(out, c);
   out += 'T';
   appendPadded(out, clock / 3600, 2);
   out += ':';

@@ -12,25 +12,17 @@ card_bg="0,31,45"
 white="255,255,255"
 grid_line="190,190,190"
 
-e2e_start "$binary"
-e2e_wait_window '^Sorvel$'
-read -r width height x y < <(e2e_geometry)
+e2e_open "$binary"
+x=$E2E_X y=$E2E_Y
 shot=$out/cards_e2e.png
 e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
 
-xdotool mousemove --window "$E2E_WID" 300 300 key --window "$E2E_WID" 1
-for _ in $(seq 50); do grep -q '^Tool: Card Mode$' "$E2E_LOG" && break; sleep 0.1; done
-grep -qx 'Tool: Card Mode' "$E2E_LOG" || { cat "$E2E_LOG" >&2; e2e_fail "no 'Tool: Card Mode' line"; }
+e2e_key 1
+e2e_wait_output 'Tool: Card Mode'
 
 # Press in the cell at (90, 90), release in the cell ending at (420, 300): the card covers
 # x 90..420 and y 90..300 once the bounce has settled.
-xdotool mousemove $((x + 95)) $((y + 95)) mousedown 1
-for p in "200 150" "300 250" "400 290"; do
-  read -r px py <<<"$p"
-  xdotool mousemove $((x + px)) $((y + py))
-  sleep 0.02
-done
-xdotool mouseup 1
+e2e_drag 1 95 95 200 150 300 250 400 290
 e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$card_bg"
 [[ $(e2e_pixel "$shot" $((x + 425)) $((y + 200))) != "$card_bg" ]] || e2e_fail "the card is wider than dragged"
 
@@ -47,5 +39,5 @@ xdotool type --delay 20 -- "- note"
 e2e_wait_pixel "$shot" $((x + 114)) $((y + 136)) "$white"  # the dot of "eggs"
 [[ $(e2e_pixel "$shot" $((x + 114)) $((y + 118))) == "$card_bg" ]] || e2e_fail "the milk ring is not open"
 [[ $(e2e_pixel "$shot" $((x + 106)) $((y + 118))) != "$card_bg" ]] || e2e_fail "no ring for milk"
-kill -0 "$E2E_PID" || e2e_fail "the program exited"
-echo "window $E2E_WID: ${width}x${height}; screenshot $shot"
+e2e_expect_running
+echo "window $E2E_WID: ${E2E_WIDTH}x${E2E_HEIGHT}; screenshot $shot"

@@ -6,15 +6,14 @@ source "$(dirname "$0")/../../scripts/e2e-lib.sh"
 binary=$1
 out=$2
 
-e2e_start "$binary"
-e2e_wait_window '^Sorvel$'
-read -r width height x y < <(e2e_geometry)
-[[ "$width $height" == "600 500" ]] || e2e_fail "window is ${width}x${height}, expected 600x500"
+e2e_open "$binary"
+e2e_expect_size 600 500
+x=$E2E_X y=$E2E_Y
 
 # The sheet's background, (220, 220, 220), between grid lines in the middle and near both corners.
 shot=$out/window_opens.png
 e2e_wait_pixel "$shot" $((x + 300)) $((y + 250)) "220,220,220"
 [[ $(e2e_pixel "$shot" $((x + 2)) $((y + 2))) == "220,220,220" ]] || e2e_fail "top-left corner not drawn"
 [[ $(e2e_pixel "$shot" $((x + 597)) $((y + 497))) == "220,220,220" ]] || e2e_fail "bottom-right corner not drawn"
-kill -0 "$E2E_PID" || e2e_fail "the program exited"
-echo "window $E2E_WID: ${width}x${height} at ($x, $y); screenshot $shot"
+e2e_expect_running
+echo "window $E2E_WID: ${E2E_WIDTH}x${E2E_HEIGHT} at ($x, $y); screenshot $shot"
