@@ -1,0 +1,189 @@
+#include "model/day.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace sorvel::model {
+
+double DistanceToSegment(Point p, Point a, Point b) {
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  const double lengthSq = dx * dx + dy * dy;
+  double px = a.X, py = a.Y;
+  if (lengthSq >= 0.0001) {
+    double t = ((double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy) / lengthSq;
+    t = std::fmax(0.0, std::fmin(1.0, t));
+    px = a.X + t * dx;
+    py = a.Y + t * dy;
+  }
+  return std::hypot(double(p.X) - px, double(p.Y) - py);
+}
+
+ItemKey Day::placeFor(std::optional<ItemKey> at) const {
+  if (at && *at != 0 && !items_.contains(*at)) return *at;
+  return nextKey_;
+}
+
+void Day::notify(const Change& change) const {
+  for (const Listener& listener : listeners_) listener(change);
+}
+
+ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {
+  const ItemKey key = placeFor(at);
+  nextKey_ = std::max(nextKey_, key + 1);
+  index_.Insert({card.Area, key, IndexEntry::WholeItem});
+  items_.emplace(key, std::move(card));
+  ++cardCount_;
+  notify({.What = Change::Kind::CardAdded, .Key = key});
+  return key;
+}
+
+void Day::RemoveCard(ItemKey key) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
+  const Card card = std::move(std::get<Card>(it->second));
+  items_.erase(it);
+  index_.Remove({card.Area, key, IndexEntry::WholeItem});
+  --cardCount_;
+  notify({.What = Change::Kind::CardRemoved, .Key = key, .PreviousCard = &card});
+}
+
+void Day::MoveCard(ItemKey key, Rect area) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
+  Card& card = std::get<Card>(it->second);
+  if (card.Area == area) return;
+  const Rect previous = card.Area;
+  index_.Remove({previous, key, IndexEntry::WholeItem});
+  card.Area = area;
+  index_.Insert({area, key, IndexEntry::WholeItem});
+  notify({.What = Change::Kind::CardMoved, .Key = key, .PreviousArea = previous});
+}
+
+void Day::SetCardText(ItemKey key, std::string text) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
+  Card& card = std::get<Card>(it->second);
+  if (card.Text == text) return;
+  std::string previous = std::exchange(card.Text, std::move(text));
+  notify({.What = Change::Kind::CardTextChanged, .Key = key, .PreviousText = &previous});
+}
+
+void Day::indexStroke(ItemKey key, const Stroke& stroke, bool insert) {
+  for (uint32_t i = 0; i < stroke.Segments.size(); ++i) {
+    const IndexEntry entry{BoundingBox(stroke.Segments[i]), key, i};
+    if (insert) index_.Insert(entry);
+    else index_.Remove(entry);
+  }
+}
+
+std::optional<ItemKey> Day::AddStroke(Stroke stroke, std::optional<ItemKey> at) {
+  if (stroke.ID <= 0) stroke.ID = GenerateStrokeID();
+  if (strokeIDs_.contains(stroke.ID)) return std::nullopt;
+  // Later strokes must never share an identifier with this one, or erasing one would take both.
+  nextStrokeID_ = std::max(nextStrokeID_, stroke.ID + 1);
+  const ItemKey key = placeFor(at);
+  nextKey_ = std::max(nextKey_, key + 1);
+  strokeIDs_.emplace(stroke.ID, key);
+  indexStroke(key, stroke, true);
+  segmentCount_ += stroke.Segments.size();
+  items_.emplace(key, std::move(stroke));
+  notify({.What = Change::Kind::StrokeAdded, .Key = key});
+  return key;
+}
+
+void Day::AppendSegment(ItemKey key, Segment segment) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Stroke>(it->second)) return;
+  Stroke& stroke = std::get<Stroke>(it->second);
+  index_.Insert({BoundingBox(segment), key, uint32_t(stroke.Segments.size())});
+  stroke.Segments.push_back(segment);
+  ++segmentCount_;
+  notify({.What = Change::Kind::SegmentAppended, .Key = key});
+}
+
+void Day::ReplaceSegments(ItemKey key, std::vector<Segment> segments) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Stroke>(it->second)) return;
+  Stroke& stroke = std::get<Stroke>(it->second);
+  if (stroke.Segments == segments) return;
+  indexStroke(key, stroke, false);
+  segmentCount_ = segmentCount_ - stroke.Segments.size() + segments.size();
+  std::vector<Segment> previous = std::exchange(stroke.Segments, std::move(segments));
+  indexStroke(key, stroke, true);
+  notify({.What = Change::Kind::SegmentsReplaced, .Key = key, .PreviousSegments = &previous});
+}
+
+void Day::RemoveStroke(ItemKey key) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Stroke>(it->second)) return;
+  const Stroke stroke = std::move(std::get<Stroke>(it->second));
+  items_.erase(it);
+  indexStroke(key, stroke, false);
+  strokeIDs_.erase(stroke.ID);
+  segmentCount_ -= stroke.Segments.size();
+  notify({.What = Change::Kind::StrokeRemoved, .Key = key, .PreviousStroke = &stroke});
+}
+
+void Day::Clear() {
+  items_.clear();
+  strokeIDs_.clear();
+  index_.Clear();
+  cardCount_ = segmentCount_ = 0;
+  nextStrokeID_ = 1;
+  notify({.What = Change::Kind::Cleared});
+}
+
+const Card* Day::FindCard(ItemKey key) const {
+  auto it = items_.find(key);
+  return it == items_.end() ? nullptr : std::get_if<Card>(&it->second);
+}
+
+const Stroke* Day::FindStroke(ItemKey key) const {
+  auto it = items_.find(key);
+  return it == items_.end() ? nullptr : std::get_if<Stroke>(&it->second);
+}
+
+std::optional<ItemKey> Day::StrokeWithID(int64_t strokeID) const {
+  auto it = strokeIDs_.find(strokeID);
+  if (it == strokeIDs_.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+// Drawing order of index entries: by item, then by segment within a stroke.
+bool below(const IndexEntry& a, const IndexEntry& b) {
+  return a.Key != b.Key ? a.Key < b.Key : a.Part < b.Part;
+}
+
+}  // namespace
+
+std::vector<IndexEntry> Day::ItemsMeeting(const Rect& area) const {
+  std::vector<IndexEntry> found;
+  index_.Visit(area, [&](const IndexEntry& e) { found.push_back(e); });
+  std::sort(found.begin(), found.end(), below);
+  return found;
+}
+
+std::optional<ItemKey> Day::TopmostCardAt(Point p) const {
+  std::optional<IndexEntry> top;
+  index_.Visit({p.X, p.Y, 0, 0}, [&](const IndexEntry& e) {
+    if (e.Part == IndexEntry::WholeItem && (!top || below(*top, e))) top = e;
+  });
+  if (!top) return std::nullopt;
+  return top->Key;
+}
+
+std::optional<SegmentRef> Day::TopmostSegmentNear(Point p, float reach) const {
+  std::optional<IndexEntry> top;
+  index_.Visit({p.X - reach, p.Y - reach, 2 * reach, 2 * reach}, [&](const IndexEntry& e) {
+    if (e.Part == IndexEntry::WholeItem || (top && below(e, *top))) return;
+    const Segment& s = std::get<Stroke>(items_.at(e.Key)).Segments[e.Part];
+    if (DistanceToSegment(p, s.P1, s.P2) <= reach) top = e;
+  });
+  if (!top) return std::nullopt;
+  return SegmentRef{top->Key, top->Part};
+}
+
+}  // namespace sorvel::model

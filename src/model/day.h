@@ -1,0 +1,113 @@
+// Day: the content of one day, the single source of truth behind the canvas. Cards and strokes
+// are plain records in drawing order; every change goes through one of the operations below and
+// reports exactly one Change to the listeners (nothing for a change that changes nothing), which is
+// where the dirty mark, undo and redraw hook in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "model/records.h"
+#include "model/spatial_index.h"
+
+namespace sorvel::model {
+
+struct Change {
+  enum class Kind {
+    CardAdded,
+    CardRemoved,     // Previous holds the removed card
+    CardMoved,       // PreviousArea holds the old area
+    CardTextChanged, // PreviousText holds the old text
+    StrokeAdded,
+    SegmentAppended,
+    SegmentsReplaced,  // PreviousSegments holds the old segments
+    StrokeRemoved,     // Previous holds the removed stroke
+    Cleared,
+  };
+  Kind What;
+  ItemKey Key = 0;
+  // What the item was before the change, for those kinds that lose it; valid during the call.
+  const Card* PreviousCard = nullptr;
+  const Stroke* PreviousStroke = nullptr;
+  Rect PreviousArea{};
+  const std::string* PreviousText = nullptr;
+  const std::vector<Segment>* PreviousSegments = nullptr;
+};
+
+// One segment of a stroke, as area queries return it.
+struct SegmentRef {
+  ItemKey Stroke = 0;
+  uint32_t Index = 0;
+  friend bool operator==(const SegmentRef&, const SegmentRef&) = default;
+};
+
+class Day {
+ public:
+  using Listener = std::function<void(const Change&)>;
+  using Item = std::variant<Card, Stroke>;
+
+  Day() = default;
+  Day(const Day&) = delete;
+  Day& operator=(const Day&) = delete;
+
+  // Listeners are called after the change, in the order they were added.
+  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+  // Cards. `at` puts an item back at a key it had before (it must be free); by default the item
+  // goes on top. Operations on unknown keys do nothing and report nothing.
+  ItemKey AddCard(Card card, std::optional<ItemKey> at = std::nullopt);
+  void RemoveCard(ItemKey key);
+  void MoveCard(ItemKey key, Rect area);
+  void SetCardText(ItemKey key, std::string text);
+
+  // Strokes. A new stroke needs an identifier above 0 that no stroke of the day has.
+  std::optional<ItemKey> AddStroke(Stroke stroke, std::optional<ItemKey> at = std::nullopt);
+  void AppendSegment(ItemKey key, Segment segment);
+  void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
+  void RemoveStroke(ItemKey key);
+
+  // Empties the day and starts stroke identifiers at 1 again.
+  void Clear();
+
+  // The next free stroke identifier; raised past every identifier a stroke is added with.
+  int64_t GenerateStrokeID() { return nextStrokeID_++; }
+  int64_t NextStrokeID() const { return nextStrokeID_; }
+
+  const Card* FindCard(ItemKey key) const;
+  const Stroke* FindStroke(ItemKey key) const;
+  std::optional<ItemKey> StrokeWithID(int64_t strokeID) const;
+
+  // Every item, bottom to top.
+  const std::map<ItemKey, Item>& Items() const { return items_; }
+  size_t CardCount() const { return cardCount_; }
+  size_t SegmentCount() const { return segmentCount_; }
+
+  // Cards and segments whose boxes meet `area`, edges included, bottom to top; a segment is
+  // reported with part index, a card with IndexEntry::WholeItem.
+  std::vector<IndexEntry> ItemsMeeting(const Rect& area) const;
+  // The topmost card whose area holds p, edges included.
+  std::optional<ItemKey> TopmostCardAt(Point p) const;
+  // The topmost segment within `reach` of p (inclusive).
+  std::optional<SegmentRef> TopmostSegmentNear(Point p, float reach) const;
+
+ private:
+  ItemKey placeFor(std::optional<ItemKey> at) const;
+  void indexStroke(ItemKey key, const Stroke& stroke, bool insert);
+  void notify(const Change& change) const;
+
+  std::map<ItemKey, Item> items_;
+  std::unordered_map<int64_t, ItemKey> strokeIDs_;
+  SpatialIndex index_;
+  ItemKey nextKey_ = 1;
+  int64_t nextStrokeID_ = 1;
+  size_t cardCount_ = 0;
+  size_t segmentCount_ = 0;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace sorvel::model

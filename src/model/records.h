@@ -1,0 +1,62 @@
+// The plain records a day is made of: note cards and freehand strokes, in world units.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dates/date_time.h"
+#include "geometry/geometry.h"
+
+namespace sorvel::model {
+
+using geometry::Extent;
+using geometry::Point;
+using geometry::Rect;
+
+// Identity of a card or stroke within a day, and its place in the drawing order: a larger key is
+// drawn above a smaller one. A key is never reused while the day lives, so an item put back with
+// its old key returns to its old place.
+using ItemKey = uint64_t;
+
+struct Card {
+  std::string ID;
+  std::string Text;  // raw text, lines separated by line feeds
+  Rect Area;         // world units
+  int64_t ColorIndex = 0;
+  dates::DateTime CreatedAt;
+
+  friend bool operator==(const Card&, const Card&) = default;
+};
+
+struct Segment {
+  Point P1;
+  Point P2;
+
+  friend bool operator==(const Segment&, const Segment&) = default;
+};
+
+struct Stroke {
+  int64_t ID = 0;  // above 0; the segments of one stroke share it
+  std::vector<Segment> Segments;
+
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+// The axis-aligned box around a segment (zero width or height for straight runs).
+inline Rect BoundingBox(const Segment& s) {
+  const float x = std::min(s.P1.X, s.P2.X), y = std::min(s.P1.Y, s.P2.Y);
+  return {x, y, std::max(s.P1.X, s.P2.X) - x, std::max(s.P1.Y, s.P2.Y) - y};
+}
+
+// Whether two boxes share a point, edges included (so degenerate boxes of straight segments count).
+inline bool BoxesMeet(const Rect& a, const Rect& b) {
+  return a.X <= b.Right() && b.X <= a.Right() && a.Y <= b.Bottom() && b.Y <= a.Bottom();
+}
+
+// Distance from p to the segment a–b (to the nearer end beyond either end), in double precision so
+// that hit tests agree at the threshold.
+double DistanceToSegment(Point p, Point a, Point b);
+
+}  // namespace sorvel::model

@@ -1,0 +1,202 @@
+// The day model: every operation reports one change (none when nothing changes), keys keep the
+// drawing order, and area queries answer what a walk over the whole day would.
+#include "model/day.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sorvel::model {
+namespace {
+
+using Kind = Change::Kind;
+
+struct Recorder {
+  std::vector<Change> changes;
+  explicit Recorder(Day& day) {
+    day.AddListener([this](const Change& c) { changes.push_back(c); });
+  }
+};
+
+Card cardAt(float x, float y, float w = 60, float h = 30, std::string text = "") {
+  return {"card", std::move(text), {x, y, w, h}, 0, {}};
+}
+
+Stroke strokeOf(int64_t id, std::vector<Segment> segments) { return {id, std::move(segments)}; }
+
+TEST(Day, EachOperationReportsOneChangeAndNoOpsReportNone) {
+  Day day;
+  Recorder rec(day);
+  const ItemKey card = day.AddCard(cardAt(0, 0));
+  const ItemKey stroke = *day.AddStroke(strokeOf(0, {{{0, 0}, {10, 0}}}));
+
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    std::optional<Kind> reported;
+  };
+  const std::vector<Step> steps = {
+      {"move", [&] { day.MoveCard(card, {30, 30, 60, 30}); }, Kind::CardMoved},
+      {"same move", [&] { day.MoveCard(card, {30, 30, 60, 30}); }, std::nullopt},
+      {"text", [&] { day.SetCardText(card, "[] milk"); }, Kind::CardTextChanged},
+      {"same text", [&] { day.SetCardText(card, "[] milk"); }, std::nullopt},
+      {"append", [&] { day.AppendSegment(stroke, {{10, 0}, {20, 0}}); }, Kind::SegmentAppended},
+      {"replace", [&] { day.ReplaceSegments(stroke, {{{0, 0}, {20, 0}}}); }, Kind::SegmentsReplaced},
+      {"same replace", [&] { day.ReplaceSegments(stroke, {{{0, 0}, {20, 0}}}); }, std::nullopt},
+      {"card op on stroke", [&] { day.MoveCard(stroke, {}); }, std::nullopt},
+      {"stroke op on card", [&] { day.RemoveStroke(card); }, std::nullopt},
+      {"remove card", [&] { day.RemoveCard(card); }, Kind::CardRemoved},
+      {"remove again", [&] { day.RemoveCard(card); }, std::nullopt},
+      {"remove stroke", [&] { day.RemoveStroke(stroke); }, Kind::StrokeRemoved},
+      {"clear", [&] { day.Clear(); }, Kind::Cleared},
+  };
+  for (const Step& step : steps) {
+    rec.changes.clear();
+    step.run();
+    if (step.reported) {
+      ASSERT_EQ(rec.changes.size(), 1u) << step.name;
+      EXPECT_EQ(rec.changes[0].What, *step.reported) << step.name;
+    } else {
+      EXPECT_TRUE(rec.changes.empty()) << step.name;
+    }
+  }
+}
+
+TEST(Day, ChangesCarryWhatWasLost) {
+  Day day;
+  const ItemKey card = day.AddCard(cardAt(0, 0, 60, 30, "old"));
+  const ItemKey stroke = *day.AddStroke(strokeOf(4, {{{0, 0}, {5, 5}}}));
+  std::vector<std::string> seen;
+  day.AddListener([&](const Change& c) {
+    switch (c.What) {
+      case Kind::CardTextChanged: seen.push_back("text was " + *c.PreviousText); break;
+      case Kind::CardMoved: seen.push_back("x was " + std::to_string(int(c.PreviousArea.X))); break;
+      case Kind::SegmentsReplaced: seen.push_back("segments were " + std::to_string(c.PreviousSegments->size())); break;
+      case Kind::CardRemoved: seen.push_back("card was " + c.PreviousCard->Text); break;
+      case Kind::StrokeRemoved: seen.push_back("stroke was " + std::to_string(c.PreviousStroke->ID)); break;
+      default: break;
+    }
+  });
+  day.SetCardText(card, "new");
+  day.MoveCard(card, {90, 0, 60, 30});
+  day.ReplaceSegments(stroke, {});
+  day.RemoveCard(card);
+  day.RemoveStroke(stroke);
+  EXPECT_EQ(seen, (std::vector<std::string>{"text was old", "x was 0", "segments were 1", "card was new",
+                                            "stroke was 4"}));
+}
+
+TEST(Day, ItemsPutBackAtTheirKeyReturnToTheirPlace) {
+  Day day;
+  const ItemKey a = day.AddCard(cardAt(0, 0));
+  const ItemKey b = *day.AddStroke(strokeOf(0, {{{0, 0}, {1, 1}}}));
+  const ItemKey c = day.AddCard(cardAt(0, 0));
+  const Card removed = *day.FindCard(a);
+  day.RemoveCard(a);
+  EXPECT_EQ(day.AddCard(removed, a), a);
+  std::vector<ItemKey> order;
+  for (const auto& [key, item] : day.Items()) order.push_back(key);
+  EXPECT_EQ(order, (std::vector<ItemKey>{a, b, c}));
+  EXPECT_EQ(day.TopmostCardAt({1, 1}), c);
+  // A key in use is never taken twice: the card goes on top instead.
+  EXPECT_GT(day.AddCard(removed, b), c);
+}
+
+TEST(Day, StrokeIdentifiersStayUnique) {
+  Day day;
+  ASSERT_TRUE(day.AddStroke(strokeOf(0, {})));
+  ASSERT_TRUE(day.StrokeWithID(1));  // a fresh identifier for one not above 0
+  EXPECT_FALSE(day.AddStroke(strokeOf(1, {})));  // taken
+  ASSERT_TRUE(day.AddStroke(strokeOf(7, {})));
+  EXPECT_EQ(day.NextStrokeID(), 8);
+  EXPECT_EQ(day.GenerateStrokeID(), 8);
+  day.RemoveStroke(*day.StrokeWithID(7));
+  EXPECT_FALSE(day.StrokeWithID(7));
+  day.Clear();
+  EXPECT_EQ(day.NextStrokeID(), 1);
+}
+
+TEST(Day, PointQueriesFindTheTopmostHit) {
+  Day day;
+  const ItemKey low = day.AddCard(cardAt(0, 0, 90, 60));
+  const ItemKey high = day.AddCard(cardAt(60, 30, 90, 60));
+  const ItemKey line = *day.AddStroke(strokeOf(0, {{{0, 100}, {100, 100}}, {{100, 100}, {100, 200}}}));
+  struct Case {
+    Point p;
+    std::optional<ItemKey> card;
+    std::optional<SegmentRef> segment;
+  };
+  const std::vector<Case> cases = {
+      {{10, 10}, low, std::nullopt},
+      {{70, 40}, high, std::nullopt},
+      {{150, 90}, high, std::nullopt},  // bottom-right corner, edges included
+      {{90, 90}, high, SegmentRef{line, 0}},  // 10 from the line, inclusive
+      {{151, 91}, std::nullopt, std::nullopt},
+      {{100, 100}, std::nullopt, SegmentRef{line, 1}},  // the joint: the later segment is on top
+      {{110, 150}, std::nullopt, SegmentRef{line, 1}},
+      {{-10, 100}, std::nullopt, SegmentRef{line, 0}},  // beyond the end, distance 10
+      {{-10.01f, 100}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(day.TopmostCardAt(c.p), c.card) << c.p.X << "," << c.p.Y;
+    EXPECT_EQ(day.TopmostSegmentNear(c.p, 10), c.segment) << c.p.X << "," << c.p.Y;
+  }
+}
+
+// The random day's answers compared with a walk over every record.
+TEST(Day, AreaQueriesAgreeWithALinearScan) {
+  Day day;
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<float> coord(-2000, 2000), len(-40, 40), size(1, 300);
+  for (int s = 0; s < 300; ++s) {
+    Stroke stroke{0, {}};
+    Point p{coord(rng), coord(rng)};
+    for (int i = 0; i < 20; ++i) {
+      Point q{p.X + len(rng), p.Y + len(rng)};
+      stroke.Segments.push_back({p, q});
+      p = q;
+    }
+    if (s % 50 == 0) stroke.Segments.push_back({{-1e6f, 0}, {1e6f, 0}});  // spans too many buckets
+    day.AddStroke(std::move(stroke));
+    if (s % 3 == 0) day.AddCard(cardAt(coord(rng), coord(rng), size(rng), size(rng)));
+  }
+  for (const auto& [key, item] : std::map(day.Items())) {  // remove and move some, on a copy
+    if (key % 7 == 0) {
+      if (std::holds_alternative<Card>(item)) day.RemoveCard(key);
+      else day.RemoveStroke(key);
+    } else if (key % 5 == 0 && std::holds_alternative<Card>(item)) {
+      day.MoveCard(key, {coord(rng), coord(rng), 50, 50});
+    }
+  }
+
+  for (int q = 0; q < 200; ++q) {
+    const Rect area{coord(rng), coord(rng), size(rng), size(rng)};
+    const Point p{coord(rng), coord(rng)};
+    std::vector<IndexEntry> expected;
+    std::optional<ItemKey> topCard;
+    std::optional<SegmentRef> topSegment;
+    for (const auto& [key, item] : day.Items()) {
+      if (const Card* card = std::get_if<Card>(&item)) {
+        if (BoxesMeet(card->Area, area)) expected.push_back({card->Area, key, IndexEntry::WholeItem});
+        if (BoxesMeet(card->Area, {p.X, p.Y, 0, 0})) topCard = key;
+        continue;
+      }
+      const auto& segments = std::get<Stroke>(item).Segments;
+      for (uint32_t i = 0; i < segments.size(); ++i) {
+        if (BoxesMeet(BoundingBox(segments[i]), area)) expected.push_back({{}, key, i});
+        if (DistanceToSegment(p, segments[i].P1, segments[i].P2) <= 25) topSegment = SegmentRef{key, i};
+      }
+    }
+    const auto found = day.ItemsMeeting(area);
+    ASSERT_EQ(found.size(), expected.size()) << "query " << q;
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].Key, expected[i].Key);
+      EXPECT_EQ(found[i].Part, expected[i].Part);
+    }
+    EXPECT_EQ(day.TopmostCardAt(p), topCard) << "query " << q;
+    EXPECT_EQ(day.TopmostSegmentNear(p, 25), topSegment) << "query " << q;
+  }
+}
+
+}  // namespace
+}  // namespace sorvel::model
