@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "storage/workspace_json.h"
 
@@ -22,9 +25,11 @@ constexpr std::string_view kExtension = ".sorvel";
 constexpr std::string_view kWriteFailed = "failed to write workspace file: ";
 constexpr std::string_view kReadFailed = "failed to read workspace file: ";
 constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
-// Far beyond any real day (100,000 strokes take about 18 MB), and within what the parser indexes.
-constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 constexpr size_t kWritebackBytes = 1 << 20;
+// As many as the kernel follows in one path lookup.
+constexpr int kMaxSymlinkHops = 40;
+// A clash of random names is next to impossible; a folder that refuses every name is not.
+constexpr int kTemporaryNameAttempts = 8;
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
@@ -98,12 +103,44 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+// The file a save of `path` replaces: the path itself, or for a symlink the end of its chain (which
+// need not exist yet), so that the link stays and the rename stays within one folder.
+std::expected<std::string, std::string> finalTarget(std::string path) {
+  for (int hops = 0;; ++hops) {
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+    if (n < 0) {
+      if (errno == EINVAL || errno == ENOENT) return path;  // not a link, or nothing there yet
+      return std::unexpected(systemCause("readlink", path));
+    }
+    if (hops == kMaxSymlinkHops || static_cast<size_t>(n) == sizeof link) {
+      errno = hops == kMaxSymlinkHops ? ELOOP : ENAMETOOLONG;
+      return std::unexpected(systemCause("readlink", path));
+    }
+    const std::string_view target(link, static_cast<size_t>(n));
+    path = target.starts_with('/') ? std::string(target)
+                                   : path.substr(0, path.rfind('/') + 1) + std::string(target);
+  }
+}
+
+// A name of its own for every save, so that two running copies saving the same day never write
+// into one temporary file.
+std::expected<std::string, std::string> temporaryName(const std::string& target) {
+  uint64_t random = 0;
+  if (::getentropy(&random, sizeof random) != 0) {
+    return std::unexpected(std::string("getentropy: ") + std::strerror(errno));
+  }
+  char hex[16];
+  char* end = std::to_chars(hex, hex + sizeof hex, random, 16).ptr;
+  return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::string(hex, end);
+}
+
 // A file written under a temporary name beside its final place and renamed over it only once
 // complete and flushed to disk; until then the old file stays as it was. Abandoned, the temporary
-// file is removed.
+// file is removed. A new file gets 0666 less the umask; a replaced one keeps its mode.
 class AtomicFile final : public DocumentSink {
  public:
-  explicit AtomicFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp") {}
+  explicit AtomicFile(std::string path) : path_(std::move(path)) {}
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile() override {
@@ -140,32 +177,54 @@ class AtomicFile final : public DocumentSink {
   std::optional<std::string> commit() {
     if (!writeError_.empty()) return writeError_;
     if (!created_ && !open()) return writeError_;
-    if (::fchmod(fd_, 0644) != 0) return systemCause("chmod", temp_);
+    // The old mode was given at creation, where the umask may have narrowed it.
+    if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) return systemCause("chmod", temp_);
     if (::fsync(fd_) != 0) return systemCause("sync", temp_);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) return systemCause("close", temp_);
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-      return systemCause("rename " + temp_ + " to", path_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      return systemCause("rename " + temp_ + " to", target_);
     }
     committed_ = true;
-    syncDirectoryOf(path_);
+    syncDirectoryOf(target_);
     return std::nullopt;
   }
 
  private:
   bool open() {
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0) {
-      writeError_ = systemCause("open", temp_);
+    auto target = finalTarget(path_);
+    if (!target) {
+      writeError_ = target.error();
       return false;
     }
-    created_ = true;
-    return true;
+    target_ = std::move(*target);
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0) keptMode_ = old.st_mode & 07777;
+    // The old file's mode from the start, so a private day is never readable by others meanwhile.
+    const mode_t createMode = keptMode_.value_or(0666);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      auto name = temporaryName(target_);
+      if (!name) {
+        writeError_ = name.error();
+        return false;
+      }
+      temp_ = std::move(*name);
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      if (fd_ >= 0) {
+        created_ = true;
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    writeError_ = systemCause("open", temp_);
+    return false;
   }
 
   std::string path_;
+  std::string target_;
   std::string temp_;
+  std::optional<mode_t> keptMode_;
   int fd_ = -1;
   bool created_ = false;
   bool committed_ = false;
@@ -182,11 +241,25 @@ struct FileBytes {
 
 std::unexpected<Error> tooLarge(const std::string& path) {
   return failure(kUnmarshalFailed, path + " is larger than a day file can be (" +
-                                       std::to_string(kMaxFileBytes >> 20) + " MiB)");
+                                       std::to_string(kMaxDocumentBytes >> 20) + " MiB)");
+}
+
+std::string_view kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "an unknown kind of file";
+}
+
+std::unexpected<Error> notRegular(const std::string& path, mode_t mode) {
+  return failure(kReadFailed, "read " + path + ": " + std::string(kindOfFile(mode)) +
+                                  ", not a regular file");
 }
 
 std::expected<FileBytes, Error> readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe in the file's place is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return failure(kReadFailed, systemCause("open", path));
   struct Closer {
     int fd;
@@ -194,14 +267,16 @@ std::expected<FileBytes, Error> readFile(const std::string& path) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return failure(kReadFailed, systemCause("stat", path));
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) return tooLarge(path);
+  // Checked again: the name may have been given to something else since LoadWorkspace looked.
+  if (!S_ISREG(st.st_mode)) return notRegular(path, st.st_mode);
+  if (static_cast<uint64_t>(st.st_size) > kMaxDocumentBytes) return tooLarge(path);
 
   try {
     size_t capacity = static_cast<size_t>(st.st_size) + 1;
     FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
     for (;;) {
       if (file.size == capacity) {  // the file grew since fstat
-        if (capacity > kMaxFileBytes) return tooLarge(path);
+        if (capacity > kMaxDocumentBytes) return tooLarge(path);
         capacity *= 2;
         auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding);
         std::memcpy(bigger.get(), file.data.get(), file.size);
@@ -258,7 +333,12 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) 
   auto path = workspaceFilePath(date);
   if (!path) return std::unexpected(path.error());
   struct stat st {};
-  if (::stat(path->c_str(), &st) != 0 && errno == ENOENT) return defaultState(date);
+  if (::stat(path->c_str(), &st) != 0) {
+    if (errno == ENOENT) return defaultState(date);
+  } else if (!S_ISREG(st.st_mode)) {
+    // Refused unopened: opening a device can have effects of its own.
+    return notRegular(*path, st.st_mode);
+  }
   auto file = readFile(*path);
   if (!file) return std::unexpected(file.error());
   WorkspaceState state;

@@ -17,14 +17,16 @@ namespace sorvel::storage {
 // Windows, ~/Library/Application Support on macOS.
 std::expected<std::string, Error> GetStoragePath();
 
-// Writes the day's file, replacing it whole: the document goes to a temporary file beside it, is
-// flushed to disk and renamed over the old file, so a failed save leaves the old file as it was.
-// `state.Date` is set to the day of `date`.
+// Writes the day's file, replacing it whole: the document goes to a temporary file of this save's
+// own beside it, is flushed to disk and renamed over the old file, so a failed save leaves the old
+// file as it was. A new file gets 0666 less the umask, a replaced one keeps its mode, and a symlink
+// stays: the file at the end of the link is the one replaced. `state.Date` is set to the day of
+// `date`.
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state);
 
 // Reads the day's file. A day without a file gives the default state: Scale 1, offsets 0, no cards
-// or strokes, Date the day of `date`. A file that is not a valid workspace gives an error and no
-// state.
+// or strokes, Date the day of `date`. A file that is not a valid workspace, or anything but a
+// regular file (a folder, a named pipe, a device), gives an error and no state.
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 
 // The days that have a file, as midnight UTC, newest first.

@@ -288,6 +288,20 @@ size_t matchField(std::span<const std::string_view> keys, std::string_view key, 
   return kNoField;
 }
 
+// A value from the document as an error message quotes it: at most its first kMaxExcerptChars
+// characters, so the message stays readable however long the value is.
+constexpr size_t kMaxExcerptChars = 40;
+std::string excerpt(std::string_view value) {
+  size_t characters = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const bool startsCharacter = (static_cast<unsigned char>(value[i]) & 0xC0) != 0x80;
+    if (startsCharacter && characters++ == kMaxExcerptChars) {
+      return std::string(value.substr(0, i)) + "...";
+    }
+  }
+  return std::string(value);
+}
+
 bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 std::string_view trimTrailingSpace(std::string_view s) {
@@ -322,7 +336,7 @@ class Decoder {
     // The parser's index buffers are kept for the next load of a similar size, which then costs no
     // fresh pages; an outsized document gets a parser of its own.
     thread_local ondemand::parser shared;
-    ondemand::parser oneOff(0);
+    ondemand::parser oneOff(kMaxDocumentBytes);
     ondemand::parser& parser = size <= kSharedParserBytes ? shared : oneOff;
     ondemand::document doc;
     if (auto e = parser.iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
@@ -411,7 +425,7 @@ class Decoder {
     if (token == "null") return true;
     if (ClassifyNumber(token) == NumberKind::Invalid) return wrongOrInvalid(token, "number");
     const auto value = ParseFloat32(token);
-    if (!value) return fail("number " + std::string(token) + " is out of the 32-bit float range");
+    if (!value) return fail("number " + excerpt(token) + " is out of the 32-bit float range");
     *member = *value;
     return true;
   }
@@ -422,7 +436,7 @@ class Decoder {
     const NumberKind kind = ClassifyNumber(token);
     if (kind == NumberKind::Invalid) return wrongOrInvalid(token, "integer");
     const auto value = kind == NumberKind::Integer ? ParseInt64(token) : std::nullopt;
-    if (!value) return fail("number " + std::string(token) + " is not a signed 64-bit integer");
+    if (!value) return fail("number " + excerpt(token) + " is not a signed 64-bit integer");
     *member = *value;
     return true;
   }
@@ -441,7 +455,7 @@ class Decoder {
     if (rawToken(v) == "null") return true;
     if (!read(v, &scratch_, depth)) return false;
     const auto time = dates::DateTime::ParseRfc3339(scratch_);
-    if (!time) return fail("\"" + scratch_ + "\" is not an RFC 3339 date-time");
+    if (!time) return fail("\"" + excerpt(scratch_) + "\" is not an RFC 3339 date-time");
     *member = *time;
     return true;
   }
@@ -452,7 +466,7 @@ class Decoder {
     ondemand::json_type type;
     if (auto e = v.type().get(type)) return fail(e);
     if (type == ondemand::json_type::null) {
-      if (rawToken(v) != "null") return fail("invalid literal " + std::string(rawToken(v)));
+      if (rawToken(v) != "null") return fail("invalid literal " + excerpt(rawToken(v)));
       list->clear();
       return true;
     }
@@ -487,7 +501,7 @@ class Decoder {
     ondemand::json_type type;
     if (auto e = v.type().get(type)) return fail(e);
     if (type == ondemand::json_type::null) {
-      return rawToken(v) == "null" ? true : fail("invalid literal " + std::string(rawToken(v)));
+      return rawToken(v) == "null" ? true : fail("invalid literal " + excerpt(rawToken(v)));
     }
     if (type != ondemand::json_type::object) return wrongOrInvalid(rawToken(v), "record");
     ondemand::object object;
@@ -540,7 +554,7 @@ class Decoder {
     }
     if (token == "true" || token == "false" || token == "null") return true;
     if (ClassifyNumber(token) != NumberKind::Invalid) return true;
-    return fail("invalid JSON value " + std::string(token.substr(0, 40)));
+    return fail("invalid JSON value " + excerpt(token));
   }
 };
 
@@ -562,6 +576,13 @@ std::optional<Error> guarded(std::string_view failed, Step&& step) {
   } catch (const std::bad_alloc&) {
     return Error{std::string(failed) + "out of memory"};
   }
+}
+
+// Checked before anything else, so an oversized document costs no pass over its bytes.
+std::optional<Error> refuseOversized(std::string_view json) {
+  if (json.size() <= kMaxDocumentBytes) return std::nullopt;
+  return Error{std::string(kUnmarshalFailed) + "the document is larger than a day file can be (" +
+               std::to_string(kMaxDocumentBytes >> 20) + " MiB)"};
 }
 
 // Invalid UTF-8 reads as U+FFFD; inside strings that is what the text gets, elsewhere it is as
@@ -607,6 +628,7 @@ std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& 
 }
 
 std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out) {
+  if (auto error = refuseOversized(json)) return error;
   return guarded(kUnmarshalFailed, [&] {
     if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
     std::string padded;
@@ -618,6 +640,7 @@ std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out)
 }
 
 std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState& out) {
+  if (auto error = refuseOversized(json)) return error;
   return guarded(kUnmarshalFailed, [&] {
     if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
     return decodeValidUtf8(json.data(), json.size(), out);

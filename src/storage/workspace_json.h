@@ -19,6 +19,10 @@ namespace sorvel::storage {
 // Readable bytes DecodeWorkspacePadded needs after the end of the document.
 inline constexpr size_t kJsonPadding = 64;
 
+// The largest document a day file may hold, far beyond any real day (100,000 strokes take about
+// 18 MB) and within what the parser indexes. Larger ones are refused before they are read.
+inline constexpr size_t kMaxDocumentBytes = size_t{1} << 30;
+
 // On failure the message is "failed to marshal workspace state: " and the cause, and `out` is
 // left as it was.
 std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& out);

@@ -2,19 +2,32 @@
 // day without a file, the listing of saved days, the error texts, and that a failed save never
 // damages the file it was replacing.
 #include "storage/storage.h"
+#include "storage/instance_lock.h"
 #include "storage/workspace_json.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace sorvel::storage {
 namespace {
@@ -60,6 +73,54 @@ unsigned mode(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
+}
+
+// The names in a folder, sorted; shows any temporary file left behind.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Lowers a resource limit of this process for the scope, e.g. to make a save fail at one step.
+class ScopedLimit {
+ public:
+  ScopedLimit(int resource, rlim_t soft) : resource_(resource) {
+    EXPECT_EQ(::getrlimit(resource, &old_), 0);
+    rlimit lowered = old_;
+    lowered.rlim_cur = soft;
+    EXPECT_EQ(::setrlimit(resource, &lowered), 0);
+  }
+  ~ScopedLimit() { ::setrlimit(resource_, &old_); }
+
+ private:
+  int resource_;
+  rlimit old_{};
+};
+
+// The lowest descriptor number free now; a limit of that many makes the next open fail.
+rlim_t descriptorsInUse() {
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(probe, 0);
+  ::close(probe);
+  return static_cast<rlim_t>(probe);
+}
+
+WorkspaceState stateWithCard(std::string content) {
+  WorkspaceState state;
+  state.Scale = 1;
+  state.Cards.push_back({"card", std::move(content), 30, 60, 150, 90, 1, {}});
+  return state;
 }
 
 // Each test gets its own configuration directory.
@@ -124,15 +185,11 @@ TEST_F(Storage, SaveWritesTheDaysFileAndLoadReadsItBack) {
                          DateTime::WithOffset(2025, 3, 7, 9, 0, 0, 500'000'000, -4 * 3600)});
   state.Strokes.push_back({1.5f, 2.5f, 3.5f, 4.5f, 0, 2, 42});
 
-  const mode_t old = ::umask(077);
   const auto saved = SaveWorkspace(kDay, state);
-  ::umask(old);
   ASSERT_TRUE(saved) << saved.error().Message;
 
   const fs::path file = folder() / "2025-03-07.sorvel";
-  ASSERT_TRUE(fs::exists(file));
-  EXPECT_EQ(mode(file), 0644u);
-  EXPECT_FALSE(fs::exists(folder() / "2025-03-07.sorvel.tmp"));
+  EXPECT_EQ(entries(folder()), std::vector<std::string>{"2025-03-07.sorvel"});
   const std::string text = slurp(file);
   EXPECT_NE(text.find(R"("content": "line\n\"quoted\" \u003ctag\u003e")"), std::string::npos);
   EXPECT_NE(text.find(R"("created_at": "2025-03-07T09:00:00.5-04:00")"), std::string::npos);
@@ -148,6 +205,105 @@ TEST_F(Storage, SaveWritesTheDaysFileAndLoadReadsItBack) {
   state.Cards.clear();
   ASSERT_TRUE(SaveWorkspace(kDay, state));
   EXPECT_EQ(LoadWorkspace(kDay)->Cards.size(), 0u);
+}
+
+TEST_F(Storage, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> existing;  // the mode of the file being replaced
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {002, std::nullopt, 0664},
+      {022, 0600, 0600},         {022, 0666, 0666},         {077, 0640, 0640},
+      {022, 0444, 0444},
+  };
+  ASSERT_TRUE(GetStoragePath());
+  const fs::path file = folder() / "2025-03-07.sorvel";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", old mode "
+                                    << c.existing.value_or(0));
+    fs::remove(file);
+    if (c.existing) {
+      write(file, "{}");
+      ASSERT_EQ(::chmod(file.c_str(), *c.existing), 0);
+    }
+    {
+      ScopedUmask mask(c.umask);
+      const auto saved = SaveWorkspace(kDay, stateWithCard("x"));
+      ASSERT_TRUE(saved) << saved.error().Message;
+    }
+    EXPECT_EQ(mode(file), c.expected);
+    EXPECT_EQ(LoadWorkspace(kDay)->Cards.size(), 1u);
+  }
+}
+
+TEST_F(Storage, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
+  struct Case {
+    std::string name;
+    // Makes the day's file a link; returns the file at the end of the chain.
+    std::function<fs::path(const fs::path& day, const fs::path& elsewhere)> link;
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"relative link",
+       [](const fs::path& day, const fs::path& elsewhere) {
+         fs::create_symlink("../../elsewhere/march.json", day);
+         return elsewhere / "march.json";
+       },
+       true},
+      {"absolute link",
+       [](const fs::path& day, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "march.json", day);
+         return elsewhere / "march.json";
+       },
+       true},
+      {"chain of links",
+       [](const fs::path& day, const fs::path& elsewhere) {
+         fs::create_symlink("march.json", elsewhere / "current");
+         fs::create_symlink(elsewhere / "current", day);
+         return elsewhere / "march.json";
+       },
+       true},
+      {"dangling link",
+       [](const fs::path& day, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "new.json", day);
+         return elsewhere / "new.json";
+       },
+       false},
+  };
+  ASSERT_TRUE(GetStoragePath());
+  const fs::path day = folder() / "2025-03-07.sorvel";
+  const fs::path elsewhere = root_ / "elsewhere";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(day);
+    fs::remove_all(elsewhere);
+    fs::create_directory(elsewhere);
+    const fs::path target = c.link(day, elsewhere);
+    if (c.targetExists) {
+      write(target, "{}");
+      ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    }
+    const auto linksBefore = entries(elsewhere);
+
+    const WorkspaceState state = stateWithCard("through the link");
+    ScopedUmask mask(022);
+    const auto saved = SaveWorkspace(kDay, state);
+    ASSERT_TRUE(saved) << saved.error().Message;
+
+    EXPECT_TRUE(fs::is_symlink(day));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    EXPECT_EQ(mode(target), c.targetExists ? 0600u : 0644u);
+    EXPECT_EQ(entries(folder()), std::vector<std::string>{"2025-03-07.sorvel"});
+    auto expectedNames = linksBefore;
+    if (!c.targetExists) expectedNames.push_back(target.filename());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(entries(elsewhere), expectedNames);
+    const auto loaded = LoadWorkspace(kDay);
+    ASSERT_TRUE(loaded) << loaded.error().Message;
+    EXPECT_EQ(loaded->Cards, state.Cards);
+  }
 }
 
 TEST_F(Storage, StreamedFileMatchesTheDocumentAcrossChunks) {
@@ -169,6 +325,19 @@ TEST_F(Storage, StreamedFileMatchesTheDocumentAcrossChunks) {
   EXPECT_EQ(slurp(folder() / "2025-03-07.sorvel"), expected);
 }
 
+TEST_F(Storage, DayLargerThanTheParsersSharedBufferLoadsBack) {
+  // Past the size where loading switches to a parser of its own. The document a save writes, put
+  // in place without the save's flush to disk, which would only make the test slow.
+  const WorkspaceState state = stateWithCard(std::string((64 << 20) + 1, 'x'));
+  std::string document;
+  ASSERT_FALSE(EncodeWorkspace(state, document));
+  ASSERT_TRUE(GetStoragePath());
+  write(folder() / "2025-03-07.sorvel", document);
+  const auto loaded = LoadWorkspace(kDay);
+  ASSERT_TRUE(loaded) << loaded.error().Message;
+  EXPECT_TRUE(loaded->Cards == state.Cards);  // not EXPECT_EQ: a failure would print 64 MiB
+}
+
 TEST_F(Storage, LoadReturnsTheDateTextAsTheFileHasIt) {
   ASSERT_TRUE(GetStoragePath());
   write(folder() / "2025-03-07.sorvel", R"({"date": "2025-01-01", "cards": null})");
@@ -183,7 +352,8 @@ TEST_F(Storage, ListsSavedDaysNewestFirst) {
   ASSERT_TRUE(GetStoragePath());
   for (const char* name : {"2025-03-07.sorvel", "2025-03-09.sorvel", "notes.txt", "2025-3-8.sorvel",
                            "2025-02-30.sorvel", ".sorvel", "2025-03-11.SORVEL",
-                           "2025-03-12.sorvel.tmp"}) {
+                           "2025-03-12.sorvel.tmp",
+                           "2025-03-13.sorvel.tmp-4242-9f86d081884c7d65"}) {
     write(folder() / name, "{}");
   }
   fs::create_directory(folder() / "2025-03-10.sorvel");
@@ -195,35 +365,77 @@ TEST_F(Storage, ListsSavedDaysNewestFirst) {
   EXPECT_EQ((*days)[1].FormatRfc3339(), "2025-03-07T00:00:00Z");
 }
 
-TEST_F(Storage, FailedSaveLeavesTheOldFileUntouched) {
-  WorkspaceState state;
-  state.Scale = 1;
-  ASSERT_TRUE(SaveWorkspace(kDay, state));
+TEST_F(Storage, FailedSaveLeavesTheOldFileUntouchedAndNoTemporaryFile) {
   const fs::path file = folder() / "2025-03-07.sorvel";
-  const std::string before = slurp(file);
+  struct Case {
+    std::string step;  // how the cause begins
+    std::function<void()> prepare;  // a change to the folder that makes the step fail
+    int resource = RLIMIT_NLIMITS;  // or a limit lowered for the save alone
+    std::function<rlim_t()> limit;
+  };
+  const Case cases[] = {
+      {"open ", [] {}, RLIMIT_NOFILE, descriptorsInUse},
+      {"write ", [] {}, RLIMIT_FSIZE, [] { return rlim_t{4096}; }},
+      // A folder in the day's place: the document is written but cannot replace it.
+      {"rename ",
+       [&] {
+         fs::remove(file);
+         fs::create_directory(file);
+         write(file / "keep", "x");
+       },
+       RLIMIT_NLIMITS, nullptr},
+  };
+  // SIGXFSZ would end the process where the write should just fail.
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  const auto snapshot = [&] {
+    return std::pair(entries(folder()),
+                     fs::is_directory(file) ? slurp(file / "keep") : slurp(file));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("old")));
+    c.prepare();
+    const auto before = snapshot();
+    std::expected<void, Error> saved;
+    {
+      std::optional<ScopedLimit> limit;
+      if (c.limit) limit.emplace(c.resource, c.limit());
+      saved = SaveWorkspace(kDay, stateWithCard(std::string(100'000, 'n')));
+    }
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: " + c.step))
+        << saved.error().Message;
+    EXPECT_EQ(snapshot(), before);
+  }
+  std::signal(SIGXFSZ, oldSignal);
+}
 
-  state.Scale = 2;
-  // A folder squatting on the temporary file's name: the new document cannot even be started.
-  fs::create_directory(folder() / "2025-03-07.sorvel.tmp");
-  auto saved = SaveWorkspace(kDay, state);
-  ASSERT_FALSE(saved);
-  EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: open "))
-      << saved.error().Message;
-  EXPECT_EQ(slurp(file), before);
-  EXPECT_TRUE(fs::is_directory(folder() / "2025-03-07.sorvel.tmp"));
-  fs::remove(folder() / "2025-03-07.sorvel.tmp");
-
-  // A folder squatting on the day's own name: the document is written but cannot replace it, and
-  // the temporary file is cleaned away.
-  const DateTime otherDay = kDay.AddDays(1);
-  fs::create_directory(folder() / "2025-03-08.sorvel");
-  write(folder() / "2025-03-08.sorvel" / "keep", "x");
-  saved = SaveWorkspace(otherDay, state);
-  ASSERT_FALSE(saved);
-  EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: rename "))
-      << saved.error().Message;
-  EXPECT_FALSE(fs::exists(folder() / "2025-03-08.sorvel.tmp"));
-  EXPECT_EQ(slurp(folder() / "2025-03-08.sorvel" / "keep"), "x");
+TEST_F(Storage, CopiesSavingTheSameDayAtOnceLeaveOneWholeDocument) {
+  // Documents of different lengths, so a mix or a cut of the two shows.
+  const WorkspaceState states[] = {stateWithCard(std::string(300'000, 'a')),
+                                   stateWithCard(std::string(500'000, 'b'))};
+  ASSERT_TRUE(GetStoragePath());
+  std::vector<pid_t> copies;
+  for (const WorkspaceState& state : states) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < 30; ++i) {
+        if (!SaveWorkspace(kDay, state)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    copies.push_back(pid);
+  }
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
+  const auto loaded = LoadWorkspace(kDay);
+  ASSERT_TRUE(loaded) << loaded.error().Message;
+  EXPECT_TRUE(loaded->Cards == states[0].Cards || loaded->Cards == states[1].Cards);
+  EXPECT_EQ(entries(folder()), std::vector<std::string>{"2025-03-07.sorvel"});
 }
 
 TEST_F(Storage, UnwritableStateWritesNothing) {
@@ -233,6 +445,96 @@ TEST_F(Storage, UnwritableStateWritesNothing) {
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().Message.starts_with("failed to marshal workspace state: "));
   EXPECT_TRUE(fs::is_empty(folder()));
+}
+
+TEST_F(Storage, LoadRefusesWhatIsNotARegularFileWithoutBlocking) {
+  struct Case {
+    std::string kind;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a named pipe",
+       [&](const fs::path& p) {
+         ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0644), 0);
+         fs::create_symlink(root_ / "pipe", p);
+       }},
+      {"a socket",
+       [](const fs::path& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+  };
+  ASSERT_TRUE(GetStoragePath());
+  const fs::path file = folder() / "2025-03-07.sorvel";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(file);
+    fs::remove(root_ / "pipe");
+    c.make(file);
+    auto load = std::async(std::launch::async, [] { return LoadWorkspace(kDay); });
+    if (load.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      // Opening the writing end frees a load stuck opening a pipe, so the test fails, not hangs.
+      ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+      ADD_FAILURE() << "the load blocked";
+    }
+    const auto loaded = load.get();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().Message, "failed to read workspace file: read " + file.string() +
+                                          ": " + c.kind + ", not a regular file");
+  }
+}
+
+TEST_F(Storage, OnlyOneInstanceLockAtATime) {
+  ScopedUmask mask(022);
+  auto first = AcquireInstanceLock();  // creates the folder too
+  ASSERT_TRUE(first) << first.error().Message;
+  const fs::path lockFile = folder() / ".lock";
+  EXPECT_EQ(mode(lockFile), 0644u);
+  EXPECT_EQ(mode(folder()), 0755u);
+  EXPECT_TRUE(ListSavedDates()->empty());
+
+  // Each acquisition opens the file anew, so this conflicts as a second process would.
+  const auto second = AcquireInstanceLock();
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.error().HeldByAnotherCopy);
+  EXPECT_EQ(second.error().Message, "failed to lock storage directory: lock " +
+                                        lockFile.string() + ": held by another running copy");
+
+  // Moving the lock keeps it held; only destroying its last owner releases it.
+  std::optional<InstanceLock> moved(std::move(*first));
+  first = std::unexpected(InstanceLockError{});
+  EXPECT_FALSE(AcquireInstanceLock());
+  moved.reset();
+  auto again = AcquireInstanceLock();
+  ASSERT_TRUE(again) << again.error().Message;
+
+  // A program this copy starts must not inherit the lock.
+  bool found = false;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (fs::read_symlink(fd.path(), ignored) != lockFile) continue;
+    found = true;
+    const int flags = ::fcntl(std::stoi(fd.path().filename()), F_GETFD);
+    EXPECT_TRUE(flags & FD_CLOEXEC);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Storage, InstanceLockReportsAFolderItCannotCreate) {
+  write(root_ / "file", "");
+  ScopedEnv blocked("XDG_CONFIG_HOME", (root_ / "file").string());
+  const auto lock = AcquireInstanceLock();
+  ASSERT_FALSE(lock);
+  EXPECT_FALSE(lock.error().HeldByAnotherCopy);
+  EXPECT_TRUE(lock.error().Message.starts_with("failed to create storage directory: "))
+      << lock.error().Message;
 }
 
 TEST_F(Storage, ErrorsNameTheFailedStepAndCause) {

@@ -4,6 +4,7 @@
 #include "storage/workspace_json.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <bit>
 #include <cmath>
@@ -300,6 +301,67 @@ TEST(WorkspaceJson, RefusesBadDocumentsWhole) {
     EXPECT_TRUE(error->Message.substr(prefix.size()).starts_with(c.cause)) << error->Message;
     EXPECT_EQ(state, layoutState()) << "a refused document changed the state";
   }
+}
+
+std::string repeat(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(WorkspaceJson, ErrorsQuoteAtMostTheStartOfABadValue) {
+  struct Case {
+    std::string json;
+    std::string cause;  // the whole cause after the fixed text
+  };
+  const std::string digits(1'000'000, '9');
+  const std::string letters(1'000'000, 'q');
+  const std::string start40 = std::string(40, '9') + "...";
+  const Case cases[] = {
+      {R"({"scale": )" + digits + "}",
+       "scale: number " + start40 + " is out of the 32-bit float range"},
+      {R"({"strokes": [{"stroke_id": )" + digits + "}]}",
+       "strokes[0].stroke_id: number " + start40 + " is not a signed 64-bit integer"},
+      {R"({"cards": [{"created_at": "2025-)" + letters + R"("}]})",
+       "cards[0].created_at: \"2025-" + std::string(35, 'q') +
+           "...\" is not an RFC 3339 date-time"},
+      // Cut between whole characters, not bytes.
+      {R"({"cards": [{"created_at": ")" + repeat("é", 1'000'000) + R"("}]})",
+       "cards[0].created_at: \"" + repeat("é", 40) + "...\" is not an RFC 3339 date-time"},
+      {R"({"cards": nul)" + letters + "}",
+       "cards: invalid literal nul" + std::string(37, 'q') + "..."},
+      {R"({"strokes": [nul)" + letters + "]}",
+       "strokes[0]: invalid literal nul" + std::string(37, 'q') + "..."},
+      {R"({"x": tru)" + letters + "}", "invalid JSON value tru" + std::string(37, 'q') + "..."},
+      // Values that fit are quoted whole.
+      {R"({"scale": 3.5e38})", "scale: number 3.5e38 is out of the 32-bit float range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 60));
+    WorkspaceState state;
+    const auto error = DecodeWorkspace(c.json, state);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message, "failed to unmarshal workspace state: " + c.cause);
+  }
+}
+
+TEST(WorkspaceJson, RefusesADocumentBeyondTheDayFileLimitUnread) {
+  // Zero pages mapped on demand: the refusal must come before the bytes are looked at.
+  const size_t size = kMaxDocumentBytes + 1;
+  void* pages = ::mmap(nullptr, size + kJsonPadding, PROT_READ,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::string_view json(static_cast<const char*>(pages), size);
+  WorkspaceState state = layoutState();
+  for (const auto& decodeWith : {DecodeWorkspace, DecodeWorkspacePadded}) {
+    const auto error = decodeWith(json, state);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message,
+              "failed to unmarshal workspace state: the document is larger than a day file can be "
+              "(1024 MiB)");
+    EXPECT_EQ(state, layoutState());
+  }
+  ::munmap(pages, size + kJsonPadding);
 }
 
 }  // namespace
