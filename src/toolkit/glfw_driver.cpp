@@ -1,5 +1,3 @@
-#include <span>  // before driver.h, which uses std::span without including it
-
 #include "toolkit/glfw_driver.h"
 
 #define GLFW_INCLUDE_GLEXT
@@ -12,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "toolkit/app.h"
@@ -366,7 +365,7 @@ void GlfwBackend::SetSize(Extent size) {
 
 void GlfwBackend::SetIcon(const Image& icon) {
   if (!handle_ || icon.Width() <= 0 || icon.Height() <= 0) return;
-  // GLFW wants straight RGBA bytes; the image holds premultiplied native-endian ARGB.
+  // GLFW wants straight RGBA bytes; At undoes the image's premultiplied native-endian ARGB.
   std::vector<unsigned char> rgba(static_cast<size_t>(icon.Width()) * icon.Height() * 4);
   size_t i = 0;
   for (int y = 0; y < icon.Height(); ++y)
