@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/startup.h"
+#include "app/toolbar.h"
 #include "theme/theme.h"
 #include "toolkit/glfw_driver.h"
 #include "toolkit/layout.h"
@@ -21,9 +22,9 @@ int main() {
   auto window = app::setupMainWindow(app);
   const dates::DateTime today = dates::DateTime::Now();
   auto canvas = app::setupCanvas(today);
-  // The bottom layer; the frame and the toolbar stack above it.
-  auto layers = std::make_shared<toolkit::ObjectGroup>(toolkit::NewStackLayout(),
-                                                       std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas});
+  // The canvas at the bottom, the toolbar on top; the frame will go between them.
+  auto layers = std::make_shared<toolkit::ObjectGroup>(
+      toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas, app::setupToolbar(canvas)});
   app::setupKeyboardShortcuts(*window, canvas);
   window->SetContent(layers);
   window->ShowAndRun();

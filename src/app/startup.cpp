@@ -1,19 +1,13 @@
 #include "app/startup.h"
 
-#include <cstdio>
 #include <string>
 
+#include "app/messages.h"
 #include "assets/assets.h"
 #include "tools/tool_type.h"
 
 namespace sorvel::app {
 namespace {
-
-// One line on standard output, flushed so that readers see it at once.
-void print(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
-}
 
 // The auto-save's action. Saving the day's workspace belongs to the workspace save and load, which
 // is not built yet; until it is, the countdown runs and ends here without writing anything.
@@ -30,22 +24,23 @@ std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app) {
   return window;
 }
 
-void installAutoSave(canvas::SorvelCanvas& canvas, toolkit::Duration delay,
+void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolkit::Duration delay,
                      std::function<void(canvas::SorvelCanvas&)> save) {
-  // Held by the callback alone; the timer's action runs on the user-interface thread. The canvas
-  // lives for the whole run and owns the callback, so a plain pointer cannot dangle.
-  auto autoSaveTimer = std::make_shared<std::shared_ptr<toolkit::Timer>>();
-  canvas::SorvelCanvas* c = &canvas;
-  canvas.SetOnDirty([autoSaveTimer, c, delay, save = std::move(save)] {
-    if (*autoSaveTimer) (*autoSaveTimer)->Stop();
-    *autoSaveTimer = toolkit::After(delay, [c, save] { save(*c); });
+  // The pending save's handle lives in the canvas's own callback, so the countdown ends with the
+  // canvas; the timer holds the canvas weakly.
+  auto pending = std::make_shared<std::shared_ptr<toolkit::Timer>>();
+  std::weak_ptr<canvas::SorvelCanvas> weak = canvas;
+  canvas->SetOnDirty([pending, weak, delay, save = std::move(save)] {
+    *pending = toolkit::After(delay, [weak, save] {
+      if (auto c = weak.lock()) save(*c);
+    });
   });
 }
 
 std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today) {
   auto canvas = canvas::NewSorvelCanvas();
   canvas->SetCurrentDate(today);
-  installAutoSave(*canvas, AutoSaveDelay, autoSave);
+  installAutoSave(canvas, AutoSaveDelay, autoSave);
   return canvas;
 }
 
@@ -60,7 +55,7 @@ void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {
   if (digit.size() != 1 || digit[0] < '0' || digit[0] > '3') return;
   tools::ToolType kind = digit[0] - '0';
   canvas.SetTool(kind);
-  print("Tool: " + tools::String(kind));
+  print({"Tool:", tools::String(kind)});
 }
 
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<canvas::SorvelCanvas>& canvas) {

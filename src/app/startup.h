@@ -29,7 +29,7 @@ std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today);
 
 // Makes every MarkDirty of the canvas restart a one-shot timer of `delay` that runs `save`, so a
 // burst of changes is saved once, `delay` after its last change.
-void installAutoSave(canvas::SorvelCanvas& canvas, toolkit::Duration delay,
+void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolkit::Duration delay,
                      std::function<void(canvas::SorvelCanvas&)> save);
 
 // The key-down action: digits and keypad digits 0–3 choose a tool and print "Tool: ..."; Escape

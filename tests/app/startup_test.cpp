@@ -29,7 +29,7 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   auto canvas = canvas::NewSorvelCanvas();
   int saves = 0;
-  installAutoSave(*canvas, AutoSaveDelay, [&](canvas::SorvelCanvas& c) {
+  installAutoSave(canvas, AutoSaveDelay, [&](canvas::SorvelCanvas& c) {
     EXPECT_EQ(&c, canvas.get());
     ++saves;
   });

@@ -1,0 +1,92 @@
+#include "app/toolbar.h"
+
+#include "app/messages.h"
+#include "toolkit/app.h"
+#include "toolkit/layout.h"
+#include "toolkit/shapes.h"
+
+namespace sorvel::app {
+namespace {
+
+// Side of a tool button's square cell.
+constexpr float ToolButtonSize = 35;
+// Room between the window's left edge and the column, besides the theme padding.
+constexpr float ToolbarLeftMargin = 5;
+
+// An invisible rectangle that keeps a fixed minimum size in a box layout.
+class FixedRect : public toolkit::RectShape {
+ public:
+  explicit FixedRect(toolkit::Extent minSize) : RectShape(toolkit::Transparent), minSize_(minSize) {}
+  toolkit::Extent MinSize() const override { return minSize_; }
+
+ private:
+  toolkit::Extent minSize_;
+};
+
+// The buttons, top to bottom.
+struct ToolIcon {
+  std::string_view path;
+  tools::ToolType tool;
+};
+constexpr ToolIcon toolIcons[] = {
+    {"select.svg", tools::ToolSelect},
+    {"card.svg", tools::ToolCard},
+    {"draw.svg", tools::ToolDraw},
+    {"eraser.svg", tools::ToolErase},
+};
+
+}  // namespace
+
+Toolbar::Toolbar() : ObjectGroup(toolkit::NewVBoxLayout()) {}
+
+std::shared_ptr<toolkit::Button> Toolbar::createToolButton(std::string_view iconPath, tools::ToolType tool,
+                                                           const std::shared_ptr<canvas::SorvelCanvas>& canvas,
+                                                           const IconLoader& loadIcon) {
+  std::shared_ptr<const toolkit::NamedResource> icon;
+  if (auto loaded = loadIcon(iconPath))
+    icon = std::make_shared<const toolkit::NamedResource>(std::move(*loaded));
+  else
+    log({"Could not load icon:", iconPath, loaded.error()});
+
+  // Weak, so that a button keeps neither its toolbar (which owns it) nor the canvas alive.
+  std::weak_ptr<canvas::SorvelCanvas> weakCanvas = canvas;
+  std::weak_ptr<Toolbar> weakToolbar = std::static_pointer_cast<Toolbar>(shared_from_this());
+  auto button = std::make_shared<toolkit::Button>(
+      "", std::move(icon), [weakCanvas, weakToolbar, index = buttons_.size(), tool] {
+        auto c = weakCanvas.lock();
+        auto toolbar = weakToolbar.lock();
+        if (!c || !toolbar) return;
+        c->SetTool(tool);
+        toolbar->highlight(index);
+        print({"Selected Tool:", tools::String(tool)});
+      });
+  button->ButtonImportance = toolkit::Importance::Low;
+  buttons_.push_back(button);
+  return button;
+}
+
+void Toolbar::highlight(size_t chosen) {
+  for (const auto& button : buttons_) {
+    button->ButtonImportance = toolkit::Importance::Low;
+    button->Refresh();
+  }
+  buttons_[chosen]->ButtonImportance = toolkit::Importance::High;
+  buttons_[chosen]->Refresh();
+}
+
+std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
+                                      const IconLoader& loadIcon) {
+  auto toolbar = std::make_shared<Toolbar>();
+  auto buttonGroup = std::make_shared<toolkit::ObjectGroup>(
+      toolkit::NewGridWrapLayout({ToolButtonSize, ToolButtonSize}));
+  for (const auto& [path, tool] : toolIcons) buttonGroup->Add(toolbar->createToolButton(path, tool, canvas, loadIcon));
+
+  auto leftPadding = std::make_shared<FixedRect>(toolkit::Extent{ToolbarLeftMargin, 0});
+  auto indentedColumn = std::make_shared<toolkit::ObjectGroup>(
+      toolkit::NewHBoxLayout(),
+      std::vector<std::shared_ptr<toolkit::SceneObject>>{leftPadding, buttonGroup, toolkit::NewSpacer()});
+  toolbar->SetObjects({toolkit::NewSpacer(), indentedColumn, toolkit::NewSpacer()});
+  return toolbar;
+}
+
+}  // namespace sorvel::app
