@@ -44,7 +44,7 @@ struct Scene {
 
 void BM_RefreshContent200Lines(benchmark::State& state) {
   Scene scene({300, 400});
-  auto card = cards::NewSorvWidget("card_1", theme::CardBg, 0);
+  auto card = cards::NewSorvWidget(theme::CardBg);
   card->StopBlink();
   card->SetText(mixedText(200));
   scene.window->SetContent(card);
@@ -60,13 +60,10 @@ struct CardWall : Scene {
     auto canvas = canvas::NewSorvelCanvas();
     window->SetContent(canvas);
     for (int i = 0; i < 500; ++i) {
-      auto card = cards::NewSorvWidget("card_" + std::to_string(i), theme::CardBg, 0);
+      const auto key = canvas->Day().AddCard(
+          {"card_" + std::to_string(i), mixedText(3), {float((i % 25) * 75), float((i / 25) * 51), 150, 90}, 0, {}});
+      auto card = canvas->CardWidget(key);
       card->StopBlink();
-      card->SetText(mixedText(3));
-      card->WorldPos = {float((i % 25) * 75), float((i / 25) * 51)};
-      card->WorldSize = {150, 90};
-      card->RefreshContent();
-      canvas->AddObject(card);
       cards.push_back(card);
     }
     canvas->Refresh();

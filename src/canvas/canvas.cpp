@@ -15,14 +15,15 @@ SorvelCanvas::SorvelCanvas()
     : StrokeColor(theme::InkGrey), currentDate(dates::DateTime::Now()) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   Grid = BoxGridPattern(*this, GridSize, theme::GridLine, theme::GridBg);
-  Content = std::make_shared<toolkit::ObjectGroup>();
+  content = std::make_shared<toolkit::ObjectGroup>();
   // Pans shift the cached layer instead of drawing every line again.
-  Content->SetCached(true);
+  content->SetCached(true);
   ghostRect = std::make_shared<toolkit::RectShape>(theme::GridBg);
   ghostRect->SetStrokeColor(theme::GridLine);
   ghostRect->SetStrokeWidth(2);
   ghostRect->Hide();
-  Content->Add(ghostRect);
+  content->Add(ghostRect);
+  day.AddListener([this](const model::Change& change) { onDayChanged(change); });
 }
 
 SorvelCanvas::~SorvelCanvas() = default;
@@ -37,16 +38,28 @@ Point SorvelCanvas::WorldToScreen(Point pos) const {
   return {pos.X * Scale + Offset.X, pos.Y * Scale + Offset.Y};
 }
 
-void SorvelCanvas::AddObject(std::shared_ptr<toolkit::SceneObject> object) { Content->Add(std::move(object)); }
+std::weak_ptr<tools::Canvas> SorvelCanvas::WeakCanvas() {
+  return std::static_pointer_cast<SorvelCanvas>(shared_from_this());
+}
 
-void SorvelCanvas::RemoveObject(const toolkit::SceneObject& object) {
-  if (auto* line = dynamic_cast<const toolkit::LineShape*>(&object)) {
-    strokesMap.erase(line);
-  } else if (auto* card = dynamic_cast<const cards::SorvWidget*>(&object)) {
-    // The card's blink timer would otherwise keep it alive and ticking.
-    const_cast<cards::SorvWidget*>(card)->StopBlink();
-  }
-  Content->Remove(object);
+void SorvelCanvas::SetSelectedCard(std::optional<model::ItemKey> card) {
+  if (selectedCard == card) return;
+  if (auto old = selectedCard ? CardWidget(*selectedCard) : nullptr) old->SetSelected(false);
+  selectedCard = card;
+  if (auto now = card ? CardWidget(*card) : nullptr) now->SetSelected(true);
+}
+
+void SorvelCanvas::SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) {
+  if (auto it = cardViews.find(card); it != cardViews.end()) it->second.DisplayArea = area;
+}
+
+void SorvelCanvas::HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolkit::Timer> animation) {
+  if (auto it = cardViews.find(card); it != cardViews.end()) it->second.Animation = std::move(animation);
+}
+
+std::shared_ptr<cards::SorvWidget> SorvelCanvas::CardWidget(model::ItemKey card) const {
+  auto it = cardViews.find(card);
+  return it == cardViews.end() ? nullptr : it->second.Widget;
 }
 
 void SorvelCanvas::MarkDirty() {

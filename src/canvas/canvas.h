@@ -1,15 +1,17 @@
-// SorvelCanvas: the widget that holds one day's world — cards and stroke lines in world units,
-// the pan offset and scale that map them to the screen — and routes pointer input to the active
-// tool or to its own panning. Tools see it only through tools::Canvas.
+// SorvelCanvas: the widget that shows one day — the day model's cards and strokes drawn through
+// the pan offset and scale — and routes pointer input to the active tool or to its own panning.
+// Tools see it only through tools::Canvas.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "dates/date_time.h"
+#include "model/day.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
@@ -34,12 +36,6 @@ inline constexpr int GridSize = 30;
 float snap(float v);
 float snapUp(float v);
 
-// The world end points of one stroke line.
-struct StrokeCoords {
-  Point P1;
-  Point P2;
-};
-
 // Ramer–Douglas–Peucker with the distance to the chord segment (not the endless line) as measure;
 // keeps the first and last point, drops every point within epsilon (inclusive) of its chord.
 std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilon);
@@ -56,8 +52,6 @@ class SorvelCanvas : public toolkit::Widget,
 
   // The background grid, below everything else.
   std::shared_ptr<toolkit::RasterShape> Grid;
-  // Every world object in drawing order: the ghost rectangle, cards and stroke lines.
-  std::shared_ptr<toolkit::ObjectGroup> Content;
   // Screen position of the world origin.
   Point Offset;
   // Screen units per world unit; only a loaded workspace changes it.
@@ -71,34 +65,31 @@ class SorvelCanvas : public toolkit::Widget,
   Color StrokeColor;
 
   // tools::Canvas
-  void AddObject(std::shared_ptr<toolkit::SceneObject> object) override;
+  model::Day& Day() override { return day; }
   void AddStroke(Point p1, Point p2, int64_t strokeID) override;
-  toolkit::ObjectGroup& ContentContainer() override { return *Content; }
-  int64_t GenerateStrokeID() override { return nextStrokeID++; }
-  Point GetOffset() const override { return Offset; }
-  float GetScale() const override { return Scale; }
-  std::shared_ptr<cards::SorvWidget> GetSelectedCard() const override { return selectedCard; }
-  std::pair<int64_t, bool> GetStrokeID(const toolkit::LineShape& line) const override;
-  tools::StrokeLookup GetStrokePoints(const toolkit::LineShape& line) const override;
-  toolkit::RectShape& GhostRect() override { return *ghostRect; }
-  bool IsGlowLine(const toolkit::LineShape& line) const override;
-  void MarkDirty() override;
-  // Lays the whole content out again from world coordinates and redraws what changed.
-  void Refresh() override;
-  void RemoveObject(const toolkit::SceneObject& object) override;
-  Point ScreenToWorld(Point pos) const override;
-  void SetOffset(Point pos) override { Offset = pos; }
-  void SetSelectedCard(std::shared_ptr<cards::SorvWidget> card) override { selectedCard = std::move(card); }
+  int64_t GenerateStrokeID() override { return day.GenerateStrokeID(); }
   std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilon) const override;
+  bool ValidateStrokeID(int64_t strokeID) const override { return strokeID > 0; }
+  Point GetOffset() const override { return Offset; }
+  void SetOffset(Point pos) override { Offset = pos; }
+  float GetScale() const override { return Scale; }
+  Point ScreenToWorld(Point pos) const override;
+  Point WorldToScreen(Point pos) const override;
   float Snap(float v) const override { return snap(v); }
   float SnapUp(float v) const override { return snapUp(v); }
-  bool ValidateStrokeID(int64_t strokeID) const override { return strokeID > 0; }
-  Point WorldToScreen(Point pos) const override;
+  std::optional<model::ItemKey> GetSelectedCard() const override { return selectedCard; }
+  void SetSelectedCard(std::optional<model::ItemKey> card) override;
+  toolkit::RectShape& GhostRect() override { return *ghostRect; }
+  void SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) override;
+  void HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolkit::Timer> animation) override;
+  std::weak_ptr<tools::Canvas> WeakCanvas() override;
+  void MarkDirty() override;
+  // Lays the whole content out again from the model and redraws what changed.
+  void Refresh() override;
 
-  // Stroke registry beyond the tools' view.
-  void RegisterStroke(const toolkit::LineShape& line, Point p1, Point p2, int64_t strokeID);
-  // The registered end points, or zero points and false.
-  std::pair<StrokeCoords, bool> GetStrokeCoords(const toolkit::LineShape& line) const;
+  // The widget that shows the card, or null.
+  std::shared_ptr<cards::SorvWidget> CardWidget(model::ItemKey card) const;
+  const model::Day& Day() const { return day; }
 
   // A fresh tool object of the kind (select for unknown kinds); an unfinished drag of the old
   // tool is ended first.
@@ -123,23 +114,38 @@ class SorvelCanvas : public toolkit::Widget,
  private:
   friend class sorvelRenderer;
 
+  // The scene objects that show one card or one stroke.
+  struct CardView {
+    std::shared_ptr<cards::SorvWidget> Widget;
+    std::optional<geometry::Rect> DisplayArea;
+    std::shared_ptr<toolkit::Timer> Animation;
+  };
+  struct StrokeView {
+    std::vector<std::shared_ptr<toolkit::LineShape>> Lines;  // glow line, then main line, per segment
+  };
+
+  // Keeps the scene in step with the model; content.cpp.
+  void onDayChanged(const model::Change& change);
+  void showCard(model::ItemKey key);
+  void showStroke(model::ItemKey key);
+  void appendSegmentLines(model::ItemKey key, StrokeView& view, const model::Segment& segment);
+  void removeObjects(const std::vector<std::shared_ptr<toolkit::LineShape>>& lines);
+  void forgetCard(model::ItemKey key);
+  void clearScene();
+  size_t contentEndOf(model::ItemKey key) const;
+
+  model::Day day;
+  // Every world object in drawing order: the ghost rectangle, then each item's objects by key.
+  std::shared_ptr<toolkit::ObjectGroup> content;
+  std::unordered_map<model::ItemKey, CardView> cardViews;
+  std::unordered_map<model::ItemKey, StrokeView> strokeViews;
   std::shared_ptr<toolkit::RectShape> ghostRect;
-  std::shared_ptr<cards::SorvWidget> selectedCard;
+  std::optional<model::ItemKey> selectedCard;
   bool isPanning = false;
   // Pointer position at the previous pan step, screen units.
   Point panStart;
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging = false;
-  // The stroke registry: one entry per registered line, keyed by the line's identity. Its world
-  // end points, stroke identifier and glow flag share the entry, so the view finds all it needs
-  // for a line with one lookup.
-  struct strokeEntry {
-    StrokeCoords Coords;
-    int64_t ID = 0;
-    bool Glow = false;
-  };
-  std::unordered_map<const toolkit::LineShape*, strokeEntry> strokesMap;
-  int64_t nextStrokeID = 1;
   float lastScale = 0;
   dates::DateTime currentDate;
   bool isDirty = false;

@@ -1,9 +1,10 @@
 // sorvelRenderer: the canvas's view. Holds no world state: every layout places the grid, cards
-// and stroke lines from the canvas's offset, scale and registry.
+// and stroke lines from the day model through the canvas's offset and scale.
 #include <cmath>
 
 #include "canvas/canvas.h"
 #include "cards/sorv_widget.h"
+#include "model/day.h"
 #include "toolkit/app.h"
 #include "toolkit/window.h"
 
@@ -14,7 +15,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
-    return {canvas.Grid, canvas.Content};
+    return {canvas.Grid, canvas.content};
   }
 
   Extent MinSize() const override { return {100, 100}; }
@@ -22,7 +23,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   void Layout(Extent size) override {
     takeDeviceScale();
     if (canvas.Grid) placeGrid(size);
-    if (canvas.Content) placeContent(size);
+    placeContent(size);
   }
 
   void Refresh() override {
@@ -31,7 +32,7 @@ class sorvelRenderer : public toolkit::WidgetView {
       canvas.Grid->Refresh();
     }
     Layout(canvas.Size());
-    if (canvas.Content) canvas.Content->Refresh();
+    canvas.content->Refresh();
   }
 
  private:
@@ -63,28 +64,34 @@ class sorvelRenderer : public toolkit::WidgetView {
   }
 
   void placeContent(Extent size) {
-    toolkit::ObjectGroup& content = *canvas.Content;
+    toolkit::ObjectGroup& content = *canvas.content;
     content.Resize(size);
     content.Move({0, 0});
     const float scale = canvas.Scale;
     const float glowWidth = canvas.StrokeWidth * 2 * scale;
     const float lineWidth = canvas.StrokeWidth * scale;
-    for (const auto& object : content.Objects()) {
-      if (auto* line = dynamic_cast<toolkit::LineShape*>(object.get())) {
-        auto it = canvas.strokesMap.find(line);
-        if (it == canvas.strokesMap.end()) continue;
-        const auto& entry = it->second;
-        Point p1 = canvas.WorldToScreen(entry.Coords.P1), p2 = canvas.WorldToScreen(entry.Coords.P2);
-        float width = entry.Glow ? glowWidth : lineWidth;
+    const model::Day& day = canvas.day;
+    for (const auto& [key, view] : canvas.strokeViews) {
+      const model::Stroke* stroke = day.FindStroke(key);
+      if (!stroke) continue;
+      for (size_t i = 0; i < stroke->Segments.size() && 2 * i + 1 < view.Lines.size(); ++i) {
+        const Point p1 = canvas.WorldToScreen(stroke->Segments[i].P1);
+        const Point p2 = canvas.WorldToScreen(stroke->Segments[i].P2);
         // Both report only real changes; a pure translation counts as a move, which the cached
         // content layer applies by shifting.
-        line->SetPoints(p1, p2);
-        line->SetStrokeWidth(width);
-      } else if (auto* card = dynamic_cast<cards::SorvWidget*>(object.get())) {
-        Point screenPos = canvas.WorldToScreen(card->WorldPos);
-        if (card->Position() != screenPos) card->Move(screenPos);
-        card->Resize({card->WorldSize.Width * scale, card->WorldSize.Height * scale});
+        view.Lines[2 * i]->SetPoints(p1, p2);
+        view.Lines[2 * i]->SetStrokeWidth(glowWidth);
+        view.Lines[2 * i + 1]->SetPoints(p1, p2);
+        view.Lines[2 * i + 1]->SetStrokeWidth(lineWidth);
       }
+    }
+    for (const auto& [key, view] : canvas.cardViews) {
+      const model::Card* card = day.FindCard(key);
+      if (!card) continue;
+      const geometry::Rect area = view.DisplayArea.value_or(card->Area);
+      const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
+      if (view.Widget->Position() != screenPos) view.Widget->Move(screenPos);
+      view.Widget->Resize({area.Width * scale, area.Height * scale});
     }
   }
 

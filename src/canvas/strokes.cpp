@@ -1,9 +1,8 @@
-// The stroke registry of the canvas and the polyline simplification the draw tool applies.
+// Strokes as the tools add them, and the polyline simplification the draw tool applies.
 #include <cmath>
 #include <utility>
 
 #include "canvas/canvas.h"
-#include "theme/palette.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -67,49 +66,14 @@ std::vector<Point> SorvelCanvas::SimplifyStroke(const std::vector<Point>& points
 }
 
 void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
-  if (strokeID <= 0) strokeID = GenerateStrokeID();
-  Point s1 = WorldToScreen(p1), s2 = WorldToScreen(p2);
-
-  auto glow = std::make_shared<toolkit::LineShape>(theme::GridBg, 1.5f * StrokeWidth);
-  // A round end would paint the glow over the previous segment's line at every joint.
-  glow->SetEndCap(toolkit::LineShape::Cap::Flat);
-  glow->SetPoints(s1, s2);
-  Content->Add(glow);
-  RegisterStroke(*glow, p1, p2, strokeID);
-  strokesMap[glow.get()].Glow = true;
-
-  auto line = std::make_shared<toolkit::LineShape>(StrokeColor, StrokeWidth);
-  line->SetPoints(s1, s2);
-  Content->Add(line);
-  RegisterStroke(*line, p1, p2, strokeID);
-}
-
-void SorvelCanvas::RegisterStroke(const toolkit::LineShape& line, Point p1, Point p2, int64_t strokeID) {
-  strokeEntry& entry = strokesMap[&line];
-  entry.Coords = {p1, p2};
-  entry.ID = strokeID;
-}
-
-std::pair<StrokeCoords, bool> SorvelCanvas::GetStrokeCoords(const toolkit::LineShape& line) const {
-  auto it = strokesMap.find(&line);
-  if (it == strokesMap.end()) return {{}, false};
-  return {it->second.Coords, true};
-}
-
-tools::StrokeLookup SorvelCanvas::GetStrokePoints(const toolkit::LineShape& line) const {
-  auto [coords, found] = GetStrokeCoords(line);
-  return {coords.P1, coords.P2, found};
-}
-
-std::pair<int64_t, bool> SorvelCanvas::GetStrokeID(const toolkit::LineShape& line) const {
-  auto it = strokesMap.find(&line);
-  if (it == strokesMap.end()) return {0, false};
-  return {it->second.ID, true};
-}
-
-bool SorvelCanvas::IsGlowLine(const toolkit::LineShape& line) const {
-  auto it = strokesMap.find(&line);
-  return it != strokesMap.end() && it->second.Glow;
+  const model::Segment segment{p1, p2};
+  if (strokeID > 0) {
+    if (auto key = day.StrokeWithID(strokeID)) {
+      day.AppendSegment(*key, segment);
+      return;
+    }
+  }
+  day.AddStroke({strokeID, {segment}});
 }
 
 }  // namespace sorvel::canvas

@@ -104,9 +104,8 @@ class SorvView : public toolkit::WidgetView {
 
 }  // namespace
 
-SorvWidget::SorvWidget(std::string id, toolkit::Color c, int64_t colorIndex)
-    : ID(std::move(id)), CreatedAt(dates::DateTime::Now()), ColorIndex(colorIndex) {
-  bg = std::make_shared<toolkit::RectShape>(c);
+SorvWidget::SorvWidget(toolkit::Color background) {
+  bg = std::make_shared<toolkit::RectShape>(background);
   bg->SetCornerRadius(10);
   bg->SetStrokeColor(toolkit::Transparent);
   bg->SetStrokeWidth(0);
@@ -120,8 +119,8 @@ SorvWidget::SorvWidget(std::string id, toolkit::Color c, int64_t colorIndex)
 
 SorvWidget::~SorvWidget() { StopBlink(); }
 
-std::shared_ptr<SorvWidget> NewSorvWidget(std::string id, toolkit::Color c, int64_t colorIndex) {
-  auto card = std::make_shared<SorvWidget>(std::move(id), c, colorIndex);
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background) {
+  auto card = std::make_shared<SorvWidget>(background);
   card->startBlink();
   return card;
 }

@@ -1,5 +1,6 @@
-// SorvWidget: a note card on the day's canvas. It knows its world place but never positions
-// itself (the canvas view does); it takes taps (focus), typed characters and editing keys.
+// SorvWidget: shows and edits the text of one note card on the day's canvas. The canvas places it
+// from the card's record and takes every edit back into that record through the change notice; the
+// widget takes taps (focus), typed characters and editing keys.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "dates/date_time.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -18,14 +18,8 @@ namespace sorvel::cards {
 
 class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public toolkit::Focusable {
  public:
-  SorvWidget(std::string id, toolkit::Color c, int64_t colorIndex);
+  explicit SorvWidget(toolkit::Color background);
   ~SorvWidget() override;
-
-  std::string ID;
-  dates::DateTime CreatedAt;
-  int64_t ColorIndex;
-  toolkit::Point WorldPos;
-  toolkit::Extent WorldSize;
 
   void Tapped(const toolkit::PointEvent& event) override;
   void FocusGained() override;
@@ -55,7 +49,7 @@ class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public tool
   std::unique_ptr<toolkit::WidgetView> CreateView() override;
 
  private:
-  friend std::shared_ptr<SorvWidget> NewSorvWidget(std::string id, toolkit::Color c, int64_t colorIndex);
+  friend std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
 
   // Rewrites one line's checklist marker; true when rawText changed.
   bool toggleLineState(int64_t lineIdx, bool checked);
@@ -76,6 +70,6 @@ class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public tool
   std::function<void()> onChanged;
 };
 
-std::shared_ptr<SorvWidget> NewSorvWidget(std::string id, toolkit::Color c, int64_t colorIndex);
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
 
 }  // namespace sorvel::cards

@@ -73,6 +73,10 @@ std::shared_ptr<Timer> App::Every(Duration period, std::function<void()> action)
   return loop_->Every(period, std::move(action));
 }
 
+void App::AfterDetached(Duration delay, std::function<void()> action) {
+  loop_->AfterDetached(delay, std::move(action));
+}
+
 void App::RunOnUiThread(std::function<void()> work) { loop_->Post(std::move(work)); }
 
 void App::WindowClosed(Window* window) {
@@ -96,6 +100,10 @@ std::shared_ptr<Timer> After(Duration delay, std::function<void()> action) {
 std::shared_ptr<Timer> Every(Duration period, std::function<void()> action) {
   if (App* app = App::Current()) return app->Every(period, std::move(action));
   return std::make_shared<IdleTimer>();
+}
+
+void AfterDetached(Duration delay, std::function<void()> action) {
+  if (App* app = App::Current()) app->AfterDetached(delay, std::move(action));
 }
 
 const Theme& CurrentTheme() {

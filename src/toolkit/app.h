@@ -17,6 +17,8 @@ class EventLoop;
 class Window;
 
 // A one-shot or periodic timer of the event loop; its action runs on the user-interface thread.
+// The handle owns the timer: dropping the last one stops it (also from inside its own action), and
+// releases what the action holds.
 class Timer {
  public:
   virtual ~Timer() = default;
@@ -50,8 +52,10 @@ class App {
   void Run();
   void Quit();
 
-  std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
-  std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+  [[nodiscard]] std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
+  [[nodiscard]] std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+  // Fire and forget: a one-shot without a handle, which nothing can stop.
+  void AfterDetached(Duration delay, std::function<void()> action);
   // The only thread-safe entry: queues the work for the user-interface thread and wakes the loop.
   void RunOnUiThread(std::function<void()> work);
 
@@ -66,10 +70,11 @@ class App {
   std::vector<std::shared_ptr<Window>> windows_;
 };
 
-// Shorthands for App::Current().
+// Shorthands for App::Current(); without an app, timers never fire.
 void RunOnUiThread(std::function<void()> work);
-std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
-std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+[[nodiscard]] std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
+[[nodiscard]] std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
+void AfterDetached(Duration delay, std::function<void()> action);
 const Theme& CurrentTheme();
 // A theme colour for the current variant, or the default theme's when no app exists.
 Color ThemeColor(std::string_view name);

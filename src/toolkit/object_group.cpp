@@ -2,59 +2,64 @@
 
 #include <algorithm>
 
-#include "toolkit/renderer.h"
+#include "toolkit/change_tracking.h"
+#include "toolkit/layer_cache.h"
 
 namespace sorvel::toolkit {
 
 ObjectGroup::ObjectGroup(std::shared_ptr<Layout> layout, std::vector<std::shared_ptr<SceneObject>> objects)
     : layout_(std::move(layout)), objects_(std::move(objects)) {
-  group_ = true;
-  container_ = true;
+  SetGroup(this);
+  SetHoldsChildren();
   std::erase(objects_, nullptr);
-  for (auto& o : objects_) o->SetParent(this);
+  for (auto& o : objects_) Link(*o, this);
   childAreas_.assign(objects_.size(), Unbounded);  // until each child reports where it is
   Reindex(0);
 }
 
 void ObjectGroup::Reindex(size_t from) {
-  for (size_t i = from; i < objects_.size(); ++i) objects_[i]->indexInParent_ = static_cast<int>(i);
+  for (size_t i = from; i < objects_.size(); ++i) objects_[i]->Tracking().indexInParent = static_cast<int>(i);
 }
 
 ObjectGroup::~ObjectGroup() {
   for (auto& o : objects_) {
-    if (o->Parent() == this) o->SetParent(nullptr);
+    if (o->Parent() == this) Link(*o, nullptr);
   }
 }
 
-void ObjectGroup::Add(std::shared_ptr<SceneObject> object) {
+void ObjectGroup::Add(std::shared_ptr<SceneObject> object) { Insert(objects_.size(), std::move(object)); }
+
+void ObjectGroup::Insert(size_t index, std::shared_ptr<SceneObject> object) {
   if (!object) return;
+  index = std::min(index, objects_.size());
   SceneObject& o = *object;
-  objects_.push_back(std::move(object));
-  childAreas_.push_back(Unbounded);
-  o.SetParent(this);
-  Reindex(objects_.size() - 1);
-  Renderer::Changed(o, Change::Geometry);
+  auto at = static_cast<std::ptrdiff_t>(index);
+  objects_.insert(objects_.begin() + at, std::move(object));
+  childAreas_.insert(childAreas_.begin() + at, Unbounded);
+  Link(o, this);
+  Reindex(index);
+  ReportChange(o, Change::Geometry);
 }
 
 void ObjectGroup::Remove(const SceneObject& object) {
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == &object; });
   if (it == objects_.end()) return;
   std::shared_ptr<SceneObject> keep = *it;  // alive until unlinked
-  Renderer::Changed(*keep, Change::Detach);
+  ReportChange(*keep, Change::Detach);
   auto index = static_cast<size_t>(it - objects_.begin());
   objects_.erase(it);
   childAreas_.erase(childAreas_.begin() + static_cast<std::ptrdiff_t>(index));
-  if (keep->Parent() == this) keep->SetParent(nullptr);
+  if (keep->Parent() == this) Link(*keep, nullptr);
   Reindex(index);
 }
 
 void ObjectGroup::RemoveAll() {
-  for (auto& o : objects_) Renderer::Changed(*o, Change::Detach);  // still linked: damage reaches the window
+  for (auto& o : objects_) ReportChange(*o, Change::Detach);  // still linked: damage reaches the window
   std::vector<std::shared_ptr<SceneObject>> old;
   old.swap(objects_);
   childAreas_.clear();
   for (auto& o : old) {
-    if (o->Parent() == this) o->SetParent(nullptr);
+    if (o->Parent() == this) Link(*o, nullptr);
   }
 }
 
@@ -85,9 +90,13 @@ void ObjectGroup::OnResized() { Arrange(); }
 void ObjectGroup::SetCached(bool cached) {
   if (cached == cached_) return;
   cached_ = cached;
-  cachedGroup_ = cached;
   layer_.reset();
-  Renderer::Changed(*this, Change::Geometry);
+  ReportChange(*this, Change::Geometry);
+}
+
+LayerCache& ObjectGroup::EnsureLayer() const {
+  if (!layer_) layer_ = std::make_unique<LayerCache>();
+  return *layer_;
 }
 
 }  // namespace sorvel::toolkit

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "toolkit/layout.h"
@@ -11,6 +12,9 @@
 namespace sorvel::toolkit {
 
 struct LayerCache;
+
+// The area recorded for a child that may hold children: never culled by it.
+inline constexpr Rect Unbounded{-1e30f, -1e30f, 2e30f, 2e30f};
 
 class ObjectGroup : public SceneObject {
  public:
@@ -23,6 +27,8 @@ class ObjectGroup : public SceneObject {
 
   // Appends on top. Adding does not arrange the group again; Refresh() does.
   void Add(std::shared_ptr<SceneObject> object);
+  // Inserts at `index` in the drawing order (0 is the bottom; an index past the end appends on top).
+  void Insert(size_t index, std::shared_ptr<SceneObject> object);
   // Removes by identity; the others keep their order. Unknown objects are ignored.
   void Remove(const SceneObject& object);
   void RemoveAll();
@@ -48,22 +54,32 @@ class ObjectGroup : public SceneObject {
   // A group draws nothing itself; its children report their own areas.
   Rect PaintBounds() const override { return {}; }
 
+  // The renderer's side of a group. The window area of each child as last reported, in drawing
+  // order and side by side, so drawing and hit-testing cull a long list of shapes without reading
+  // one; children that may hold children get Unbounded. The renderer records them as children
+  // report changes; the group keeps the list in step as children come and go.
+  std::span<const Rect> ChildAreas() const { return childAreas_; }
+  void RecordChildArea(const SceneObject& child, const Rect& area) {
+    int index = child.Tracking().indexInParent;
+    if (child.Parent() == this && index >= 0 && static_cast<size_t>(index) < childAreas_.size())
+      childAreas_[static_cast<size_t>(index)] = area;
+  }
+  // A cached group's layer, made by the renderer when it first draws the group; nullptr before.
+  LayerCache* Layer() const { return layer_.get(); }
+  LayerCache& EnsureLayer() const;
+
  protected:
   void OnResized() override;
 
  private:
-  friend class Renderer;
-  friend class Window;
   void Arrange();
   void Reindex(size_t from);
 
   std::shared_ptr<Layout> layout_;
   std::vector<std::shared_ptr<SceneObject>> objects_;
   bool cached_ = false;
-  std::optional<Extent> lastMin_;             // minimum size at the last arrangement
-  std::unique_ptr<LayerCache> layer_;  // the cached layer, see renderer.h
-  // Window area of each child as last reported, side by side so culling a long list of shapes
-  // reads no shape; children that may hold children get an unbounded area.
+  std::optional<Extent> lastMin_;  // minimum size at the last arrangement
+  mutable std::unique_ptr<LayerCache> layer_;  // kept while drawing a scene that is otherwise const
   std::vector<Rect> childAreas_;
 };
 

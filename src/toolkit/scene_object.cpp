@@ -1,6 +1,7 @@
 #include "toolkit/scene_object.h"
 
-#include "toolkit/renderer.h"
+#include "toolkit/change_tracking.h"
+#include "toolkit/object_group.h"
 
 namespace sorvel::toolkit {
 
@@ -10,27 +11,28 @@ void SceneObject::Move(Point position) {
   if (position == position_) return;
   Point delta = position - position_;
   position_ = position;
-  Renderer::Changed(*this, Change::Moved, delta);
+  ReportChange(*this, Change::Moved, delta);
 }
 
 void SceneObject::Resize(Extent size) {
   if (size == size_) return;
   size_ = size;
   // A clip or a cached layer follows the size, so the whole subtree may show differently.
-  Renderer::Changed(*this, ClipsChildren() || cachedGroup_ ? Change::Geometry : Change::Self);
+  const ObjectGroup* group = AsGroup();
+  ReportChange(*this, ClipsChildren() || (group && group->Cached()) ? Change::Geometry : Change::Self);
   OnResized();
 }
 
 void SceneObject::Show() {
   if (visible_) return;
   visible_ = true;
-  Renderer::Changed(*this, Change::Geometry);
+  ReportChange(*this, Change::Geometry);
 }
 
 void SceneObject::Hide() {
   if (!visible_) return;
   visible_ = false;
-  Renderer::Changed(*this, Change::Geometry);
+  ReportChange(*this, Change::Geometry);
 }
 
 void SceneObject::Refresh() { Invalidate(); }
@@ -49,12 +51,12 @@ Point SceneObject::AbsolutePosition() const {
 
 void SceneObject::Paint(cairo_t*) const {}
 
-void SceneObject::Invalidate() { Renderer::Changed(*this, Change::Appearance); }
+void SceneObject::Invalidate() { ReportChange(*this, Change::Appearance); }
 
-void SceneObject::SetParent(SceneObject* parent) {
-  parent_ = parent;
-  moveRecord_ = -1;
-  indexInParent_ = -1;
+void SceneObject::Link(SceneObject& child, SceneObject* parent) {
+  child.parent_ = parent;
+  child.tracking_.moveRecord = -1;
+  child.tracking_.indexInParent = -1;
 }
 
 }  // namespace sorvel::toolkit

@@ -12,7 +12,16 @@
 
 namespace sorvel::toolkit {
 
+class ObjectGroup;
 class Window;
+
+// What the renderer keeps on each object between frames. Public so the renderer's parts reach it
+// without friendship; nothing else has a use for it.
+struct RenderTracking {
+  Rect lastPainted;        // window area as last drawn; empty when never drawn
+  int moveRecord = -1;     // index of the object's pending move in its cached parent's layer
+  int indexInParent = -1;  // position among its group's children, whose areas the group keeps
+};
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
  public:
@@ -51,30 +60,38 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // What Paint may touch, in the parent's coordinates (lines and outlines reach past the size).
   virtual Rect PaintBounds() const { return {position_.X, position_.Y, size_.Width, size_.Height}; }
 
+  // The group this object is, or nullptr: cheaper than a dynamic_cast on paths that visit
+  // thousands of objects.
+  ObjectGroup* AsGroup() { return group_; }
+  const ObjectGroup* AsGroup() const { return group_; }
+  // Groups and widgets may hold children, so they are never culled by their own area.
+  bool HoldsChildren() const { return holdsChildren_; }
+  RenderTracking& Tracking() { return tracking_; }
+  const RenderTracking& Tracking() const { return tracking_; }
+
  protected:
   // Damages the area the object covered when it was last drawn and the area it covers now.
   void Invalidate();
   // Called after Resize changed the size.
   virtual void OnResized() {}
 
- private:
-  friend class ObjectGroup;
-  friend class Widget;
-  friend class Window;
-  friend class Renderer;
-  void SetParent(SceneObject* parent);
+  // For containers, which keep their own list of children: links `child` to `parent` (or unlinks it).
+  static void Link(SceneObject& child, SceneObject* parent);
+  void SetHoldsChildren() { holdsChildren_ = true; }
+  // ObjectGroup's constructor names itself.
+  void SetGroup(ObjectGroup* self) { group_ = self; }
+  // Set on a window's root object only; nullptr when the window goes.
+  void SetRootOf(Window* window) { rootOf_ = window; }
 
+ private:
   Point position_;
   Extent size_;
   bool visible_ = true;
+  bool holdsChildren_ = false;
+  ObjectGroup* group_ = nullptr;
   SceneObject* parent_ = nullptr;
-  Window* rootOf_ = nullptr;  // set on a window's root object only
-  Rect lastPaintedAbs_;       // window-space bounds as last drawn; empty when never drawn
-  bool cachedGroup_ = false;  // an ObjectGroup with SetCached(true)
-  bool group_ = false;        // an ObjectGroup, which keeps its children's areas for culling
-  bool container_ = false;    // a group or widget: may hold children, so never culled by its own area
-  int moveRecord_ = -1;       // index of this object's pending move in its cached parent's layer
-  int indexInParent_ = -1;    // position among a group parent's objects
+  Window* rootOf_ = nullptr;
+  RenderTracking tracking_;
 };
 
 }  // namespace sorvel::toolkit

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "toolkit/renderer.h"
+#include "toolkit/change_tracking.h"
 
 namespace sorvel::toolkit {
 
-Widget::Widget() { container_ = true; }
+Widget::Widget() { SetHoldsChildren(); }
 
 Widget::~Widget() {
   if (view_) view_->Destroy();
   for (auto& o : objects_) {
-    if (o && o->Parent() == this) o->SetParent(nullptr);
+    if (o && o->Parent() == this) Link(*o, nullptr);
   }
 }
 
@@ -22,7 +22,7 @@ WidgetView& Widget::View() const {
     TakeObjects();
     view_->Layout(Size());
     // Made while already shown: the new objects must reach the screen.
-    if (GetWindow()) Renderer::Changed(*self, Change::Geometry);
+    if (GetWindow()) ReportChange(*self, Change::Geometry);
   }
   return *view_;
 }
@@ -53,8 +53,8 @@ void Widget::TakeObjects() const {
   if (next == objects_) return;
   for (auto& o : objects_) {
     if (o->Parent() != self || std::find(next.begin(), next.end(), o) != next.end()) continue;
-    Renderer::Changed(*o, Change::Detach);
-    o->SetParent(nullptr);
+    ReportChange(*o, Change::Detach);
+    Link(*o, nullptr);
   }
   std::vector<SceneObject*> added;
   for (auto& o : next) {
@@ -62,8 +62,8 @@ void Widget::TakeObjects() const {
   }
   objects_ = std::move(next);
   for (SceneObject* o : added) {
-    o->SetParent(self);
-    Renderer::Changed(*o, Change::Geometry);
+    Link(*o, self);
+    ReportChange(*o, Change::Geometry);
   }
 }
 

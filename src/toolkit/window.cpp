@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "toolkit/app.h"
+#include "toolkit/change_tracking.h"
 #include "toolkit/driver.h"
 #include "toolkit/image_decode.h"
 #include "toolkit/object_group.h"
@@ -14,11 +15,11 @@ namespace sorvel::toolkit {
 // The top of a window's scene: holds the content, inset by the theme padding when padded.
 class Window::Root : public SceneObject {
  public:
-  explicit Root(Window& window) { rootOf_ = &window; }
+  explicit Root(Window& window) { SetRootOf(&window); }
   ~Root() override {
-    if (content_ && content_->parent_ == this) content_->SetParent(nullptr);
+    if (content_ && content_->Parent() == this) Link(*content_, nullptr);
   }
-  void Detach() { rootOf_ = nullptr; }
+  void Detach() { SetRootOf(nullptr); }
 
   std::span<const std::shared_ptr<SceneObject>> Children() const override { return children_; }
   Rect PaintBounds() const override { return {}; }
@@ -27,16 +28,16 @@ class Window::Root : public SceneObject {
 
   void SetContent(std::shared_ptr<SceneObject> content, bool padded) {
     if (content_) {
-      Renderer::Changed(*content_, Change::Detach);
-      if (content_->parent_ == this) content_->SetParent(nullptr);
+      ReportChange(*content_, Change::Detach);
+      if (content_->Parent() == this) Link(*content_, nullptr);
     }
     content_ = std::move(content);
     children_.clear();
     if (!content_) return;
     children_.push_back(content_);
-    content_->SetParent(this);
+    Link(*content_, this);
     Arrange(padded);
-    Renderer::Changed(*content_, Change::Geometry);
+    ReportChange(*content_, Change::Geometry);
   }
 
   void Arrange(bool padded) {
@@ -102,13 +103,11 @@ struct Window::Dispatch {
     if (o->ClipsChildren() && !inside) return nullptr;
     auto children = o->Children();
     // A group knows where its shapes lie without touching them; thousands of strokes cost little.
-    const std::vector<Rect>* areas = nullptr;
-    if (o->group_) {
-      areas = &static_cast<const ObjectGroup&>(*o).childAreas_;
-      if (areas->size() != children.size()) areas = nullptr;
-    }
+    std::span<const Rect> areas;
+    if (const ObjectGroup* group = o->AsGroup(); group && group->ChildAreas().size() == children.size())
+      areas = group->ChildAreas();
     for (size_t i = children.size(); i-- > 0;) {
-      if (areas && ((*areas)[i].Empty() || !(*areas)[i].Contains(pos))) continue;
+      if (!areas.empty() && (areas[i].Empty() || !areas[i].Contains(pos))) continue;
       if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
     }
     if (inside && takes(*o)) return o;
@@ -390,7 +389,7 @@ void Window::InjectResize(Extent size) {
   GetRoot().Arrange(padded_);
   renderer_->SetViewport(size_, scale_);
   // Reported areas are cut to the window; objects that come into view must report again.
-  Renderer::Changed(*root_, Change::Geometry);
+  ReportChange(*root_, Change::Geometry);
 }
 
 void Window::InjectScale(float scale) {

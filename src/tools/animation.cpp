@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "cards/sorv_widget.h"
 #include "toolkit/app.h"
 
 namespace sorvel::tools {
@@ -21,58 +20,37 @@ float BounceEasing(float t) {
 
 namespace {
 
-struct Bounce {
-  Canvas& canvas;
-  toolkit::Clock& clock;
-  std::shared_ptr<cards::SorvWidget> card;
-  toolkit::TimePoint start;
-  Point pos;
-  toolkit::Extent size;
-  Point center;
-};
-
-// The next frame on the 16 ms grid counted from the start, skipping ticks the loop was late for.
-// One-shot timers need no handle to stop, so the animation holds no reference to itself and
-// nothing outlives the loop.
-void scheduleFrame(std::shared_ptr<Bounce> b);
-
-void frame(const std::shared_ptr<Bounce>& b) {
-  const auto elapsed = b->clock.Now() - b->start;
-  if (elapsed > Duration) {
-    b->card->WorldSize = b->size;
-    b->card->WorldPos = b->pos;
-    b->canvas.Refresh();
-    return;
-  }
+// The card's display area at `elapsed` into the bounce, or none once it is over.
+std::optional<geometry::Rect> bounceArea(const geometry::Rect& area, toolkit::Duration elapsed) {
+  if (elapsed > Duration) return std::nullopt;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
   const float scale = BounceEasing(static_cast<float>(ms) / 400.0f);
-  const float w = b->size.Width * scale;
-  const float h = b->size.Height * scale;
-  b->card->WorldSize = {w, h};
-  b->card->WorldPos = {b->center.X - 0.5f * w, b->center.Y - 0.5f * h};
-  b->canvas.Refresh();
-  scheduleFrame(b);
-}
-
-void scheduleFrame(std::shared_ptr<Bounce> b) {
-  const auto now = b->clock.Now();
-  const auto next = b->start + ((now - b->start) / FramePeriod + 1) * FramePeriod;
-  toolkit::After(next - now, [b = std::move(b)] { frame(b); });
+  const float w = area.Width * scale, h = area.Height * scale;
+  const Point center{area.X + 0.5f * area.Width, area.Y + 0.5f * area.Height};
+  return geometry::Rect{center.X - 0.5f * w, center.Y - 0.5f * h, w, h};
 }
 
 }  // namespace
 
-void AnimateCardBounce(Canvas& c, std::shared_ptr<cards::SorvWidget> card) {
-  const Point pos = card->WorldPos;
-  const toolkit::Extent size = card->WorldSize;
-  const Point center{pos.X + 0.5f * size.Width, pos.Y + 0.5f * size.Height};
-
-  card->WorldSize = {0, 0};
-  card->WorldPos = center;
-  c.Refresh();
-
+std::shared_ptr<toolkit::Timer> AnimateCardBounce(Canvas& c, model::ItemKey card) {
   toolkit::Clock& clock = toolkit::App::Current()->GetClock();
-  scheduleFrame(std::make_shared<Bounce>(Bounce{c, clock, std::move(card), clock.Now(), pos, size, center}));
+  const toolkit::TimePoint start = clock.Now();
+  // A point at the centre: the card shows nothing until the first frame.
+  if (const model::Card* record = c.Day().FindCard(card)) {
+    const auto& a = record->Area;
+    c.SetCardDisplayArea(card, geometry::Rect{a.X + 0.5f * a.Width, a.Y + 0.5f * a.Height, 0, 0});
+  }
+  c.Refresh();
+  // Frames stay on the 16 ms grid counted from the start; ticks the loop was late for are skipped.
+  return toolkit::Every(FramePeriod, [weak = c.WeakCanvas(), card, start, &clock] {
+    auto canvas = weak.lock();
+    if (!canvas) return;
+    const model::Card* record = canvas->Day().FindCard(card);
+    const auto area = record ? bounceArea(record->Area, clock.Now() - start) : std::nullopt;
+    canvas->SetCardDisplayArea(card, area);
+    canvas->Refresh();
+    if (!area) canvas->HoldCardAnimation(card, nullptr);
+  });
 }
 
 }  // namespace sorvel::tools

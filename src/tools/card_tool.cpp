@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "cards/sorv_widget.h"
-#include "theme/palette.h"
 #include "tools/animation.h"
 
 namespace sorvel::tools {
@@ -44,13 +42,15 @@ void CardTool::OnDragEnd(Canvas& c) {
     return;
   }
 
-  const std::string cardID = "card_" + std::to_string(c.ContentContainer().Objects().size());
-  auto newCard = cards::NewSorvWidget(cardID, theme::CardBg, 0);
-  newCard->WorldPos = {c.Snap(rectPos.X), c.Snap(rectPos.Y)};
-  newCard->WorldSize = {c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)};
-  newCard->RefreshContent();
-  c.AddObject(newCard);
-  AnimateCardBounce(c, newCard);
+  model::Day& day = c.Day();
+  // Numbered by the objects on the canvas, as it always was: the ghost rectangle, every card and
+  // both lines of every segment.
+  const size_t objects = 1 + day.CardCount() + 2 * day.SegmentCount();
+  model::Card card{"card_" + std::to_string(objects), "",
+                   {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)},
+                   0, dates::DateTime::Now()};
+  const model::ItemKey key = day.AddCard(std::move(card));
+  c.HoldCardAnimation(key, AnimateCardBounce(c, key));
   c.MarkDirty();
   c.Refresh();
 }

@@ -22,28 +22,17 @@ void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
 
 void DrawTool::OnDragEnd(Canvas& c) {
   if (isDrawing) {
-    // A copy: removing and adding below changes the group.
-    std::vector<std::shared_ptr<toolkit::SceneObject>> objects = c.ContentContainer().Objects();
-    std::vector<Point> points;
-    std::vector<const toolkit::LineShape*> strokeLines;
-    for (const auto& object : objects) {
-      auto* line = dynamic_cast<const toolkit::LineShape*>(object.get());
-      if (!line) continue;
-      auto [id, found] = c.GetStrokeID(*line);
-      if (!found || id != currentStrokeID) continue;
-      strokeLines.push_back(line);
-      StrokeLookup ends = c.GetStrokePoints(*line);
-      if (!ends.Found) continue;
-      if (points.empty()) points.push_back(ends.P1);
-      points.push_back(ends.P2);
-    }
-    // Each segment end is collected twice (glow and regular line), so two segments give five.
-    if (points.size() > 3) {
-      std::vector<Point> simplified = c.SimplifyStroke(points, Tolerance);
-      for (const auto* line : strokeLines) c.RemoveObject(*line);
-      for (size_t i = 0; i + 1 < simplified.size(); ++i) {
-        c.AddStroke(simplified[i], simplified[i + 1], currentStrokeID);
-      }
+    model::Day& day = c.Day();
+    const auto key = day.StrokeWithID(currentStrokeID);
+    const model::Stroke* stroke = key ? day.FindStroke(*key) : nullptr;
+    // Two segments or more: a single one has nothing to simplify.
+    if (stroke && stroke->Segments.size() > 1) {
+      std::vector<Point> points{stroke->Segments.front().P1};
+      for (const model::Segment& s : stroke->Segments) points.push_back(s.P2);
+      const std::vector<Point> simplified = c.SimplifyStroke(points, Tolerance);
+      std::vector<model::Segment> segments;
+      for (size_t i = 0; i + 1 < simplified.size(); ++i) segments.push_back({simplified[i], simplified[i + 1]});
+      day.ReplaceSegments(*key, std::move(segments));
     }
     c.MarkDirty();
     c.Refresh();

@@ -18,7 +18,4 @@ class EraseTool : public Tool {
   void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
 };
 
-// Whether p lies within `threshold` of the segment a–b (its end points included).
-bool pointNearSegment(Point p, Point a, Point b, float threshold);
-
 }  // namespace sorvel::tools

@@ -14,10 +14,10 @@ class SelectTool : public Tool {
   void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
   void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
 
-  bool IsMovingCard() const { return isMovingCard; }
+  bool IsMovingCard() const { return movingCard.has_value(); }
 
  private:
-  bool isMovingCard = false;
+  std::optional<model::ItemKey> movingCard;
   // Where the moved card would be without snapping, world units.
   Point rawPos;
 };

@@ -1,6 +1,9 @@
 // The canvas widget: its initial state, screen/world mapping, snapping, tool switching, panning
-// with the secondary button, the dirty mark and the view's placement of cards and lines.
+// with the secondary button, the dirty mark, its scene kept in step with the day, and the view's
+// placement of cards and lines.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "canvas/canvas.h"
 #include "canvas_window.h"
@@ -16,10 +19,9 @@ namespace {
 using testing::CanvasWindow;
 using toolkit::MouseButton;
 
-TEST(CanvasTest, NewCanvasHoldsOnlyTheHiddenGhostRectangle) {
+TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   auto c = NewSorvelCanvas();
-  ASSERT_EQ(c->Content->Objects().size(), 1u);
-  EXPECT_EQ(c->Content->Objects()[0].get(), &c->GhostRect());
+  EXPECT_TRUE(c->Day().Items().empty());
   EXPECT_FALSE(c->GhostRect().Visible());
   EXPECT_EQ(c->Scale, 1);
   EXPECT_EQ(c->Offset, (Point{0, 0}));
@@ -98,14 +100,14 @@ TEST(CanvasTest, SettingTheToolAgainDropsAStrokeInProgressAfterFinishingIt) {
   auto& win = *w.window;
   win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
   for (float x = 105; x <= 150; x += 5) win.InjectMouseMove({x, 100});
-  ASSERT_GT(c.Content->Objects().size(), 3u);
+  ASSERT_GT(c.Day().SegmentCount(), 1u);
 
   c.SetTool(tools::ToolDraw);
   auto* fresh = dynamic_cast<tools::DrawTool*>(c.ActiveTool.get());
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->IsDrawing());
   // The old tool's gesture was ended: its straight stroke simplified to one segment and marked.
-  EXPECT_EQ(c.Content->Objects().size(), 3u);
+  EXPECT_EQ(c.Day().SegmentCount(), 1u);
   EXPECT_EQ(dirtyCalls, 1);
 }
 
@@ -121,7 +123,7 @@ TEST(CanvasTest, SecondaryDragPansWithoutTheTool) {
   EXPECT_EQ(c.Offset, (Point{20, 10}));
   win.InjectMouseButton({120, 110}, MouseButton::Secondary, false);
   EXPECT_FALSE(c.IsPanning());
-  EXPECT_EQ(c.Content->Objects().size(), 1u) << "the draw tool saw the pan";
+  EXPECT_TRUE(c.Day().Items().empty()) << "the draw tool saw the pan";
   EXPECT_FALSE(c.IsDirty());
 
   toolkit::Drag(win, {300, 300}, {250, 340}, 5, MouseButton::Secondary);
@@ -136,7 +138,7 @@ TEST(CanvasTest, PrimaryDragGoesToTheToolAndNeverPans) {
   toolkit::Drag(*w.window, {100, 100}, {200, 100}, 10);
   EXPECT_EQ(c.Offset, (Point{0, 0}));
   EXPECT_FALSE(c.IsPanning());
-  EXPECT_EQ(c.Content->Objects().size(), 3u);
+  EXPECT_EQ(c.Day().SegmentCount(), 1u);
   EXPECT_TRUE(c.IsDirty());
 }
 
@@ -147,7 +149,7 @@ TEST(CanvasTest, SecondaryTapOnlyTogglesPanMode) {
   c.AddStroke({90, 100}, {110, 100}, 0);
   toolkit::Tap(*w.window, {100, 100}, MouseButton::Secondary);
   EXPECT_FALSE(c.IsPanning());
-  EXPECT_EQ(c.Content->Objects().size(), 3u) << "a secondary tap reached the erase tool";
+  EXPECT_EQ(c.Day().SegmentCount(), 1u) << "a secondary tap reached the erase tool";
 }
 
 TEST(CanvasTest, MarkDirtyCallsTheCallbackWhenSet) {
@@ -161,52 +163,60 @@ TEST(CanvasTest, MarkDirtyCallsTheCallbackWhenSet) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(CanvasTest, RemoveObjectTakesLinesOutOfTheRegistryAndLeavesOthersInOrder) {
+TEST(CanvasTest, AddStrokeExtendsTheStrokeWithThatIdentifier) {
   auto c = NewSorvelCanvas();
-  c->AddStroke({0, 0}, {30, 0}, 0);
-  auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
-  c->AddObject(card);
-  auto stray = std::make_shared<toolkit::LineShape>(theme::InkGrey, 1);
-  c->AddObject(stray);
-  auto glow = std::dynamic_pointer_cast<toolkit::LineShape>(c->Content->Objects()[1]);
-  auto regular = std::dynamic_pointer_cast<toolkit::LineShape>(c->Content->Objects()[2]);
-
-  c->RemoveObject(*card);
-  c->RemoveObject(*stray);
-  EXPECT_TRUE(c->GetStrokeID(*glow).second) << "removing a card touched the registry";
-  EXPECT_TRUE(c->GetStrokeID(*regular).second);
-  ASSERT_EQ(c->Content->Objects().size(), 3u);
-
-  c->RemoveObject(*regular);
-  EXPECT_FALSE(c->GetStrokeID(*regular).second);
-  EXPECT_FALSE(c->GetStrokePoints(*regular).Found);
-  EXPECT_TRUE(c->IsGlowLine(*glow));
-  EXPECT_EQ(c->Content->Objects().back(), glow);
+  c->AddStroke({0, 0}, {30, 0}, 0);  // a fresh identifier: 1
+  c->AddStroke({30, 0}, {30, 30}, 1);
+  c->AddStroke({5, 5}, {6, 6}, 7);
+  const auto& day = c->Day();
+  ASSERT_EQ(day.Items().size(), 2u);
+  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(1))->Segments.size(), 2u);
+  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(7))->Segments.size(), 1u);
+  EXPECT_EQ(c->GenerateStrokeID(), 8) << "a later stroke must not join stroke 7";
 }
 
-TEST(CanvasTest, RemovingACardStopsItsCursorBlink) {
+TEST(CanvasTest, RemovingACardStopsItsCursorBlinkAndSelection) {
   CanvasWindow w;
-  auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
-  w.canvas->AddObject(card);
+  const auto key = w.canvas->Day().AddCard({"card", "", {0, 0, 30, 30}, 0, {}});
+  w.canvas->SetSelectedCard(key);
   ASSERT_TRUE(w.app.Loop().NextDeadline().has_value());
-  w.canvas->RemoveObject(*card);
+  w.canvas->Day().RemoveCard(key);
   EXPECT_FALSE(w.app.Loop().NextDeadline().has_value());
+  EXPECT_EQ(w.canvas->GetSelectedCard(), std::nullopt);
+  EXPECT_EQ(w.canvas->CardWidget(key), nullptr);
+}
+
+TEST(CanvasTest, CardTextFlowsBothWaysBetweenWidgetAndDay) {
+  CanvasWindow w;
+  const auto key = w.canvas->Day().AddCard({"card", "[] milk", {0, 0, 150, 90}, 0, {}});
+  auto widget = w.canvas->CardWidget(key);
+  EXPECT_EQ(widget->GetText(), "[] milk");
+  widget->TypedRune(U'!');
+  EXPECT_EQ(w.canvas->Day().FindCard(key)->Text, "[] milk!");
+  w.canvas->Day().SetCardText(key, "- other");
+  EXPECT_EQ(widget->GetText(), "- other");
+}
+
+// Items put back below others (as undo will) are drawn in their old place: a card restored under
+// a stroke stays under it.
+TEST(CanvasViewTest, DrawsItemsInTheDaysOrder) {
+  CanvasWindow w;
+  auto& c = *w.canvas;
+  const model::Card card{"card", "", {30, 30, 120, 90}, 0, {}};
+  const auto key = c.Day().AddCard(card);
+  c.AddStroke({0, 60}, {300, 60}, 0);
+  c.Day().RemoveCard(key);
+  c.Day().AddCard(card, key);
+  c.Refresh();
+  EXPECT_EQ(w.window->Render().At(90, 60), theme::InkGrey) << "the stroke lies above the card";
+  EXPECT_EQ(w.window->Render().At(90, 100), theme::CardBg);
 }
 
 TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   CanvasWindow w;
   auto& c = *w.canvas;
-  auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
-  card->WorldPos = {30, 60};
-  card->WorldSize = {90, 60};
-  c.AddObject(card);
+  const auto key = c.Day().AddCard({"card", "", {30, 60, 90, 60}, 0, {}});
   c.AddStroke({0, 0}, {30, 15}, 0);
-  auto glow = std::dynamic_pointer_cast<toolkit::LineShape>(c.Content->Objects()[2]);
-  auto regular = std::dynamic_pointer_cast<toolkit::LineShape>(c.Content->Objects()[3]);
-  // Neither registered nor a card: the view leaves it where it was put.
-  auto stray = std::make_shared<toolkit::LineShape>(theme::InkGrey, 1);
-  stray->SetPoints({1, 2}, {3, 4});
-  c.AddObject(stray);
   c.GhostRect().Move({5, 6});
   c.GhostRect().Resize({70, 80});
 
@@ -215,27 +225,25 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
     float scale;
     Point cardPos;
     toolkit::Extent cardSize;
-    Point lineEnd;
-    float glowWidth, lineWidth;
+    Point lineMiddle;
+    float lineWidth;
   };
   const Case cases[] = {
-      {{10, 10}, 1, {40, 70}, {90, 60}, {40, 25}, 5, 2.5f},
-      {{-20, 5}, 2, {40, 125}, {180, 120}, {40, 35}, 10, 5},
+      {{10, 10}, 1, {40, 70}, {90, 60}, {25, 17.5f}, 2.5f},
+      {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5},
   };
   for (const auto& k : cases) {
     c.SetOffset(k.offset);
     c.Scale = k.scale;
     c.Refresh();
-    EXPECT_EQ(card->Position(), k.cardPos);
-    EXPECT_EQ(card->Size(), k.cardSize);
-    for (const auto& line : {glow, regular}) {
-      EXPECT_EQ(line->Position1(), k.offset);
-      EXPECT_EQ(line->Position2(), k.lineEnd);
-    }
-    EXPECT_EQ(glow->StrokeWidth(), k.glowWidth);
-    EXPECT_EQ(regular->StrokeWidth(), k.lineWidth);
-    EXPECT_EQ(stray->Position1(), (Point{1, 2}));
-    EXPECT_EQ(stray->Position2(), (Point{3, 4}));
+    const auto& frame = w.window->Render();
+    EXPECT_EQ(c.CardWidget(key)->Position(), k.cardPos);
+    EXPECT_EQ(c.CardWidget(key)->Size(), k.cardSize);
+    const int mx = int(k.lineMiddle.X), my = int(k.lineMiddle.Y);
+    EXPECT_EQ(frame.At(mx, my), theme::InkGrey) << "the line";
+    // The glow, twice the line's width, hides the grid beside the line.
+    const int beside = int(std::ceil(0.75f * k.lineWidth));
+    EXPECT_EQ(frame.At(mx, my - beside), theme::GridBg) << "the glow";
     EXPECT_EQ(c.GhostRect().Position(), (Point{5, 6}));
     EXPECT_EQ(c.GhostRect().Size(), (toolkit::Extent{70, 80}));
   }

@@ -1,76 +1,12 @@
-// The stroke registry (segments as glow and regular line pairs, keyed by line identity) and the
-// simplification the draw tool applies to a finished stroke.
+// Stroke identifiers and the simplification the draw tool applies to a finished stroke.
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "theme/palette.h"
 
 namespace sorvel::canvas {
 namespace {
 
-using toolkit::LineShape;
-
-std::shared_ptr<LineShape> lineAt(SorvelCanvas& c, size_t index) {
-  return std::dynamic_pointer_cast<LineShape>(c.Content->Objects().at(index));
-}
-
-TEST(StrokeRegistryTest, AddStrokeAddsAGlowLineBelowARegularLine) {
-  auto c = NewSorvelCanvas();
-  c->SetOffset({10, 20});
-  c->AddStroke({0, 0}, {30, 0}, 0);
-  ASSERT_EQ(c->Content->Objects().size(), 3u);
-  auto glow = lineAt(*c, 1), regular = lineAt(*c, 2);
-  ASSERT_TRUE(glow && regular);
-
-  EXPECT_TRUE(c->IsGlowLine(*glow));
-  EXPECT_FALSE(c->IsGlowLine(*regular));
-  EXPECT_EQ(glow->StrokeColor(), theme::GridBg);
-  EXPECT_EQ(regular->StrokeColor(), theme::InkGrey);
-  EXPECT_EQ(glow->StrokeWidth(), 3.75f);
-  EXPECT_EQ(regular->StrokeWidth(), 2.5f);
-  for (const auto& line : {glow, regular}) {
-    EXPECT_EQ(c->GetStrokeID(*line), (std::pair<int64_t, bool>{1, true}));
-    auto [coords, found] = c->GetStrokeCoords(*line);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(coords.P1, (Point{0, 0}));
-    EXPECT_EQ(coords.P2, (Point{30, 0}));
-    EXPECT_EQ(line->Position1(), (Point{10, 20}));
-    EXPECT_EQ(line->Position2(), (Point{40, 20}));
-  }
-  EXPECT_EQ(c->GenerateStrokeID(), 2);
-}
-
-TEST(StrokeRegistryTest, AGivenIdentifierIsKeptAndTakesNoneFromTheCounter) {
-  auto c = NewSorvelCanvas();
-  c->AddStroke({0, 0}, {5, 5}, 7);
-  EXPECT_EQ(c->GetStrokeID(*lineAt(*c, 1)).first, 7);
-  EXPECT_EQ(c->GetStrokeID(*lineAt(*c, 2)).first, 7);
-  EXPECT_EQ(c->GenerateStrokeID(), 1);
-  c->AddStroke({0, 0}, {5, 5}, -3);
-  EXPECT_EQ(c->GetStrokeID(*lineAt(*c, 3)).first, 2);
-}
-
-TEST(StrokeRegistryTest, UnregisteredLinesAreNotFound) {
-  auto c = NewSorvelCanvas();
-  LineShape stray(theme::InkGrey, 1);
-  EXPECT_EQ(c->GetStrokeID(stray), (std::pair<int64_t, bool>{0, false}));
-  auto [coords, found] = c->GetStrokeCoords(stray);
-  EXPECT_FALSE(found);
-  EXPECT_EQ(coords.P1, (Point{0, 0}));
-  EXPECT_FALSE(c->GetStrokePoints(stray).Found);
-  EXPECT_FALSE(c->IsGlowLine(stray));
-
-  c->RegisterStroke(stray, {1, 2}, {3, 4}, 5);
-  c->RegisterStroke(stray, {6, 7}, {8, 9}, 10);
-  EXPECT_EQ(c->GetStrokeID(stray), (std::pair<int64_t, bool>{10, true}));
-  auto ends = c->GetStrokePoints(stray);
-  EXPECT_EQ(ends.P1, (Point{6, 7}));
-  EXPECT_EQ(ends.P2, (Point{8, 9}));
-  EXPECT_FALSE(c->IsGlowLine(stray)) << "registering does not make a glow line";
-  EXPECT_EQ(c->Content->Objects().size(), 1u) << "registering does not add to the content";
-}
-
-TEST(StrokeRegistryTest, OnlyPositiveIdentifiersAreValid) {
+TEST(StrokeIdentifierTest, OnlyPositiveIdentifiersAreValid) {
   auto c = NewSorvelCanvas();
   EXPECT_FALSE(c->ValidateStrokeID(0));
   EXPECT_FALSE(c->ValidateStrokeID(-1));

@@ -33,7 +33,7 @@ class CardTest : public ::testing::Test {
     window_ = app_->NewWindow("cards");
     window_->SetPadded(false);
     window_->Resize({240, 160});
-    card_ = NewSorvWidget("card_1", theme::CardBg, 0);
+    card_ = NewSorvWidget(theme::CardBg);
     window_->SetContent(card_);
     window_->Show();
     window_->Render();
@@ -86,9 +86,7 @@ class CardTest : public ::testing::Test {
 };
 
 TEST_F(CardTest, NewCardIsEmptyUntilFirstRefresh) {
-  auto card = NewSorvWidget("card_7", theme::CardBg, 3);
-  EXPECT_EQ(card->ID, "card_7");
-  EXPECT_EQ(card->ColorIndex, 3);
+  auto card = NewSorvWidget(theme::CardBg);
   EXPECT_EQ(card->GetText(), "");
   EXPECT_EQ(card->CursorPos(), 0);
   EXPECT_FALSE(card->HasFocus());
@@ -97,8 +95,6 @@ TEST_F(CardTest, NewCardIsEmptyUntilFirstRefresh) {
   EXPECT_EQ(card->Background().FillColor(), theme::CardBg);
   EXPECT_EQ(card->Background().CornerRadius(), 10);
   EXPECT_EQ(card->Background().StrokeWidth(), 0);
-  EXPECT_FALSE(card->CreatedAt.IsZero());
-  EXPECT_TRUE(card->CreatedAt.IsLocal());
 
   card->RefreshContent();
   EXPECT_EQ(card->ContentBox().Objects().size(), 1u);
@@ -416,7 +412,7 @@ TEST_F(CardTest, BlinkTickerStopsOnStopBlinkAndWithTheCard) {
   driver_->Advance(2s);
   EXPECT_EQ(rows(), std::vector<std::string>{"|"});
 
-  auto other = NewSorvWidget("other", theme::CardBg, 0);
+  auto other = NewSorvWidget(theme::CardBg);
   EXPECT_TRUE(app_->Loop().NextDeadline().has_value());
   other.reset();
   EXPECT_FALSE(app_->Loop().NextDeadline().has_value());

@@ -24,6 +24,19 @@ Card cardAt(float x, float y, float w = 60, float h = 30, std::string text = "")
 
 Stroke strokeOf(int64_t id, std::vector<Segment> segments) { return {id, std::move(segments)}; }
 
+TEST(DistanceToSegment, MeasuresToTheSegmentNotTheEndlessLine) {
+  struct Case {
+    Point p, a, b;
+    double distance;
+  };
+  const Case cases[] = {
+      {{50, 10}, {0, 0}, {100, 0}, 10},  {{106, 8}, {0, 0}, {100, 0}, 10},  // beyond an end
+      {{-6, -8}, {0, 0}, {100, 0}, 10},  {{0, 0}, {0, 0}, {100, 0}, 0},
+      {{3, 4}, {0, 0}, {0, 0}, 5},  // a degenerate segment is its point
+  };
+  for (const auto& k : cases) EXPECT_NEAR(DistanceToSegment(k.p, k.a, k.b), k.distance, 1e-9) << k.p.X << "," << k.p.Y;
+}
+
 TEST(Day, EachOperationReportsOneChangeAndNoOpsReportNone) {
   Day day;
   Recorder rec(day);

@@ -1,8 +1,12 @@
 // Timers on the headless driver's virtual clock: one-shots fire once at their deadline and can be
 // restarted by stopping and re-arming; tickers keep their cadence without drift, skip ticks the
-// loop was too late for and stop from their own action; work from other threads runs on the
-// loop's thread, in order, once the test has joined the thread and flushed the queue.
+// loop was too late for and stop from their own action; a timer lives as long as its last handle
+// (dropped early it never fires, dropped from its own action it fires no more) unless made detached;
+// work from other threads runs on the loop's thread, in order, once the test has joined the thread
+// and flushed the queue.
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -71,15 +75,71 @@ TEST_F(EventLoopTest, TickerKeepsItsCadenceAndStopsFromItsOwnAction) {
 
 TEST_F(EventLoopTest, TimersFireInDeadlineOrderAndSeeTheirOwnTime) {
   std::vector<std::pair<char, long>> order;
-  After(300ms, [&] { order.push_back({'c', Ms()}); });
-  After(100ms, [&] {
+  std::shared_ptr<Timer> b;
+  auto c = After(300ms, [&] { order.push_back({'c', Ms()}); });
+  auto a = After(100ms, [&] {
     order.push_back({'a', Ms()});
     // Work handed over from an action runs before later timers.
     RunOnUiThread([&] { order.push_back({'w', Ms()}); });
-    After(50ms, [&] { order.push_back({'b', Ms()}); });
+    b = After(50ms, [&] { order.push_back({'b', Ms()}); });
   });
   driver.Advance(1s);
   EXPECT_EQ(order, (std::vector<std::pair<char, long>>{{'a', 100}, {'w', 100}, {'b', 150}, {'c', 300}}));
+}
+
+TEST_F(EventLoopTest, DroppingTheLastHandleStopsTheTimerAndReleasesItsAction) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<Timer>(std::function<void()>)> arm;
+    Duration runBeforeDrop;
+    size_t firesBeforeDrop;
+  } cases[] = {
+      {"one-shot before its deadline", [](auto a) { return After(100ms, a); }, 99ms, 0},
+      {"ticker before its first tick", [](auto a) { return Every(100ms, a); }, 50ms, 0},
+      {"ticker after two ticks", [](auto a) { return Every(100ms, a); }, 250ms, 2},
+  };
+  for (const auto& c : cases) {
+    size_t fired = 0;
+    auto held = std::make_shared<int>();  // stands for what an action keeps alive
+    std::weak_ptr<int> watch = held;
+    auto timer = c.arm([&fired, held = std::move(held)] { ++fired; });
+    auto copy = timer;
+    driver.Advance(c.runBeforeDrop);
+    timer.reset();  // another handle still owns it
+    EXPECT_TRUE(copy->Active()) << c.name;
+    copy.reset();
+    EXPECT_TRUE(watch.expired()) << c.name;
+    driver.Advance(1s);
+    EXPECT_EQ(fired, c.firesBeforeDrop) << c.name;
+  }
+}
+
+TEST_F(EventLoopTest, ATimerMayDropItsOwnHandleFromItsAction) {
+  std::vector<long> fired;
+  std::shared_ptr<Timer> oneShot, ticker;
+  oneShot = After(100ms, [&] {
+    oneShot.reset();
+    fired.push_back(Ms());
+  });
+  ticker = Every(150ms, [&] {
+    fired.push_back(Ms());
+    if (fired.size() == 3) ticker.reset();
+  });
+  driver.Advance(1s);
+  EXPECT_EQ(fired, (std::vector<long>{100, 150, 300}));
+  EXPECT_EQ(oneShot, nullptr);
+  EXPECT_EQ(ticker, nullptr);
+}
+
+TEST_F(EventLoopTest, ADetachedTimerFiresOnceWithoutAHandle) {
+  std::vector<long> fired;
+  AfterDetached(200ms, [&] { fired.push_back(Ms()); });
+  app.AfterDetached(300ms, [&] { fired.push_back(Ms()); });
+  driver.Advance(199ms);
+  EXPECT_TRUE(fired.empty());
+  driver.Advance(5s);
+  EXPECT_EQ(fired, (std::vector<long>{200, 300}));
+  EXPECT_EQ(app.Loop().NextDeadline(), std::nullopt);
 }
 
 TEST_F(EventLoopTest, WorkFromAnotherThreadRunsOnTheLoopThreadInOrder) {
@@ -105,6 +165,7 @@ TEST(EventLoopNoAppTest, TimersWithoutAnAppNeverFire) {
   ASSERT_EQ(App::Current(), nullptr);
   auto t = Every(10ms, [] { FAIL(); });
   EXPECT_FALSE(t->Active());
+  AfterDetached(10ms, [] { FAIL(); });
   RunOnUiThread([] { FAIL(); });
 }
 

@@ -1,8 +1,9 @@
 // Headless rendering: the drawables land on the right pixels at device scales 1 and 2; a frame
 // repainted from damage alone (cached layers shifted, strips and damaged areas redrawn, the rest
 // culled) equals a full fresh capture after every kind of change; small changes repaint little;
-// rasters are generated again only on refresh or a change of pixel size; images keep
-// premultiplied pixels behind straight colours.
+// rasters are generated again only on refresh or a change of pixel size; a child inserted into
+// a group is drawn at its place in the order and later changes still cull by the right areas;
+// images keep premultiplied pixels behind straight colours.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -313,6 +314,47 @@ TEST(RenderTest, RasterIsGeneratedOnlyOnRefreshOrPixelSizeChange) {
   // Stretched over the object: at scale 2 the right half starts at unit 7 + 30.
   EXPECT_EQ(window->Render().At(2 * 36, 2 * 10), kRed);
   EXPECT_EQ(window->Render().At(2 * 38, 2 * 10), kBlue);
+}
+
+TEST(RenderTest, InsertedChildrenAreDrawnAtTheirPlaceInTheOrder) {
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached group" : "plain group");
+    App app{"test.insert", std::make_unique<HeadlessDriver>()};
+    auto square = [](Color c, Rect r) {
+      auto s = std::make_shared<RectShape>(c);
+      s->Move({r.X, r.Y});
+      s->Resize({r.Width, r.Height});
+      return s;
+    };
+    auto bottom = square(kRed, {10, 10, 40, 40});
+    auto top = square(kBlue, {30, 30, 40, 40});
+    auto group = std::make_shared<ObjectGroup>(nullptr, Objs{bottom, top});
+    group->SetCached(cached);
+    auto window = NewScene(app, {100, 100}, group);
+    window->Render();
+
+    auto under = square(kBlack, {5, 5, 10, 10});
+    auto middle = square(kGreen, {20, 20, 40, 40});
+    auto above = square(kBlack, {80, 80, 10, 10});
+    group->Insert(1, middle);
+    group->Insert(0, under);
+    group->Insert(99, above);  // past the end: on top
+    EXPECT_EQ(group->Objects(), (Objs{under, bottom, middle, top, above}));
+    const Image& frame = window->Render();
+    EXPECT_LT(PaintedArea(*window), 2000);  // the new children's areas, not the whole window
+    EXPECT_EQ(frame.At(7, 7), kBlack);
+    EXPECT_EQ(frame.At(12, 12), kRed);  // over the one inserted at the bottom
+    EXPECT_EQ(frame.At(25, 25), kGreen);
+    EXPECT_EQ(frame.At(45, 45), kBlue);
+    EXPECT_EQ(frame.At(85, 85), kBlack);
+
+    // Each child's area moved along with it, so a child that moves is drawn where it goes.
+    top->Move({55, 5});
+    bottom->Move({5, 55});
+    Image rendered = window->Render();
+    EXPECT_EQ(Mismatch(rendered, window->Capture()), "");
+    EXPECT_EQ(rendered.At(60, 10), kBlue);
+  }
 }
 
 TEST(ImageTest, StoresPremultipliedAndReadsStraight) {

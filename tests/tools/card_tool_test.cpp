@@ -41,9 +41,13 @@ class CardToolTest : public ::testing::Test {
     release(to);
   }
 
-  std::shared_ptr<cards::SorvWidget> topCard() {
-    return std::dynamic_pointer_cast<cards::SorvWidget>(canvas().ContentContainer().Objects().back());
+  std::optional<model::ItemKey> topCardKey() {
+    const auto& items = canvas().Day().Items();
+    if (items.empty() || !std::holds_alternative<model::Card>(items.rbegin()->second)) return std::nullopt;
+    return items.rbegin()->first;
   }
+  const model::Card* topRecord() { return topCardKey() ? canvas().Day().FindCard(*topCardKey()) : nullptr; }
+  std::shared_ptr<cards::SorvWidget> topCard() { return topCardKey() ? canvas().CardWidget(*topCardKey()) : nullptr; }
 
   canvas::testing::CanvasWindow w;
   int dirtyMarks = 0;
@@ -92,48 +96,44 @@ TEST_F(CardToolTest, GhostAndCardFollowTheAnchorRule) {
     auto card = topCard();
     ASSERT_NE(card, nullptr);
     driver().Advance(500ms);
-    EXPECT_EQ(card->WorldPos, c.cardPos);
-    EXPECT_EQ(card->WorldSize, c.cardSize);
+    EXPECT_EQ(topRecord()->Area, (geometry::Rect{c.cardPos.X, c.cardPos.Y, c.cardSize.Width, c.cardSize.Height}));
     window().Render();
     EXPECT_NEAR(card->AbsolutePosition().X, c.ghostPos.X, 1e-4) << "shown where the ghost was";
     EXPECT_NEAR(card->AbsolutePosition().Y, c.ghostPos.Y, 1e-4);
-    canvas().RemoveObject(*card);
+    canvas().Day().RemoveCard(*topCardKey());
   }
 }
 
 TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAndMarksDirtyOnce) {
-  for (int i = 0; i < 2; ++i) {
-    auto old = cards::NewSorvWidget("old", theme::CardBg, 0);
-    old->WorldPos = {300, 300};
-    old->WorldSize = {60, 60};
-    canvas().AddObject(old);
-  }
+  for (int i = 0; i < 2; ++i) canvas().Day().AddCard({"old", "", {300, 300, 60, 60}, 3, {}});
   canvas().AddStroke({0, 0}, {10, 10}, canvas().GenerateStrokeID());  // a glow line and a line
-  ASSERT_EQ(canvas().ContentContainer().Objects().size(), 5u);
 
+  const auto before = dates::DateTime::Now();
   drag({45, 50}, {100, 70});
   auto card = topCard();
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->ID, "card_5");
-  EXPECT_EQ(card->ColorIndex, 0);
+  // Numbered by what the canvas shows: the ghost, two cards and a segment's two lines.
+  EXPECT_EQ(topRecord()->ID, "card_5");
+  EXPECT_EQ(topRecord()->ColorIndex, 0);
+  EXPECT_FALSE(topRecord()->CreatedAt.Before(before));
   EXPECT_EQ(card->Background().FillColor(), theme::CardBg);
   EXPECT_EQ(card->GetText(), "");
   EXPECT_EQ(card->ContentBox().Objects().size(), 1u);  // built before it is shown
   EXPECT_FALSE(card->IsSelected());
-  EXPECT_EQ(canvas().GetSelectedCard(), nullptr);
+  EXPECT_EQ(canvas().GetSelectedCard(), std::nullopt);
   EXPECT_FALSE(card->HasFocus());
   EXPECT_EQ(dirtyMarks, 1);
 
   // The next gesture starts afresh.
   drag({200, 200}, {230, 260});
-  EXPECT_EQ(topCard()->ID, "card_6");
+  EXPECT_EQ(topRecord()->ID, "card_6");
   EXPECT_EQ(dirtyMarks, 2);
 }
 
 TEST_F(CardToolTest, AClickMakesNothing) {
   press({45, 50});
   release({46, 51});
-  EXPECT_EQ(canvas().ContentContainer().Objects().size(), 1u);
+  EXPECT_TRUE(canvas().Day().Items().empty());
   EXPECT_FALSE(canvas().GhostRect().Visible());
   EXPECT_EQ(dirtyMarks, 0);
 }
@@ -148,7 +148,8 @@ TEST_F(CardToolTest, NewCardTakesFocusOnATapAndThenTakesTyping) {
   toolkit::Type(window(), "[] milk");
   window().InjectKey(toolkit::keys::Return);
   EXPECT_EQ(card->GetText(), "[] milk\n");
-  EXPECT_EQ(canvas().ContentContainer().Objects().size(), 2u) << "the tap reached the tool";
+  EXPECT_EQ(topRecord()->Text, "[] milk\n") << "typing reaches the day";
+  EXPECT_EQ(canvas().Day().CardCount(), 1u) << "the tap reached the tool";
 }
 
 TEST_F(CardToolTest, NameAndCursor) {
@@ -166,35 +167,41 @@ TEST(BounceEasingTest, ThreeStraightPieces) {
 }
 
 TEST_F(CardToolTest, BounceGrowsFromTheCentreAndEndsExactlyAtTheFinalGeometry) {
-  auto card = cards::NewSorvWidget("card_1", theme::CardBg, 0);
+  const model::ItemKey key = canvas().Day().AddCard({"card_1", "", {30, 30, 90, 60}, 0, {}});
+  auto card = canvas().CardWidget(key);
   card->StopBlink();  // leave the loop to the animation
-  card->WorldPos = {30, 30};
-  card->WorldSize = {90, 60};
-  card->RefreshContent();
-  canvas().AddObject(card);
-
-  AnimateCardBounce(canvas(), card);
-  EXPECT_EQ(card->WorldSize, (Extent{0, 0}));
-  EXPECT_EQ(card->WorldPos, (Point{75, 60}));
+  canvas().HoldCardAnimation(key, AnimateCardBounce(canvas(), key));
+  window().Render();
+  EXPECT_EQ(card->Size(), (Extent{0, 0}));
+  EXPECT_EQ(card->Position(), (Point{75, 60}));
 
   // Frames read the clock when they run: jump to 100 ms, then let the late tick run.
   driver().GetClock().Advance(100ms);
   driver().Run(w.app);
-  EXPECT_NEAR(card->WorldSize.Width, 0.75f * 90, 1e-4);
-  EXPECT_NEAR(card->WorldSize.Height, 0.75f * 60, 1e-4);
-  EXPECT_NEAR(card->WorldPos.X + 0.5f * card->WorldSize.Width, 75, 1e-4);
-  EXPECT_NEAR(card->WorldPos.Y + 0.5f * card->WorldSize.Height, 60, 1e-4);
-  EXPECT_NEAR(card->Size().Width, 0.75f * 90, 1e-4) << "each frame is laid out";
+  window().Render();
+  EXPECT_NEAR(card->Size().Width, 0.75f * 90, 1e-4);
+  EXPECT_NEAR(card->Size().Height, 0.75f * 60, 1e-4);
+  EXPECT_NEAR(card->Position().X + 0.5f * card->Size().Width, 75, 1e-4);
+  EXPECT_NEAR(card->Position().Y + 0.5f * card->Size().Height, 60, 1e-4);
+  EXPECT_EQ(canvas().Day().FindCard(key)->Area, (geometry::Rect{30, 30, 90, 60})) << "the day never shrinks";
 
   driver().Advance(300ms);  // 400 ms: the curve's last frame, at 1.0
   ASSERT_TRUE(w.app.Loop().NextDeadline().has_value());
   driver().Advance(16ms);
-  EXPECT_EQ(card->WorldPos, (Point{30, 30}));
-  EXPECT_EQ(card->WorldSize, (Extent{90, 60}));
-  EXPECT_FALSE(w.app.Loop().NextDeadline().has_value()) << "the animation left a timer behind";
   window().Render();
+  EXPECT_EQ(card->Position(), (Point{30, 30}));
+  EXPECT_EQ(card->Size(), (Extent{90, 60}));
+  EXPECT_FALSE(w.app.Loop().NextDeadline().has_value()) << "the animation left a timer behind";
   driver().Advance(1s);
   EXPECT_FALSE(window().NeedsRender());
+}
+
+TEST_F(CardToolTest, ErasingABouncingCardEndsItsAnimation) {
+  drag({45, 50}, {100, 70});
+  canvas().CardWidget(*topCardKey())->StopBlink();
+  ASSERT_TRUE(w.app.Loop().NextDeadline().has_value());
+  canvas().Day().RemoveCard(*topCardKey());
+  EXPECT_FALSE(w.app.Loop().NextDeadline().has_value());
 }
 
 }  // namespace

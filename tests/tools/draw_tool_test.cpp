@@ -9,7 +9,6 @@ namespace sorvel::tools {
 namespace {
 
 using canvas::Point;
-using toolkit::LineShape;
 using toolkit::MouseButton;
 
 struct Segment {
@@ -27,17 +26,12 @@ class DrawToolTest : public ::testing::Test {
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
 
-  // The regular lines' world segments in drawing order; checks each has its glow line beneath.
+  // Every stroke's world segments, bottom to top.
   std::vector<Segment> segments() {
     std::vector<Segment> out;
-    const auto& objects = canvas().Content->Objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-      auto* line = dynamic_cast<LineShape*>(objects[i].get());
-      if (!line || canvas().IsGlowLine(*line)) continue;
-      auto* below = i > 0 ? dynamic_cast<LineShape*>(objects[i - 1].get()) : nullptr;
-      EXPECT_TRUE(below && canvas().IsGlowLine(*below)) << "segment " << out.size() << " has no glow line";
-      auto ends = canvas().GetStrokePoints(*line);
-      out.push_back({ends.P1, ends.P2, canvas().GetStrokeID(*line).first});
+    for (const auto& [key, item] : canvas().Day().Items()) {
+      if (const auto* stroke = std::get_if<model::Stroke>(&item))
+        for (const auto& s : stroke->Segments) out.push_back({s.P1, s.P2, stroke->ID});
     }
     return out;
   }
@@ -68,7 +62,6 @@ TEST_F(DrawToolTest, StrokeStartsAtTheFirstDragStepAndSimplifiesOnRelease) {
   move({130, 108});
   release({130, 108});
   EXPECT_EQ(segments(), (std::vector<Segment>{{{0, 0}, {20, 0}, 1}, {{20, 0}, {30, 8}, 1}}));
-  EXPECT_EQ(canvas().Content->Objects().size(), 5u);
   EXPECT_EQ(dirtyCalls, 1);
   EXPECT_FALSE(dynamic_cast<DrawTool&>(*canvas().ActiveTool).IsDrawing());
 }
@@ -99,15 +92,13 @@ TEST_F(DrawToolTest, AGestureThatAddsNoSegmentStillMarksAndUsesAnIdentifier) {
 
 TEST_F(DrawToolTest, EachStrokeHasItsOwnIdentifierAndEndsOnTop) {
   toolkit::Drag(window(), {50, 50}, {250, 50}, 20);
-  auto card = std::make_shared<toolkit::RectShape>(toolkit::Color{1, 2, 3, 255});
-  canvas().AddObject(card);
+  const model::ItemKey card = canvas().Day().AddCard({"card_3", "", {0, 0, 30, 30}, 0, {}});
   toolkit::Drag(window(), {50, 200}, {50, 400}, 20);
   auto s = segments();
   ASSERT_EQ(s.size(), 2u) << "straight strokes end as one segment each";
   EXPECT_EQ(s[0], (Segment{{60, 50}, {250, 50}, 1}));
   EXPECT_EQ(s[1], (Segment{{50, 210}, {50, 400}, 2}));
-  const auto& objects = canvas().Content->Objects();
-  EXPECT_EQ(objects[objects.size() - 3], card);
+  EXPECT_GT(canvas().Day().Items().rbegin()->first, card) << "the second stroke lies above the card";
   EXPECT_EQ(dirtyCalls, 2);
 }
 

@@ -1,5 +1,5 @@
 // The erase tool through pointer events in a headless window: cards before strokes, whole
-// strokes by identifier, twin lines without one, and the 10-unit reach.
+// strokes by identifier, and the 10-unit reach on screen.
 #include <gtest/gtest.h>
 
 #include "../canvas/canvas_window.h"
@@ -11,23 +11,6 @@ namespace sorvel::tools {
 namespace {
 
 using canvas::Point;
-using toolkit::LineShape;
-
-TEST(PointNearSegmentTest, MeasuresToTheSegmentWithinTenUnits) {
-  struct Case {
-    Point p;
-    bool near;
-  };
-  const Case cases[] = {
-      {{50, 10}, true}, {{50, 10.5f}, false}, {{106, 8}, true}, {{108, 8}, false},
-      {{-6, -8}, true}, {{-7, -8}, false},    {{0, 0}, true},
-  };
-  for (const auto& k : cases) {
-    EXPECT_EQ(pointNearSegment(k.p, {0, 0}, {100, 0}, 10), k.near) << k.p.X << "," << k.p.Y;
-  }
-  EXPECT_TRUE(pointNearSegment({3, 4}, {0, 0}, {0, 0}, 5)) << "a degenerate segment is its point";
-  EXPECT_FALSE(pointNearSegment({3, 4.1f}, {0, 0}, {0, 0}, 5));
-}
 
 class EraseToolTest : public ::testing::Test {
  protected:
@@ -37,7 +20,8 @@ class EraseToolTest : public ::testing::Test {
   }
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
-  size_t count() { return canvas().Content->Objects().size() - 1; }  // without the ghost
+  // Objects on the canvas as a user counts them: cards and segments.
+  size_t count() { return canvas().Day().CardCount() + canvas().Day().SegmentCount(); }
 
   // A stroke through the points with one fresh identifier.
   void stroke(std::initializer_list<Point> points) {
@@ -57,21 +41,18 @@ class EraseToolTest : public ::testing::Test {
 TEST_F(EraseToolTest, TapNearAStrokeErasesAllOfItAndNothingElse) {
   stroke({{100, 100}, {200, 100}, {200, 200}, {300, 200}, {300, 300}, {400, 300}});
   stroke({{100, 400}, {200, 400}});
-  ASSERT_EQ(count(), 12u);
+  ASSERT_EQ(count(), 6u);
   toolkit::Tap(window(), {400, 400});
-  EXPECT_EQ(count(), 12u);
+  EXPECT_EQ(count(), 6u);
   EXPECT_EQ(dirtyCalls, 0);
   toolkit::Tap(window(), {250, 208});
-  EXPECT_EQ(count(), 2u);
+  EXPECT_EQ(count(), 1u);
   EXPECT_EQ(dirtyCalls, 1);
 }
 
 TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   stroke({{50, 100}, {300, 100}});
-  auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
-  card->WorldPos = {90, 60};
-  card->WorldSize = {90, 60};
-  canvas().AddObject(card);
+  canvas().Day().AddCard({"card", "", {90, 60, 90, 60}, 0, {}});
   stroke({{400, 50}, {400, 450}});
   stroke({{500, 50}, {500, 450}});
   canvas().Refresh();
@@ -79,9 +60,9 @@ TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   auto& win = window();
   win.InjectMouseButton({120, 80}, toolkit::MouseButton::Primary, true);
   win.InjectMouseMove({120, 100});  // on the card and the stroke under it: the card goes
-  EXPECT_EQ(count(), 6u);
+  EXPECT_EQ(count(), 3u);
   win.InjectMouseMove({121, 100});  // now the stroke
-  EXPECT_EQ(count(), 4u);
+  EXPECT_EQ(count(), 2u);
   win.InjectMouseMove({400, 300});
   win.InjectMouseMove({500, 300});
   win.InjectMouseButton({500, 300}, toolkit::MouseButton::Primary, false);
@@ -89,25 +70,23 @@ TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   EXPECT_EQ(dirtyCalls, 4);
 }
 
-TEST_F(EraseToolTest, LinesWithoutIdentifierGoWithTheirTwinOnly) {
-  canvas().AddStroke({100, 100}, {200, 100}, 5);
-  auto glow = std::dynamic_pointer_cast<LineShape>(canvas().Content->Objects()[1]);
-  auto regular = std::dynamic_pointer_cast<LineShape>(canvas().Content->Objects()[2]);
-  canvas().RegisterStroke(*glow, {100, 100}, {200, 100}, 0);
-  canvas().RegisterStroke(*regular, {100, 100}, {200, 100}, 0);
-  stroke({{100, 300}, {200, 300}});
-  auto lone = std::make_shared<LineShape>(theme::InkGrey, 2);
-  canvas().AddObject(lone);
-  canvas().RegisterStroke(*lone, {100, 400}, {200, 400}, 0);
-  canvas().Refresh();
-  ASSERT_EQ(count(), 5u);
-
-  toolkit::Tap(window(), {150, 100});
-  EXPECT_EQ(count(), 3u);
-  EXPECT_FALSE(canvas().GetStrokeID(*glow).second);
-  toolkit::Tap(window(), {150, 400});
-  EXPECT_EQ(count(), 2u) << "the lone line goes alone";
-  EXPECT_EQ(dirtyCalls, 2);
+TEST_F(EraseToolTest, ReachIsTenScreenUnitsAtAnyScale) {
+  struct Case {
+    float scale;
+    Point tap;
+    bool erased;
+  };
+  const Case cases[] = {
+      {1, {150, 110}, true}, {1, {150, 110.5f}, false}, {2, {300, 210}, true},
+      {2, {300, 210.5f}, false}, {0.5f, {75, 60}, true}, {0.5f, {75, 60.5f}, false},
+  };
+  for (const auto& k : cases) {
+    canvas().Scale = k.scale;
+    canvas().Day().Clear();
+    stroke({{100, 100}, {200, 100}});
+    toolkit::Tap(window(), k.tap);
+    EXPECT_EQ(count() == 0, k.erased) << k.scale << ": " << k.tap.X << "," << k.tap.Y;
+  }
 }
 
 }  // namespace

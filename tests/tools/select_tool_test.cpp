@@ -4,7 +4,6 @@
 
 #include "../canvas/canvas_window.h"
 #include "cards/sorv_widget.h"
-#include "theme/palette.h"
 #include "tools/select_tool.h"
 
 namespace sorvel::tools {
@@ -18,14 +17,16 @@ class SelectToolTest : public ::testing::Test {
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
 
-  std::shared_ptr<cards::SorvWidget> addCard(Point worldPos, toolkit::Extent worldSize = {90, 60}) {
-    auto card = cards::NewSorvWidget("card", theme::CardTurquoise, 0);
-    card->WorldPos = worldPos;
-    card->WorldSize = worldSize;
-    canvas().AddObject(card);
+  model::ItemKey addCard(Point worldPos, toolkit::Extent worldSize = {90, 60}) {
+    auto key = canvas().Day().AddCard({"card", "", {worldPos.X, worldPos.Y, worldSize.Width, worldSize.Height}, 0, {}});
     canvas().Refresh();
-    return card;
+    return key;
   }
+  Point worldPos(model::ItemKey card) {
+    const auto& area = canvas().Day().FindCard(card)->Area;
+    return {area.X, area.Y};
+  }
+  cards::SorvWidget& widget(model::ItemKey card) { return *canvas().CardWidget(card); }
 
   // A primary-button gesture: press at `from`, then one move per step (relative), then release.
   void drag(Point from, std::initializer_list<Point> steps) {
@@ -53,9 +54,9 @@ TEST_F(SelectToolTest, MovesACardCellByCellRoundingDown) {
   for (const auto& k : cases) {
     auto card = addCard({60, 90});
     drag({70, 100}, k.steps);
-    EXPECT_EQ(card->WorldPos, (Point{k.x, 90}));
-    EXPECT_EQ(card->Position(), (Point{k.x, 90})) << "the view placed the moved card";
-    canvas().RemoveObject(*card);
+    EXPECT_EQ(worldPos(card), (Point{k.x, 90}));
+    EXPECT_EQ(widget(card).Position(), (Point{k.x, 90})) << "the view placed the moved card";
+    canvas().Day().RemoveCard(card);
   }
   EXPECT_EQ(canvas().GetOffset(), (Point{0, 0})) << "moving a card panned";
   EXPECT_FALSE(canvas().IsDirty()) << "moving a card marks nothing";
@@ -65,7 +66,7 @@ TEST_F(SelectToolTest, MovesAreInWorldUnitsAtOtherScales) {
   canvas().Scale = 2;
   auto card = addCard({60, 90});
   drag({130, 190}, {{60, 0}});
-  EXPECT_EQ(card->WorldPos, (Point{90, 90}));
+  EXPECT_EQ(worldPos(card), (Point{90, 90}));
 }
 
 TEST_F(SelectToolTest, DragOnEmptySheetPansAndKeepsTheSelection) {
@@ -75,8 +76,8 @@ TEST_F(SelectToolTest, DragOnEmptySheetPansAndKeepsTheSelection) {
   drag({100, 100}, {{10, -10}, {5, -10}});
   EXPECT_EQ(canvas().GetOffset(), (Point{15, -20}));
   EXPECT_EQ(canvas().GetSelectedCard(), card);
-  EXPECT_TRUE(card->IsSelected());
-  EXPECT_EQ(card->Position(), (Point{315, 280})) << "the view follows the pan";
+  EXPECT_TRUE(widget(card).IsSelected());
+  EXPECT_EQ(widget(card).Position(), (Point{315, 280})) << "the view follows the pan";
 }
 
 TEST_F(SelectToolTest, PicksTheTopmostCardAndMovesTheBorderWithTheSelection) {
@@ -84,27 +85,27 @@ TEST_F(SelectToolTest, PicksTheTopmostCardAndMovesTheBorderWithTheSelection) {
   auto b = addCard({60, 30});
   drag({10, 10}, {{0, 5}});
   EXPECT_EQ(canvas().GetSelectedCard(), a);
-  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(widget(a).IsSelected());
   drag({70, 40}, {{0, 5}});  // inside both: the later card wins
   EXPECT_EQ(canvas().GetSelectedCard(), b);
-  EXPECT_TRUE(b->IsSelected());
-  EXPECT_FALSE(a->IsSelected());
+  EXPECT_TRUE(widget(b).IsSelected());
+  EXPECT_FALSE(widget(a).IsSelected());
 }
 
 TEST_F(SelectToolTest, PickUpIsMeasuredFromThePressPoint) {
   auto card = addCard({60, 90});
   drag({148, 100}, {{40, 0}});  // the first step already lies outside the card
-  EXPECT_EQ(card->WorldPos, (Point{90, 90}));
+  EXPECT_EQ(worldPos(card), (Point{90, 90}));
   EXPECT_EQ(canvas().GetOffset(), (Point{0, 0}));
 }
 
 TEST_F(SelectToolTest, TapOnEmptySheetClearsTheSelection) {
   auto card = addCard({60, 90});
   drag({70, 100}, {{4, 0}});
-  ASSERT_TRUE(card->IsSelected());
+  ASSERT_TRUE(widget(card).IsSelected());
   toolkit::Tap(window(), {400, 400});
-  EXPECT_FALSE(card->IsSelected());
-  EXPECT_EQ(canvas().GetSelectedCard(), nullptr);
+  EXPECT_FALSE(widget(card).IsSelected());
+  EXPECT_EQ(canvas().GetSelectedCard(), std::nullopt);
 }
 
 TEST_F(SelectToolTest, ANewToolIsNotMovingACard) {

@@ -1,0 +1,36 @@
+// Internal to the toolkit: window units against device pixels, shared by the frame and the
+// cached layers.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+// Keeps float noise from turning an exact pixel edge into an extra pixel.
+inline constexpr float EdgeSlack = 1e-3f;
+
+inline Rect Offset(Rect r, Point d) {
+  r.X += d.X;
+  r.Y += d.Y;
+  return r;
+}
+
+// The device pixels a window area touches, as a half-open range on each axis.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int Width() const { return x1 - x0; }
+  int Height() const { return y1 - y0; }
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelBox PixelsCovering(const Rect& area, float scale);
+
+// Window areas as pixel rectangles of a target that shows the window from pixel (originX,
+// originY) on: whole pixels, cut to the target's width × height; areas outside it are dropped.
+std::vector<Rect> DeviceRects(std::span<const Rect> areas, float scale, int originX, int originY, int width,
+                              int height);
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,109 @@
+#include "toolkit/scene_painter.h"
+
+#include "toolkit/layer_cache.h"
+#include "toolkit/object_group.h"
+#include "toolkit/render_geometry.h"
+#include "toolkit/scene_object.h"
+
+namespace sorvel::toolkit {
+
+PaintTarget PaintTarget::Clipped(cairo_t* cr, std::span<const Rect> dev, int originX, int originY, float scale) {
+  PaintTarget t;
+  t.cr = cr;
+  t.originX = originX;
+  t.originY = originY;
+  for (const Rect& r : dev) {
+    cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
+    Rect u{(r.X + originX) / scale, (r.Y + originY) / scale, r.Width / scale, r.Height / scale};
+    t.areas.push_back(u);
+    t.bounds = t.bounds.United(u);
+  }
+  cairo_clip(cr);
+  return t;
+}
+
+ScenePainter::ScenePainter(Extent window, float scale, bool fresh)
+    : window_{0, 0, window.Width, window.Height}, scale_(scale), fresh_(fresh) {}
+
+void ScenePainter::PaintNode(PaintTarget& target, const SceneObject& object, Point parentAbs) const {
+  if (!object.Visible()) return;
+  Point abs = parentAbs + object.Position();
+  if (const ObjectGroup* group = object.AsGroup(); group && group->Cached()) {
+    PaintCached(target, *group, abs);
+    return;
+  }
+  Rect pb = object.PaintBounds();
+  if (!pb.Empty() && target.Hits(Offset(pb, parentAbs))) {
+    cairo_save(target.cr);
+    cairo_translate(target.cr, abs.X, abs.Y);
+    object.Paint(target.cr);
+    cairo_restore(target.cr);
+  }
+  auto children = object.Children();
+  if (children.empty()) return;
+  bool clips = object.ClipsChildren();
+  if (clips) {
+    Rect own{abs.X, abs.Y, object.Size().Width, object.Size().Height};
+    if (!target.Hits(own)) return;
+    cairo_save(target.cr);
+    cairo_rectangle(target.cr, own.X, own.Y, own.Width, own.Height);
+    cairo_clip(target.cr);
+  }
+  PaintChildren(target, object, abs);
+  if (clips) cairo_restore(target.cr);
+}
+
+void ScenePainter::PaintChildren(PaintTarget& target, const SceneObject& parent, Point abs) const {
+  auto children = parent.Children();
+  // A fresh capture trusts no recorded area, so it checks what it draws against itself.
+  std::span<const Rect> areas;
+  if (const ObjectGroup* group = parent.AsGroup(); !fresh_ && group && group->ChildAreas().size() == children.size())
+    areas = group->ChildAreas();
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (!areas.empty() && !target.Hits(areas[i])) continue;
+    if (children[i]) PaintNode(target, *children[i], abs);
+  }
+}
+
+void ScenePainter::PaintCached(PaintTarget& target, const ObjectGroup& group, Point abs) const {
+  Rect area = Rect{abs.X, abs.Y, group.Size().Width, group.Size().Height}.Intersected(window_);
+  if (area.Empty() || !target.Hits(area)) return;
+
+  LayerCache fresh;
+  LayerCache* layer = &fresh;
+  if (fresh_) {
+    PixelBox px = PixelsCovering(area, scale_);
+    if (px.Empty()) return;
+    fresh.Allocate(px.Width(), px.Height());
+    fresh.originX = px.x0;
+    fresh.originY = px.y0;
+    PaintLayerAreas(group, fresh, {&area, 1}, abs);
+  } else {
+    layer = &group.EnsureLayer();
+    std::vector<Rect> stale = layer->Prepare(group, area, scale_);
+    if (!stale.empty()) PaintLayerAreas(group, *layer, stale, abs);
+    if (!layer->surface) return;
+  }
+  cairo_save(target.cr);
+  cairo_identity_matrix(target.cr);
+  cairo_set_source_surface(target.cr, layer->surface, layer->originX - target.originX, layer->originY - target.originY);
+  cairo_paint(target.cr);
+  cairo_restore(target.cr);
+}
+
+void ScenePainter::PaintLayerAreas(const ObjectGroup& group, LayerCache& layer, std::span<const Rect> areas,
+                                   Point groupAbs) const {
+  std::vector<Rect> dev = DeviceRects(areas, scale_, layer.originX, layer.originY, layer.image.Width(), layer.image.Height());
+  if (dev.empty()) return;
+  PaintTarget target = PaintTarget::Clipped(cairo_create(layer.surface), dev, layer.originX, layer.originY, scale_);
+  cairo_set_operator(target.cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(target.cr);
+  cairo_set_operator(target.cr, CAIRO_OPERATOR_OVER);
+  cairo_translate(target.cr, -layer.originX, -layer.originY);
+  cairo_scale(target.cr, scale_, scale_);
+  PaintChildren(target, group, groupAbs);
+  cairo_destroy(target.cr);
+  cairo_surface_flush(layer.surface);
+}
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,58 @@
+// Internal to the toolkit: paints a scene object and its subtree into a target clipped to a few
+// areas. Objects whose areas miss them are skipped, by the areas groups keep of their children
+// unless painting from scratch; cached groups are drawn from their layers, brought up to date
+// on the way.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include <cairo.h>
+
+#include "toolkit/geometry.h"
+
+namespace sorvel::toolkit {
+
+class ObjectGroup;
+class SceneObject;
+struct LayerCache;
+
+// A Cairo context on device pixels, scaled to window units, and the areas it may change.
+struct PaintTarget {
+  cairo_t* cr = nullptr;
+  int originX = 0, originY = 0;  // device pixel of the window at the target's top-left
+  std::vector<Rect> areas;       // window units, aligned to the target's pixels
+  Rect bounds;
+
+  // Clips `cr` (in the target's device pixels) to the pixel rectangles `dev`.
+  static PaintTarget Clipped(cairo_t* cr, std::span<const Rect> dev, int originX, int originY, float scale);
+  bool Hits(const Rect& r) const {
+    if (!r.Intersects(bounds)) return false;
+    if (areas.size() == 1) return true;
+    for (const Rect& a : areas) {
+      if (r.Intersects(a)) return true;
+    }
+    return false;
+  }
+};
+
+class ScenePainter {
+ public:
+  // `fresh`: trust no recorded area or kept layer, as a capture from scratch must.
+  ScenePainter(Extent window, float scale, bool fresh);
+
+  // Paints `object` and its subtree; `parentAbs` is its parent's top-left in window units.
+  void PaintNode(PaintTarget& target, const SceneObject& object, Point parentAbs) const;
+
+ private:
+  void PaintChildren(PaintTarget& target, const SceneObject& parent, Point abs) const;
+  void PaintCached(PaintTarget& target, const ObjectGroup& group, Point abs) const;
+  // Clears the areas of the layer and draws the group's children into them.
+  void PaintLayerAreas(const ObjectGroup& group, LayerCache& layer, std::span<const Rect> areas, Point groupAbs) const;
+
+  Rect window_;
+  float scale_;
+  bool fresh_;
+};
+
+}  // namespace sorvel::toolkit
