@@ -7,13 +7,6 @@
 #include "tools/tool_type.h"
 
 namespace sorvel::app {
-namespace {
-
-// The auto-save's action. Saving the day's workspace belongs to the workspace save and load, which
-// is not built yet; until it is, the countdown runs and ends here without writing anything.
-void autoSave(canvas::SorvelCanvas&) {}
-
-}  // namespace
 
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app) {
   auto window = app.NewWindow(std::string(MainWindowTitle));
@@ -37,11 +30,14 @@ void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolki
   });
 }
 
-std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today) {
-  auto canvas = canvas::NewSorvelCanvas();
-  canvas->SetCurrentDate(today);
-  installAutoSave(canvas, AutoSaveDelay, autoSave);
-  return canvas;
+std::shared_ptr<Days> setupDays(const dates::DateTime& today) {
+  auto days = std::make_shared<Days>(canvas::NewSorvelCanvas());
+  std::weak_ptr<Days> weak = days;
+  installAutoSave(days->CanvasPtr(), AutoSaveDelay, [weak](canvas::SorvelCanvas&) {
+    if (auto d = weak.lock()) d->AutoSave();
+  });
+  days->LoadToday(today);
+  return days;
 }
 
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {
@@ -58,11 +54,19 @@ void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {
   print({"Tool:", tools::String(kind)});
 }
 
-void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<canvas::SorvelCanvas>& canvas) {
-  std::weak_ptr<canvas::SorvelCanvas> weak = canvas;
+void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days) {
+  std::weak_ptr<Days> weak = days;
   w.SetOnKeyDown([weak](const toolkit::KeyEvent& event) {
-    if (auto c = weak.lock()) toolKeyDown(*c, event);
+    if (auto d = weak.lock()) toolKeyDown(d->Canvas(), event);
   });
+  auto on = [weak](void (*action)(Days&)) {
+    return [weak, action] {
+      if (auto d = weak.lock()) action(*d);
+    };
+  };
+  w.AddShortcut({"S", toolkit::ModControl}, on([](Days& d) { d.SaveManually(); }));
+  w.AddShortcut({"Left", toolkit::ModControl}, on([](Days& d) { d.Step(-1); }));
+  w.AddShortcut({"Right", toolkit::ModControl}, on([](Days& d) { d.Step(+1); }));
 }
 
 }  // namespace sorvel::app

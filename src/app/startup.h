@@ -1,11 +1,12 @@
 // Start-up of the program: the application's main window, the day's canvas with its auto-save,
-// and the keys that choose the tool.
+// the keys that choose the tool and the day shortcuts.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "app/days.h"
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
 #include "toolkit/app.h"
@@ -24,8 +25,8 @@ inline constexpr toolkit::Duration AutoSaveDelay = std::chrono::seconds(2);
 // (the toolkit's default icon otherwise, silently). Its content is set by the caller.
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app);
 
-// The day's canvas, dated `today`, whose every change restarts the auto-save countdown.
-std::shared_ptr<canvas::SorvelCanvas> setupCanvas(const dates::DateTime& today);
+// The day's canvas with today's day loaded, whose every change restarts the auto-save countdown.
+std::shared_ptr<Days> setupDays(const dates::DateTime& today);
 
 // Makes every MarkDirty of the canvas restart a one-shot timer of `delay` that runs `save`, so a
 // burst of changes is saved once, `delay` after its last change.
@@ -36,7 +37,8 @@ void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolki
 // chooses the card tool silently; other keys do nothing. Modifiers are not looked at.
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);
 
-// Installs the key-down action on the window.
-void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<canvas::SorvelCanvas>& canvas);
+// Installs the key-down action and the shortcuts: Ctrl+S saves, Ctrl+Left and Ctrl+Right step to
+// the previous and next day. Shortcuts fire whatever has the keyboard focus.
+void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days);
 
 }  // namespace sorvel::app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "dates/date_time.h"
 #include "model/day.h"
+#include "storage/workspace.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
@@ -35,6 +37,12 @@ inline constexpr int GridSize = 30;
 // v rounded down / up to a multiple of GridSize.
 float snap(float v);
 float snapUp(float v);
+
+// What a successful load had to mend.
+struct LoadReport {
+  // The file's scale when it was unusable (zero, negative or not finite) and 1 took its place.
+  std::optional<float> ReplacedScale;
+};
 
 // Ramer–Douglas–Peucker with the distance to the chord segment (not the endless line) as measure;
 // keeps the first and last point, drops every point within epsilon (inclusive) of its chord.
@@ -90,6 +98,14 @@ class SorvelCanvas : public toolkit::Widget,
   // The widget that shows the card, or null.
   std::shared_ptr<cards::SorvWidget> CardWidget(model::ItemKey card) const;
   const model::Day& Day() const { return day; }
+
+  // Writes the day shown to its file; a success clears the dirty mark.
+  std::expected<void, storage::Error> SaveCurrentWorkspace();
+  // Shows the day of `date` from its file (an empty sheet when it has none), with the file's scale
+  // and offset; the canvas's date becomes `date`. A failure changes nothing.
+  std::expected<LoadReport, storage::Error> LoadWorkspace(const dates::DateTime& date);
+  // Empties the day: every card and stroke, the selection; stroke identifiers start at 1 again.
+  void ClearCanvas();
 
   // A fresh tool object of the kind (select for unknown kinds); an unfinished drag of the old
   // tool is ended first.

@@ -71,7 +71,9 @@ void SorvelCanvas::showCard(ItemKey key) {
   widget->SetOnChanged([self, weakWidget, key] {
     auto canvas = self.lock();
     auto w = weakWidget.lock();
-    if (canvas && w) canvas->day.SetCardText(key, w->GetText());
+    if (!canvas || !w) return;
+    canvas->day.SetCardText(key, w->GetText());
+    canvas->MarkDirty();
   });
   content->Insert(contentEndOf(key), widget);
   cardViews[key] = {std::move(widget), std::nullopt, nullptr};

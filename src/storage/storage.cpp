@@ -15,6 +15,8 @@
 #include <new>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "storage/workspace_json.h"
 
 namespace sorvel::storage {
@@ -25,6 +27,7 @@ constexpr std::string_view kExtension = ".sorvel";
 constexpr std::string_view kWriteFailed = "failed to write workspace file: ";
 constexpr std::string_view kReadFailed = "failed to read workspace file: ";
 constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
+constexpr std::string_view kSetAsideFailed = "failed to set aside workspace file: ";
 constexpr size_t kWritebackBytes = 1 << 20;
 // As many as the kernel follows in one path lookup.
 constexpr int kMaxSymlinkHops = 40;
@@ -346,6 +349,34 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) 
     return std::unexpected(*error);
   }
   return state;
+}
+
+std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now) {
+  auto path = workspaceFilePath(date);
+  if (!path) return std::unexpected(path.error());
+  struct stat st {};
+  if (::lstat(path->c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::string();
+    return failure(kSetAsideFailed, systemCause("stat", *path));
+  }
+  const dates::DateTime t = now.ToLocal();
+  const std::string base = fmt::format("{}.unreadable-{:04}{:02}{:02}T{:02}{:02}{:02}", *path, t.Year(), t.Month(),
+                                       t.Day(), t.Hour(), t.Minute(), t.Second());
+  for (int n = 1;; ++n) {
+    const std::string aside = n == 1 ? base : fmt::format("{}-{}", base, n);
+    // A hard link never replaces an existing name, so nothing is ever overwritten; the day's
+    // name is then dropped.
+    if (::link(path->c_str(), aside.c_str()) == 0) {
+      if (::unlink(path->c_str()) != 0) {
+        const std::string cause = systemCause("unlink", *path);
+        ::unlink(aside.c_str());
+        return failure(kSetAsideFailed, cause);
+      }
+      syncDirectoryOf(aside);
+      return aside;
+    }
+    if (errno != EEXIST || n >= 1000) return failure(kSetAsideFailed, systemCause("link", aside));
+  }
 }
 
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {

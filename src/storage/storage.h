@@ -29,6 +29,12 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
 // regular file (a folder, a named pipe, a device), gives an error and no state.
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 
+// Moves the day's file aside in the same folder, before a save replaces a file that could not be
+// read: "<day>.sorvel.unreadable-<YYYYMMDDTHHMMSS of `now`>", with "-2", "-3", ... added when that
+// name is taken, never replacing anything. Returns the new path; a day without a file gives an
+// empty path. Errors begin with "failed to set aside workspace file: ".
+std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now);
+
 // The days that have a file, as midnight UTC, newest first.
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates();
 

@@ -14,7 +14,8 @@ void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
     if (auto card = day.TopmostCardAt(dragStart)) {
       c.SetSelectedCard(card);
       movingCard = card;
-      rawPos = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
+      pickedUpAt = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
+      rawPos = pickedUpAt;
     }
   }
   const model::Card* card = movingCard ? day.FindCard(*movingCard) : nullptr;
@@ -35,6 +36,8 @@ void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
 
 void SelectTool::OnDragEnd(Canvas& c) {
   // Every step already lands the card on a grid cell.
+  const model::Card* card = movingCard ? c.Day().FindCard(*movingCard) : nullptr;
+  if (card && (Point{card->Area.X, card->Area.Y}) != pickedUpAt) c.MarkDirty();
   if (movingCard) c.Refresh();
   movingCard.reset();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/startup.h"
+#include "temp_config.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
 #include "tools/card_tool.h"
@@ -22,6 +23,7 @@ class StartupTest : public ::testing::Test {
     driver = d.get();
     app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
   }
+  testing::TempConfig config;
   toolkit::HeadlessDriver* driver;
   std::unique_ptr<toolkit::App> app;
 };
@@ -51,7 +53,7 @@ TEST_F(StartupTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
 
 TEST_F(StartupTest, CanvasIsDatedTodayAndAChangeStartsTheCountdown) {
   auto today = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
-  auto canvas = setupCanvas(today);
+  auto canvas = setupDays(today)->CanvasPtr();
   EXPECT_EQ(canvas->GetCurrentDate(), today);
   EXPECT_FALSE(app->Loop().NextDeadline().has_value()) << "start-up schedules no save";
   canvas->MarkDirty();
@@ -65,9 +67,10 @@ TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {
   EXPECT_EQ(window->Title(), "Sorvel");
   EXPECT_EQ(window->Size(), (toolkit::Extent{600, 500}));
   EXPECT_FALSE(window->Padded());
-  auto canvas = setupCanvas(dates::DateTime::Now());
+  auto days = setupDays(dates::DateTime::Now());
+  auto canvas = days->CanvasPtr();
   window->SetContent(canvas);
-  setupKeyboardShortcuts(*window, canvas);
+  setupKeyboardShortcuts(*window, days);
   window->Show();
 
   struct Case {

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "temp_config.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
@@ -30,11 +31,12 @@ class ToolbarTest : public ::testing::Test {
 
   void open(const IconLoader& loadIcon = assets::loadEmbeddedResource) {
     window = setupMainWindow(app);
-    canvas = setupCanvas(dates::DateTime::Now());
+    days = setupDays(dates::DateTime::Now());
+    canvas = days->CanvasPtr();
     toolbar = setupToolbar(canvas, loadIcon);
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas, toolbar}));
-    setupKeyboardShortcuts(*window, canvas);
+    setupKeyboardShortcuts(*window, days);
     window->Show();
   }
 
@@ -55,8 +57,10 @@ class ToolbarTest : public ::testing::Test {
     return result;
   }
 
+  testing::TempConfig config;
   toolkit::App app;
   std::shared_ptr<toolkit::Window> window;
+  std::shared_ptr<Days> days;
   std::shared_ptr<canvas::SorvelCanvas> canvas;
   std::shared_ptr<Toolbar> toolbar;
 };

@@ -365,6 +365,22 @@ TEST_F(Storage, ListsSavedDaysNewestFirst) {
   EXPECT_EQ((*days)[1].FormatRfc3339(), "2025-03-07T00:00:00Z");
 }
 
+TEST_F(Storage, SetAsideKeepsEveryUnreadableCopyUnderItsOwnName) {
+  ASSERT_TRUE(GetStoragePath());
+  const auto now = DateTime::Local(2025, 3, 7, 14, 3, 22);
+  EXPECT_EQ(SetAsideDayFile(kDay, now).value_or("?"), "") << "a day without a file has nothing to set aside";
+  const std::vector<std::string> contents = {"{broken", "{also broken", "{third"};
+  for (const auto& text : contents) {
+    write(folder() / "2025-03-07.sorvel", text);
+    ASSERT_TRUE(SetAsideDayFile(kDay, now));
+  }
+  EXPECT_EQ(entries(folder()), (std::vector<std::string>{"2025-03-07.sorvel.unreadable-20250307T140322",
+                                                         "2025-03-07.sorvel.unreadable-20250307T140322-2",
+                                                         "2025-03-07.sorvel.unreadable-20250307T140322-3"}));
+  EXPECT_EQ(slurp(folder() / "2025-03-07.sorvel.unreadable-20250307T140322-2"), contents[1]);
+  EXPECT_TRUE(ListSavedDates().value().empty()) << "a set-aside copy is no saved day";
+}
+
 TEST_F(Storage, FailedSaveLeavesTheOldFileUntouchedAndNoTemporaryFile) {
   const fs::path file = folder() / "2025-03-07.sorvel";
   struct Case {

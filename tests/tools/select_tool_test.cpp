@@ -51,15 +51,18 @@ TEST_F(SelectToolTest, MovesACardCellByCellRoundingDown) {
       {{{3, 0}, {-4, 0}}, 30},
       {{{65, 0}}, 120},
   };
+  int marks = 0;
+  canvas().SetOnDirty([&] { ++marks; });
   for (const auto& k : cases) {
     auto card = addCard({60, 90});
+    const int before = marks;
     drag({70, 100}, k.steps);
     EXPECT_EQ(worldPos(card), (Point{k.x, 90}));
     EXPECT_EQ(widget(card).Position(), (Point{k.x, 90})) << "the view placed the moved card";
+    EXPECT_EQ(marks - before, k.x != 60 ? 1 : 0) << "a card that landed elsewhere is a change to save";
     canvas().Day().RemoveCard(card);
   }
   EXPECT_EQ(canvas().GetOffset(), (Point{0, 0})) << "moving a card panned";
-  EXPECT_FALSE(canvas().IsDirty()) << "moving a card marks nothing";
 }
 
 TEST_F(SelectToolTest, MovesAreInWorldUnitsAtOtherScales) {

@@ -1,0 +1,71 @@
+#include "app/days.h"
+
+#include <fmt/format.h>
+
+#include "app/messages.h"
+#include "storage/storage.h"
+
+namespace sorvel::app {
+
+std::expected<void, storage::Error> Days::Save() {
+  const dates::DateTime& day = canvas_->GetCurrentDate();
+  if (unreadableDays_.contains(day.DayText())) {
+    auto aside = storage::SetAsideDayFile(day, dates::DateTime::Now());
+    // Saving now would replace the only copy of what the file held.
+    if (!aside) return std::unexpected(aside.error());
+    if (!aside->empty()) log({"Moved the unreadable workspace file for", day.DayText(), "to", *aside});
+    unreadableDays_.erase(day.DayText());
+  }
+  return canvas_->SaveCurrentWorkspace();
+}
+
+std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
+  auto loaded = canvas_->LoadWorkspace(date);
+  if (!loaded) {
+    unreadableDays_.insert(date.DayText());
+    return std::unexpected(loaded.error());
+  }
+  unreadableDays_.erase(date.DayText());
+  if (loaded->ReplacedScale) {
+    log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *loaded->ReplacedScale),
+         "- showing it at scale 1"});
+  }
+  if (onDayShown_) onDayShown_(date);
+  return {};
+}
+
+void Days::LoadToday(const dates::DateTime& today) {
+  canvas_->SetCurrentDate(today);
+  if (auto loaded = Load(today); !loaded) log({"Could not load today's workspace:", loaded.error().Message});
+}
+
+void Days::AutoSave() {
+  if (auto saved = Save(); !saved) {
+    log({"Auto-save failed:", saved.error().Message});
+    return;
+  }
+  print({"Auto-saved workspace for", canvas_->GetCurrentDate().DayText()});
+}
+
+void Days::SaveManually() {
+  if (auto saved = Save(); !saved) {
+    log({"Manual save failed:", saved.error().Message});
+    return;
+  }
+  print({"Workspace saved manually"});
+}
+
+void Days::Step(int days) {
+  const dates::DateTime target = canvas_->GetCurrentDate().AddDays(days);
+  if (auto saved = Save(); !saved) log({"Failed to save before navigating:", saved.error().Message});
+  if (auto loaded = Load(target); !loaded) {
+    log({days < 0 ? "Failed to load previous day:" : "Failed to load next day:", loaded.error().Message});
+  }
+  print({"Navigated to:", target.DayText()});
+}
+
+void Days::SaveIfChanged() {
+  if (canvas_->IsDirty()) AutoSave();
+}
+
+}  // namespace sorvel::app
