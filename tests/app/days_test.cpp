@@ -1,0 +1,220 @@
+// Days as the shell keeps them: start-up load, the auto-save on the loop's clock, Ctrl+S and day
+// stepping with their messages, a file that failed to load kept aside, and the save on the way out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "cards/sorv_widget.h"
+#include "temp_config.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/window.h"
+
+namespace sorvel::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using dates::DateTime;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+class DaysTest : public ::testing::Test {
+ protected:
+  DaysTest() {
+    auto d = std::make_unique<toolkit::HeadlessDriver>();
+    driver = d.get();
+    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
+  }
+
+  // Starts on `today` in a real window, with the shortcuts, and returns what start-up logged.
+  std::string start(const DateTime& today) {
+    ::testing::internal::CaptureStderr();
+    days = setupDays(today);
+    std::string logged = ::testing::internal::GetCapturedStderr();
+    window = setupMainWindow(*app);
+    window->SetContent(days->CanvasPtr());
+    setupKeyboardShortcuts(*window, days);
+    window->Show();
+    return logged;
+  }
+  canvas::SorvelCanvas& canvas() { return days->Canvas(); }
+  fs::path file(const std::string& day) { return config.Days() / (day + ".sorvel"); }
+  void writeFile(const std::string& day, const std::string& text) {
+    fs::create_directories(config.Days());
+    std::ofstream(file(day)) << text;
+  }
+  // A key with Control, and what it printed and logged.
+  std::pair<std::string, std::string> ctrl(const char* key) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    window->InjectKey(key, toolkit::ModControl);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {::testing::internal::GetCapturedStdout(), err};
+  }
+  model::ItemKey addCard(std::string text) {
+    return canvas().Day().AddCard({"card_1", std::move(text), {30, 30, 90, 60}, 0, DateTime::Now()});
+  }
+
+  testing::TempConfig config;
+  toolkit::HeadlessDriver* driver;
+  std::unique_ptr<toolkit::App> app;
+  std::shared_ptr<Days> days;
+  std::shared_ptr<toolkit::Window> window;
+};
+
+const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
+
+TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
+  start(kDay);
+  addCard("first");
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 3; ++i) {
+    canvas().MarkDirty();
+    driver->Advance(500ms);
+  }
+  driver->Advance(1499ms);
+  EXPECT_FALSE(fs::exists(file("2025-03-07")));
+  driver->Advance(1ms);
+  driver->Advance(5s);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"first\""), std::string::npos);
+  EXPECT_FALSE(canvas().IsDirty());
+}
+
+TEST_F(DaysTest, TypingIntoACardIsSavedTwoSecondsLater) {
+  start(kDay);
+  const auto key = addCard("");
+  auto widget = canvas().CardWidget(key);
+  window->Focus(widget);
+  toolkit::Type(*window, "milk");
+  ::testing::internal::CaptureStdout();
+  driver->Advance(2s);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"milk\""), std::string::npos);
+}
+
+TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
+  struct Case {
+    DateTime from;
+    const char* key;
+    const char* left;
+    const char* reached;
+  };
+  const Case cases[] = {
+      {DateTime::Local(2025, 12, 31, 23, 30), "Right", "2025-12-31", "2026-01-01"},
+      {DateTime::Local(2025, 3, 1, 0, 15), "Left", "2025-03-01", "2025-02-28"},
+      {DateTime::Local(2024, 3, 1, 12, 0), "Left", "2024-03-01", "2024-02-29"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    start(c.from);
+    addCard(c.left);
+    const auto [printed, logged] = ctrl(c.key);
+    EXPECT_EQ(printed, std::string("Navigated to: ") + c.reached + "\n");
+    EXPECT_EQ(logged, "");
+    EXPECT_NE(slurp(file(c.left)).find(c.left), std::string::npos) << "the day left was saved";
+    EXPECT_EQ(canvas().GetCurrentDate().DayText(), c.reached);
+    EXPECT_EQ(canvas().GetCurrentDate().Hour(), c.from.Hour()) << "the clock time is kept";
+    EXPECT_TRUE(canvas().Day().Items().empty());
+  }
+}
+
+TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
+  start(kDay);
+  addCard("[] milk\n[x] eggs");
+  canvas().AddStroke({0, 0}, {30, 30}, 0);
+  canvas().AddStroke({30, 30}, {60, 0}, 1);
+  ctrl("Right");
+  ctrl("Left");
+  const std::string saved = slurp(file("2025-03-07"));
+  ctrl("S");
+  EXPECT_EQ(slurp(file("2025-03-07")), saved) << "the day came back exactly";
+  EXPECT_EQ(canvas().Day().SegmentCount(), 2u);
+}
+
+TEST_F(DaysTest, ManualSaveWorksWhileACardHasFocusAndDigitsGoIntoTheCard) {
+  start(kDay);
+  const auto key = addCard("");
+  window->Focus(canvas().CardWidget(key));
+  toolkit::Type(*window, "2");
+  EXPECT_EQ(canvas().CurrentTool, tools::ToolSelect) << "a digit typed into a card chose a tool";
+  EXPECT_EQ(canvas().Day().FindCard(key)->Text, "2");
+  const auto [printed, logged] = ctrl("S");
+  EXPECT_EQ(printed, "Workspace saved manually\n");
+  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"2\""), std::string::npos);
+  ::testing::internal::CaptureStdout();
+  window->InjectKey("S", toolkit::ModControl | toolkit::ModShift);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "Control must be the only modifier";
+}
+
+TEST_F(DaysTest, AFailedSaveIsLoggedAndTriedAgainOnTheWayOut) {
+  start(kDay);
+  addCard("keep");
+  canvas().MarkDirty();
+  fs::create_directories(file("2025-03-07"));  // no save can replace a folder
+  auto [printed, logged] = ctrl("S");
+  EXPECT_EQ(printed, "");
+  EXPECT_NE(logged.find("Manual save failed: failed to write workspace file: "), std::string::npos) << logged;
+  EXPECT_TRUE(canvas().IsDirty());
+  fs::remove(file("2025-03-07"));
+  ::testing::internal::CaptureStdout();
+  days->SaveIfChanged();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_TRUE(fs::exists(file("2025-03-07")));
+}
+
+TEST_F(DaysTest, StartingAndEndingWithoutAChangeWritesNothing) {
+  start(kDay);
+  days->SaveIfChanged();
+  EXPECT_FALSE(fs::exists(config.Days() / "2025-03-07.sorvel"));
+}
+
+TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
+  writeFile("2025-03-07", "{\"cards\": [ broken");
+  const std::string logged = start(kDay);
+  EXPECT_NE(logged.find("Could not load today's workspace: failed to unmarshal workspace state: "),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  addCard("new work");
+  auto [printed, saveLog] = ctrl("S");
+  EXPECT_EQ(printed, "Workspace saved manually\n");
+  EXPECT_NE(saveLog.find("Moved the unreadable workspace file for 2025-03-07 to "), std::string::npos) << saveLog;
+  int asides = 0;
+  for (const auto& entry : fs::directory_iterator(config.Days())) {
+    const std::string name = entry.path().filename();
+    if (name.starts_with("2025-03-07.sorvel.unreadable-")) {
+      ++asides;
+      EXPECT_EQ(slurp(entry.path()), "{\"cards\": [ broken");
+    }
+  }
+  EXPECT_EQ(asides, 1);
+  EXPECT_NE(slurp(file("2025-03-07")).find("new work"), std::string::npos);
+  ctrl("S");
+  EXPECT_EQ(std::distance(fs::directory_iterator(config.Days()), fs::directory_iterator()), 2)
+      << "the next save moves nothing aside";
+}
+
+TEST_F(DaysTest, AFailedStepStaysOnTheDayAndStillSaysWhereItWent) {
+  writeFile("2025-03-08", "not json");
+  start(kDay);
+  addCard("today");
+  auto [printed, logged] = ctrl("Right");
+  EXPECT_EQ(printed, "Navigated to: 2025-03-08\n");
+  EXPECT_NE(logged.find("Failed to load next day: failed to unmarshal workspace state: "), std::string::npos) << logged;
+  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  EXPECT_EQ(canvas().Day().CardCount(), 1u);
+  EXPECT_EQ(slurp(file("2025-03-08")), "not json");
+}
+
+}  // namespace
+}  // namespace sorvel::app
