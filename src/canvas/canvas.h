@@ -64,7 +64,8 @@ class SorvelCanvas : public toolkit::Widget,
   Point Offset;
   // Screen units per world unit; only a loaded workspace changes it.
   float Scale = 1;
-  // Physical pixels per screen unit, taken at every layout; read by the grid raster only.
+  // Physical pixels per screen unit, taken at every layout; the grid uses it to place its raster
+  // and to draw it outside a window.
   float DeviceScale = 0;
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;

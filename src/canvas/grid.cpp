@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "toolkit/window.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -15,17 +16,36 @@ uint32_t pack(toolkit::Color c) {
   return uint32_t(c.A) << 24 | pm(c.R) << 16 | pm(c.G) << 8 | pm(c.B);
 }
 
+// An unset device scale (<= 0) counts as 1.
+double effectiveDeviceScale(double deviceScale) { return deviceScale > 0 ? deviceScale : 1; }
+
 }  // namespace
+
+double CellUnits(int gridSize, float scale) { return std::max(1.0, double(gridSize) * scale); }
+
+double LineSpacing(double cellUnits, double deviceScale) {
+  const double devScale = effectiveDeviceScale(deviceScale);
+  double spacing = cellUnits;
+  if (spacing > 0) {
+    while (spacing * devScale < MinLinePitchPixels) spacing *= 2;
+  }
+  return spacing;
+}
+
+double RasterPeriod(double cellUnits, double deviceScale) {
+  return LineSpacing(cellUnits, std::min(1.0, effectiveDeviceScale(deviceScale)));
+}
 
 void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolkit::Color lineColor,
               toolkit::Color bgColor) {
-  const double devScale = deviceScale > 0 ? deviceScale : 1;
-  const double gSize = cellUnits * devScale;
-  const double dashUnits = cellUnits / 10;
+  const double devScale = effectiveDeviceScale(deviceScale);
+  const double spacing = LineSpacing(cellUnits, devScale);
+  const double pitch = spacing * devScale;
+  const double dashUnits = spacing / 10;
   const int width = image.Width(), height = image.Height();
-  // The rule separates by axis: whether a pixel lies on a line, and whether its dash is drawn,
-  // depend on one coordinate each.
-  auto onLine = [&](int v) { return std::fabs(std::remainder(double(v), gSize)) < devScale; };
+  // A float canvas scale leaves pixels a hair inside a line's reach; lines keep one width.
+  const double reach = devScale - 1e-3;
+  auto onLine = [&](int v) { return std::fabs(std::remainder(double(v), pitch)) < reach; };
   auto dashDrawn = [&](int v) { return int64_t(std::fabs(v / devScale) / dashUnits) % 2 == 0; };
   // The rule separates by axis: whether a pixel lies on a line, and whether its dash is drawn,
   // depend on one coordinate each. So every row is one of four patterns, chosen by the row's own
@@ -53,8 +73,11 @@ std::shared_ptr<toolkit::RasterShape> BoxGridPattern(const SorvelCanvas& c, int 
                                                      toolkit::Color bgColor) {
   const SorvelCanvas* canvas = &c;  // the canvas owns the raster, so it outlives it
   return std::make_shared<toolkit::RasterShape>([=](toolkit::Image& image) {
-    double cell = std::max(1.0, double(gridSize) * canvas->Scale);
-    FillGrid(image, canvas->DeviceScale, cell, lineColor, bgColor);
+    // The toolkit regenerates the raster when its pixel size changes, which a new device scale
+    // does before any layout of the canvas may have taken it: ask the window being drawn.
+    const toolkit::Window* window = canvas->GetWindow();
+    const double deviceScale = window ? window->Scale() : canvas->DeviceScale;
+    FillGrid(image, deviceScale, CellUnits(gridSize, canvas->Scale), lineColor, bgColor);
   });
 }
 

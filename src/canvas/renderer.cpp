@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/canvas.h"
+#include "canvas/grid.h"
 #include "cards/sorv_widget.h"
 #include "model/day.h"
 #include "toolkit/app.h"
@@ -45,21 +46,21 @@ class sorvelRenderer : public toolkit::WidgetView {
     }
   }
 
-  // The raster is two cells larger than the canvas and sits at the pan offset's remainder, so a
-  // pan only moves it.
+  // The raster is two periods larger than the canvas and sits at the pan offset's remainder, so
+  // a pan only moves it.
   void placeGrid(Extent size) {
     toolkit::RasterShape& grid = *canvas.Grid;
-    double gSize = std::max(1.0, double(GridSize) * canvas.Scale);
-    double shiftX = std::fmod(double(canvas.Offset.X), gSize);
-    double shiftY = std::fmod(double(canvas.Offset.Y), gSize);
-    Extent newSize{float(size.Width + 2 * gSize), float(size.Height + 2 * gSize)};
+    const double period = RasterPeriod(CellUnits(GridSize, canvas.Scale), canvas.DeviceScale);
+    double shiftX = std::fmod(double(canvas.Offset.X), period);
+    double shiftY = std::fmod(double(canvas.Offset.Y), period);
+    Extent newSize{float(size.Width + 2 * period), float(size.Height + 2 * period)};
     if (grid.Size() != newSize) {
       grid.Resize(newSize);
       grid.Refresh();
       // The new image is made with the current scale; a refresh need not make it again.
       canvas.lastScale = canvas.Scale;
     }
-    Point pos{float(shiftX - gSize), float(shiftY - gSize)};
+    Point pos{float(shiftX - period), float(shiftY - period)};
     if (grid.Position() != pos) grid.Move(pos);
   }
 

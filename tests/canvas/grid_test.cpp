@@ -2,9 +2,15 @@
 // moves it while a resize regenerates it, and the pixel rule at device scales 1 and 2.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <vector>
+
 #include "canvas/grid.h"
 #include "canvas_window.h"
 #include "theme/palette.h"
+#include "toolkit/layout.h"
+#include "toolkit/object_group.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -13,7 +19,85 @@ using testing::CanvasWindow;
 using theme::GridBg;
 using theme::GridLine;
 
-TEST(GridTest, RasterIsTwoCellsLargerAndSitsAtTheOffsetRemainder) {
+// A run of grid-line pixels along one row or column.
+struct LineRun {
+  int first, length;
+  bool operator==(const LineRun&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineRun& r) { return os << "{" << r.first << "," << r.length << "}"; }
+
+// Runs of grid-line pixels over [from, to) of row y (or of column y when `column`).
+std::vector<LineRun> LineRuns(const toolkit::Image& frame, int y, int from, int to, bool column = false) {
+  std::vector<LineRun> runs;
+  for (int i = from; i < to; ++i) {
+    if ((column ? frame.At(y, i) : frame.At(i, y)) != GridLine) continue;
+    if (!runs.empty() && runs.back().first + runs.back().length == i) {
+      ++runs.back().length;
+    } else {
+      runs.push_back({i, 1});
+    }
+  }
+  return runs;
+}
+
+// What the frame of an empty canvas at offset 0 shows, in device pixels: lines `spacing` apart
+// through the origin, `width` wide, dashes and gaps of `dash`.
+struct Picture {
+  int spacing, width, dash;
+};
+
+void ExpectPicture(const toolkit::Image& frame, Picture p) {
+  const int s = p.spacing, d = p.dash, from = s / 2, to = s / 2 + 4 * s;
+  std::vector<LineRun> lines;
+  for (int k = 1; k <= 4; ++k) lines.push_back({k * s - (p.width - 1) / 2, p.width});
+  EXPECT_EQ(LineRuns(frame, d / 2, from, to), lines) << "vertical lines along a row inside a dash";
+  EXPECT_EQ(LineRuns(frame, d / 2, from, to, true), lines) << "horizontal lines along a column inside a dash";
+  // Along the vertical line at x = spacing, between two horizontal lines: dashes count from the
+  // raster's top edge, a whole number of spacings above, so every even dash is drawn.
+  std::vector<LineRun> dashes;
+  for (int j = 2; j < 10; j += 2) dashes.push_back({j * d, d});
+  EXPECT_EQ(LineRuns(frame, s, d, s - d, true), dashes) << "dashes along a vertical line";
+}
+
+// The grid lines across the image, as runs of pixels from its top (or left, for `columns`): a row
+// on a horizontal line is about half lit by its dashes, other rows far less. Lines cut by the
+// image's edge are left out.
+std::vector<LineRun> Lines(const toolkit::Image& image, bool columns = false) {
+  const int along = columns ? image.Height() : image.Width(), across = columns ? image.Width() : image.Height();
+  std::vector<LineRun> lines;
+  int first = -1;
+  for (int i = 0; i <= across; ++i) {
+    int lit = 0;
+    for (int j = 0; i < across && j < along; ++j) lit += (columns ? image.At(i, j) : image.At(j, i)) == GridLine;
+    const bool heavy = lit > 0.42 * along;
+    if (heavy && first < 0) first = i;
+    if (!heavy && first >= 0) {
+      if (first > 0 && i < across) lines.push_back({first, i - first});
+      first = -1;
+    }
+  }
+  return lines;
+}
+
+// Lines `width` pixels wide centred on `first`, `first` + `spacing`, ... that fit in [1, end - 1).
+std::vector<LineRun> LinesEvery(double first, double spacing, int width, int end) {
+  std::vector<LineRun> lines;
+  for (double c = first; c - width / 2 < end - 1; c += spacing) {
+    const int start = int(std::lround(c)) - (width - 1) / 2;
+    if (start > 0 && start + width < end) lines.push_back({start, width});
+  }
+  return lines;
+}
+
+// The canvas as the program hosts it: in a stack group, so a window's refresh on a device scale
+// change reaches the group, which re-lays the canvas out only when its size changes.
+void HostInGroup(CanvasWindow& w) {
+  w.window->SetContent(std::make_shared<toolkit::ObjectGroup>(
+      toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{w.canvas}));
+}
+
+TEST(GridTest, RasterIsTwoPeriodsLargerAndSitsAtTheOffsetRemainder) {
   struct Case {
     Point offset;
     float scale;
@@ -25,7 +109,10 @@ TEST(GridTest, RasterIsTwoCellsLargerAndSitsAtTheOffsetRemainder) {
       {{45, -10}, 1, {-15, -40}, {660, 560}},
       {{-75, 90}, 1, {-45, -30}, {660, 560}},
       {{100, 0}, 2, {-20, -60}, {720, 620}},
-      {{0, 0}, 0.01f, {-1, -1}, {602, 502}},  // a cell never falls below one unit
+      // Dense grids are placed by their drawn line spacing: every fourth 3.75-unit cell here...
+      {{42, -10}, 0.125f, {-3, -25}, {630, 530}},
+      // ...and every eighth here, as a cell never falls below one unit.
+      {{0, 0}, 0.01f, {-8, -8}, {616, 516}},
   };
   CanvasWindow w;
   auto& c = *w.canvas;
@@ -95,6 +182,34 @@ TEST(GridTest, LinesAreThreePixelsWideAtDeviceScaleTwo) {
   EXPECT_EQ(frame.At(60, 6), GridBg);
 }
 
+// The raster is generated at the device scale of the frame it is drawn into, whichever way the
+// window came to it: opened on a HiDPI screen (the scale arrives when the window is shown, after
+// the first layout), or moved between screens while open.
+TEST(GridTest, RasterFollowsTheDeviceScaleOfTheFrame) {
+  const Picture atOne{30, 1, 3}, atTwo{60, 3, 6};
+  struct Case {
+    float openedAt;
+    std::vector<float> scales;  // injected in turn, each followed by a frame
+    std::vector<Picture> pictures;
+  };
+  const Case cases[] = {
+      {1, {2}, {atTwo}},
+      {2, {1, 2}, {atOne, atTwo}},
+      {1, {2, 1, 2}, {atTwo, atOne, atTwo}},
+  };
+  for (const auto& k : cases) {
+    CanvasWindow w(k.openedAt);
+    HostInGroup(w);
+    w.window->Render();
+    for (size_t i = 0; i < k.scales.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "opened at " << k.openedAt << ", step " << i << " to " << k.scales[i]);
+      w.window->InjectScale(k.scales[i]);
+      ExpectPicture(w.window->Render(), k.pictures[i]);
+      ExpectPicture(w.window->Capture(), k.pictures[i]);
+    }
+  }
+}
+
 TEST(GridTest, CellsFollowTheWorldScale) {
   CanvasWindow w;
   w.canvas->Scale = 2;
@@ -104,6 +219,76 @@ TEST(GridTest, CellsFollowTheWorldScale) {
   EXPECT_EQ(frame.At(30, 12), GridBg) << "a line 30 units in does not lie on the world grid at scale 2";
   EXPECT_EQ(frame.At(12, 60), GridLine);
   EXPECT_EQ(frame.At(12, 30), GridBg);
+}
+
+// Lines that would lie closer than eight device pixels are thinned to every second (fourth, ...)
+// line, so a zoomed-out sheet never turns solid; lines keep their width.
+TEST(GridTest, DenseGridsDrawEveryPowerOfTwoLine) {
+  struct Case {
+    float scale;
+    double deviceScale;
+    double spacing;  // device pixels between drawn lines
+    int width;       // device pixels a line covers
+  };
+  const Case cases[] = {
+      {1, 1, 30, 1},      {1, 2, 60, 3},      {0.5f, 1, 15, 1},   {0.25f, 1, 15, 1}, {0.25f, 2, 15, 3},
+      {0.2f, 1, 12, 1},   {0.1f, 1, 12, 1},   {0.1f, 2, 12, 3},   {0.1f, 1.5, 9, 3}, {0.05f, 1, 12, 1},
+      {0.05f, 2, 12, 3},  {0.01f, 1, 8, 1},   {0.01f, 2, 8, 3},   {0.001f, 2, 8, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "scale " << k.scale << " at device scale " << k.deviceScale);
+    toolkit::Image image(100, 100);
+    FillGrid(image, k.deviceScale, CellUnits(GridSize, k.scale), GridLine, GridBg);
+    const std::vector<LineRun> expected = LinesEvery(0, k.spacing, k.width, 100);
+    EXPECT_EQ(Lines(image), expected);
+    EXPECT_EQ(Lines(image, true), expected);
+  }
+}
+
+// Dashes are a tenth of the drawn spacing, not of the cell: along a 10-pixel grid of 5-unit
+// cells drawn every second line, dashes and gaps of one pixel alternate.
+TEST(GridTest, DashesFollowTheDrawnSpacing) {
+  for (double deviceScale : {1.0, 2.0}) {
+    toolkit::Image image(40, 40);
+    FillGrid(image, deviceScale, 5 / deviceScale, GridLine, GridBg);
+    for (int x = 0; x < 40; ++x) {
+      if (x % 10 < 2 || x % 10 > 8) continue;  // on a vertical line
+      EXPECT_EQ(image.At(x, 0), x % 2 == 0 ? GridLine : GridBg) << x << " at device scale " << deviceScale;
+    }
+  }
+}
+
+// On the canvas, thinned lines stay on world multiples of the drawn spacing through any offset,
+// and a pan still only moves the raster.
+TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
+  struct Case {
+    float deviceScale;
+    int firstLine;  // device column of the first vertical line at offset x = 42
+    int spacing;    // device pixels
+    int width;
+  };
+  // Scale 0.1: 3-unit cells; drawn every 12 units (world 120) at device scale 1, every 6 (world
+  // 60) at device scale 2.
+  for (const Case k : {Case{1, 6, 12, 1}, Case{2, 0, 12, 3}}) {
+    SCOPED_TRACE(::testing::Message() << "device scale " << k.deviceScale);
+    CanvasWindow w(k.deviceScale);
+    auto& c = *w.canvas;
+    c.Scale = 0.1f;
+    c.SetOffset({42, 0});
+    c.Refresh();
+    w.window->Render();
+    const int generated = c.Grid->Generations();
+    const int cellPixels = int(3 * k.deviceScale);
+    for (int step = 0; step < 6; ++step) {
+      const toolkit::Image& frame = w.window->Render();
+      const int first = (k.firstLine + step * cellPixels) % k.spacing;
+      EXPECT_EQ(Lines(frame, true), LinesEvery(first, k.spacing, k.width, frame.Width()))
+          << "after " << step << " one-cell pans";
+      c.SetOffset(c.GetOffset() + Point{3, 0});
+      c.Refresh();
+    }
+    EXPECT_EQ(c.Grid->Generations(), generated);
+  }
 }
 
 TEST(GridTest, UnsetDeviceScaleDrawsAsScaleOne) {
