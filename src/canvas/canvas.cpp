@@ -70,7 +70,7 @@ void SorvelCanvas::MarkDirty() {
 void SorvelCanvas::Refresh() { Widget::Refresh(); }
 
 void SorvelCanvas::SetTool(tools::ToolType t) {
-  if (toolDragging && !isPanning) ActiveTool->OnDragEnd(*this);
+  if (toolDragging) ActiveTool->OnDragEnd(*this);
   toolDragging = false;
   CurrentTool = t;
   ActiveTool = tools::NewTool(t);
@@ -110,10 +110,9 @@ void SorvelCanvas::Dragged(const toolkit::DragEvent& event) {
 }
 
 void SorvelCanvas::DragEnd() {
-  if (isPanning) {
-    isPanning = false;
-    return;
-  }
+  isPanning = false;
+  // A pan started during the tool's drag must not leave the tool's gesture open.
+  if (!toolDragging) return;
   toolDragging = false;
   ActiveTool->OnDragEnd(*this);
 }

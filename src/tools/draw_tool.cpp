@@ -9,14 +9,18 @@ void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   if (!isDrawing) {
     isDrawing = true;
     currentStrokeID = c.GenerateStrokeID();
-    lastDrawPos = e.Position;
+    lastDrawPos = c.ScreenToWorld(e.Position);
     return;
   }
-  float dx = e.Position.X - lastDrawPos.X;
-  float dy = e.Position.Y - lastDrawPos.Y;
+  // Measured from where the last segment ended on screen now, so a pan in between (the secondary
+  // button pressed and released during the stroke) neither breaks the stroke nor adds a jump.
+  const Point last = c.WorldToScreen(lastDrawPos);
+  float dx = e.Position.X - last.X;
+  float dy = e.Position.Y - last.Y;
   if (std::sqrt(dx * dx + dy * dy) < MinSegment) return;
-  c.AddStroke(c.ScreenToWorld(lastDrawPos), c.ScreenToWorld(e.Position), currentStrokeID);
-  lastDrawPos = e.Position;
+  const Point next = c.ScreenToWorld(e.Position);
+  c.AddStroke(lastDrawPos, next, currentStrokeID);
+  lastDrawPos = next;
   c.Refresh();
 }
 

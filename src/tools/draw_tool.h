@@ -25,7 +25,7 @@ class DrawTool : public Tool {
   int64_t CurrentStrokeID() const { return currentStrokeID; }
 
  private:
-  // Where the last segment ended, screen units.
+  // Where the last segment ended, world units.
   Point lastDrawPos;
   bool isDrawing = false;
   int64_t currentStrokeID = 0;

@@ -131,6 +131,39 @@ TEST(CanvasTest, SecondaryDragPansWithoutTheTool) {
   EXPECT_FALSE(c.IsPanning());
 }
 
+// A pan started with the secondary button while a tool's drag is under way.
+TEST(CanvasTest, APanDuringAToolDragNeitherLeavesTheGestureOpenNorBreaksTheStroke) {
+  CanvasWindow w;
+  auto& c = *w.canvas;
+  auto& win = *w.window;
+  c.SetTool(tools::ToolDraw);
+  // The primary button goes up first: the stroke ends there, and the next one starts afresh.
+  win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
+  for (float x = 105; x <= 130; x += 5) win.InjectMouseMove({x, 100});
+  win.InjectMouseButton({130, 100}, MouseButton::Secondary, true);
+  win.InjectMouseMove({130, 120});
+  win.InjectMouseButton({130, 120}, MouseButton::Primary, false);
+  win.InjectMouseButton({130, 120}, MouseButton::Secondary, false);
+  EXPECT_FALSE(dynamic_cast<tools::DrawTool&>(*c.ActiveTool).IsDrawing());
+  toolkit::Drag(win, {300, 300}, {300, 400}, 10);
+  ASSERT_EQ(c.Day().Items().size(), 2u) << "the second stroke was joined to the first";
+
+  // The secondary button goes up first: the drag draws on, from where the stroke ended.
+  c.Day().Clear();
+  win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
+  for (float x = 105; x <= 130; x += 5) win.InjectMouseMove({x, 100});
+  win.InjectMouseButton({130, 100}, MouseButton::Secondary, true);
+  win.InjectMouseMove({130, 140});  // pans the sheet 40 units down
+  win.InjectMouseButton({130, 140}, MouseButton::Secondary, false);
+  win.InjectMouseMove({140, 140});
+  win.InjectMouseMove({150, 140});
+  win.InjectMouseButton({150, 140}, MouseButton::Primary, false);
+  ASSERT_EQ(c.Day().Items().size(), 1u);
+  const auto& segments = std::get<model::Stroke>(c.Day().Items().begin()->second).Segments;
+  for (size_t i = 1; i < segments.size(); ++i) EXPECT_EQ(segments[i].P1, segments[i - 1].P2) << "a gap at " << i;
+  EXPECT_EQ(segments.back().P2, (Point{150 - c.Offset.X, 140 - c.Offset.Y}));
+}
+
 TEST(CanvasTest, PrimaryDragGoesToTheToolAndNeverPans) {
   CanvasWindow w;
   auto& c = *w.canvas;
