@@ -50,22 +50,45 @@ bool isSpace(char32_t c) {
   }
 }
 
-std::string_view trimSpace(std::string_view s) {
+std::string_view trimLeadingSpace(std::string_view s) {
   size_t begin = 0;
   while (begin < s.size()) {
     auto [cp, len] = decodeAt(s, begin);
     if (!isSpace(cp)) break;
     begin += len;
   }
+  return s.substr(begin);
+}
+
+std::string_view trimSpace(std::string_view s) {
+  s = trimLeadingSpace(s);
   // Walk forward to find the end of the last non-space code point, so multi-byte sequences are
   // never split.
-  size_t end = begin;
-  for (size_t i = begin; i < s.size();) {
+  size_t end = 0;
+  for (size_t i = 0; i < s.size();) {
     auto [cp, len] = decodeAt(s, i);
     i += len;
     if (!isSpace(cp)) end = i;
   }
-  return s.substr(begin, end - begin);
+  return s.substr(0, end);
+}
+
+std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
+  return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+}
+
+// Whether the line, leading space skipped, starts with either marker. Trailing space is kept, so
+// an empty item "[] " is still an item.
+bool startsWithMarker(std::string_view line, std::string_view first, std::string_view second) {
+  const std::string_view lead = trimLeadingSpace(line);
+  return lead.starts_with(first) || lead.starts_with(second);
+}
+
+// An item's text: the trimmed line without its markers. An empty item "[] " lost the marker's
+// space to the trimming and has no text.
+std::string_view itemLabel(std::string_view trimmedLine, std::string_view first, std::string_view second) {
+  if (!trimmedLine.starts_with(first) && !trimmedLine.starts_with(second)) return {};
+  return withoutPrefix(withoutPrefix(trimmedLine, first), second);
 }
 
 std::vector<std::string_view> splitLines(std::string_view s) {
@@ -80,10 +103,6 @@ std::vector<std::string_view> splitLines(std::string_view s) {
     lines.push_back(s.substr(start, nl - start));
     start = nl + 1;
   }
-}
-
-std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
-  return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
 }
 
 // The card's view: just its root group, stretched over the card.
@@ -182,6 +201,10 @@ void SorvWidget::TypedRune(char32_t character) {
 void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
   namespace keys = toolkit::keys;
   const std::string_view key = event.Name;
+  if (key == keys::Escape) {
+    if (auto* window = GetWindow()) window->Unfocus();
+    return;
+  }
   if (key == keys::Backspace || key == keys::Delete || key == keys::Return) clampCursor();
   const int64_t n = codePointCount(rawText);
 
@@ -235,14 +258,16 @@ void SorvWidget::RefreshContent() {
     const std::string_view line = lines[i];
     const std::string_view trimLine = trimSpace(line);
     auto toggle = [self, idx = static_cast<int64_t>(i)](bool checked) {
-      if (auto card = self.lock(); card && card->toggleLineState(idx, checked)) card->changed();
+      auto card = self.lock();
+      if (!card || !card->toggleLineState(idx, checked)) return;
+      // The line may have been rewritten (its spaces trimmed), so the rows are built again.
+      card->RefreshContent();
+      card->changed();
     };
-    if (trimLine.starts_with("[] ") || trimLine.starts_with("[ ] ")) {
-      auto label = withoutPrefix(withoutPrefix(trimLine, "[] "), "[ ] ");
-      contentVBox->Add(newCustomCheck(std::string(label), false, toggle));
-    } else if (trimLine.starts_with("[x] ") || trimLine.starts_with("[X] ")) {
-      auto label = withoutPrefix(withoutPrefix(trimLine, "[x] "), "[X] ");
-      contentVBox->Add(newCustomCheck(std::string(label), true, toggle));
+    if (startsWithMarker(line, "[] ", "[ ] ")) {
+      contentVBox->Add(newCustomCheck(std::string(itemLabel(trimLine, "[] ", "[ ] ")), false, toggle));
+    } else if (startsWithMarker(line, "[x] ", "[X] ")) {
+      contentVBox->Add(newCustomCheck(std::string(itemLabel(trimLine, "[x] ", "[X] ")), true, toggle));
     } else if (trimLine.starts_with("- ")) {
       contentVBox->Add(newColoredLabel("\u2022 " + std::string(trimLine.substr(2)), theme::InkWhite));
     } else if (!trimLine.empty()) {
@@ -274,6 +299,9 @@ bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
   if (!found && trimLine.starts_with("[]")) content = trimLine.substr(2);
   else if (!found && trimLine.starts_with("[x]")) content = trimLine.substr(3);
 
+  int64_t lineStart = 0;
+  for (int64_t i = 0; i < lineIdx; ++i) lineStart += codePointCount(lines[i]) + 1;
+  const int64_t oldEnd = lineStart + codePointCount(lines[lineIdx]);
   lines[lineIdx] = std::string(checked ? "[x] " : "[] ") + std::string(content);
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -282,6 +310,10 @@ bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
   }
   if (joined == rawText) return false;
   rawText = std::move(joined);
+  // The bar keeps its place in the text: the same distance from the end of the ticked line.
+  const int64_t shift = lineStart + codePointCount(lines[lineIdx]) - oldEnd;
+  if (cursorPos >= oldEnd) cursorPos += shift;
+  else if (cursorPos > lineStart) cursorPos = std::max(lineStart, cursorPos + shift);
   return true;
 }
 

@@ -313,7 +313,12 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
 
   if (pressed) {
     auto taker = d.TopMost(position, TakesPress);
-    if (!taker || !dynamic_cast<Focusable*>(taker.get())) Unfocus();
+    // A press inside the focused widget (on a control of its own, say) keeps the focus there.
+    auto focused = Focused();
+    bool insideFocused = false;
+    for (const SceneObject* o = taker.get(); o && focused && !insideFocused; o = o->Parent())
+      insideFocused = o == focused.get();
+    if (!insideFocused && (!taker || !dynamic_cast<Focusable*>(taker.get()))) Unfocus();
     if (auto h = d.TopMost<MouseButtonHandler>(position)) {
       d.downTarget[bi] = h;
       dynamic_cast<MouseButtonHandler&>(*h).MouseDown(mouseEvent(*h));

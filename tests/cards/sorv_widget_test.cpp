@@ -216,7 +216,7 @@ TEST_F(CardTest, RefreshContentClassifiesLines) {
       {"[] buy milk", false, 0, {"check o:buy milk"}},
       {"[X] done\n[x] done\n[ ] call", false, 0, {"check x:done", "check x:done", "check o:call"}},
       {"  - item\n-item\n[]item", false, 0, {"\u2022 item", "-item", "[]item"}},
-      {"[] ", false, 0, {"[] "}},
+      {"[] ", false, 0, {"check o:"}},  // an empty item stays one without the bar behind it
       {"[] ", true, 0, {"check o:|"}},
       {"[] [ ] x", false, 0, {"check o:x"}},
       {"[x] [X] y", false, 0, {"check x:y"}},
@@ -304,38 +304,45 @@ TEST_F(CardTest, TickingRewritesOnlyThatLinesMarker) {
   EXPECT_EQ(notified, 2);
 }
 
-TEST_F(CardTest, TickingWhileTypingTakesTheFocusAwayAndStillTicks) {
+TEST_F(CardTest, TickingWhileTypingKeepsTheFocusAndTheBar) {
   focus();
   toolkit::Type(*window_, "[] milk");
   window_->Render();
-  // The press takes the focus (and the bar) away, which rebuilds the rows before the release.
   tapCheck(*window_, *card_, 0);
-  EXPECT_FALSE(card_->HasFocus());
+  EXPECT_TRUE(card_->HasFocus()) << "a press on the card's own checkbox took the focus away";
   EXPECT_EQ(card_->GetText(), "[x] milk");
+  EXPECT_EQ(card_->CursorPos(), 8) << "the bar stays at the end of the text";
   auto* check = dynamic_cast<customCheck*>(card_->ContentBox().Objects().at(0).get());
   ASSERT_NE(check, nullptr);
   EXPECT_TRUE(check->Checked);
   EXPECT_TRUE(check->Children()[1]->Visible());
 }
 
-TEST_F(CardTest, TickingAnEmptyItemKeepsItsMarker) {
+TEST_F(CardTest, EmptyItemsAreTickedWithThePointerFocusedOrNot) {
   struct Case {
     std::string text;
+    bool focused;
     std::string want;
   };
-  // An empty item is a checkbox only while the bar follows its marker, and a press in the window
-  // takes the focus (and the bar) away first, so its tap handler is called directly.
-  const Case cases[] = {{"[] ", "[x] "}, {"[x] ", "[] "}};
+  const Case cases[] = {{"[] ", true, "[x] "}, {"[x] ", true, "[] "}, {"[] ", false, "[x] "}, {"[x] ", false, "[] "}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    focus();
+    SCOPED_TRACE(c.text + (c.focused ? " focused" : ""));
+    if (c.focused) focus();
+    else window_->Unfocus();
     setTextAndCursor(c.text, 0);
-    card_->RefreshContent();
-    auto* check = dynamic_cast<customCheck*>(card_->ContentBox().Objects().at(0).get());
-    ASSERT_NE(check, nullptr);
-    check->Tapped({});
+    window_->Render();
+    tapCheck(*window_, *card_, 0);
     EXPECT_EQ(card_->GetText(), c.want);
   }
+}
+
+TEST_F(CardTest, EscapeEndsEditing) {
+  focus();
+  toolkit::Type(*window_, "note");
+  window_->InjectKey(keys::Escape);
+  EXPECT_FALSE(card_->HasFocus());
+  EXPECT_EQ(card_->GetText(), "note");
+  EXPECT_FALSE(card_->CursorVisible());
 }
 
 TEST_F(CardTest, ACheckboxOfAnOutdatedRebuildLeavesTheTextAlone) {
@@ -350,20 +357,16 @@ TEST_F(CardTest, ACheckboxOfAnOutdatedRebuildLeavesTheTextAlone) {
   EXPECT_EQ(notified, 0);
 }
 
-TEST_F(CardTest, ACursorLeftBeyondTheEndIsPulledBackByTheNextEdit) {
+TEST_F(CardTest, TickingARewrittenLineKeepsTheBarAtItsPlaceInTheText) {
   focus();
   setTextAndCursor("    [ ] call mom  ", 0);
   window_->Render();
   tapCheck(*window_, *card_, 0);
   ASSERT_EQ(card_->GetText(), "[x] call mom");
-  EXPECT_EQ(card_->CursorPos(), 18);
-  focus();
-  card_->RefreshContent();  // focused with the bar on, yet no bar: its place is past the end
-  EXPECT_EQ(rows(), std::vector<std::string>{"check x:call mom"});
-
+  EXPECT_EQ(card_->CursorPos(), 12) << "the bar stays at the end of the shortened line";
+  EXPECT_EQ(rows(), std::vector<std::string>{"check x:call mom|"});
   window_->InjectKey(keys::Backspace);
   EXPECT_EQ(card_->GetText(), "[x] call mo");
-  EXPECT_EQ(card_->CursorPos(), 11);
 }
 
 TEST_F(CardTest, SelectionBorderFollowsSetSelected) {
