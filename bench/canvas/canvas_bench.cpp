@@ -6,49 +6,15 @@
 #include <cmath>
 #include <random>
 
-#include "canvas/canvas.h"
 #include "canvas/grid.h"
+#include "scene.h"
 #include "theme/palette.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
-#include "toolkit/window.h"
 
 namespace sorvel::canvas {
 namespace {
 
+using bench::Scene;
 using toolkit::MouseButton;
-
-constexpr toolkit::Extent FullHD{1920, 1080};
-
-struct Scene {
-  explicit Scene(int segments, toolkit::Extent size = FullHD)
-      : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(1)) {
-    window = app.NewWindow("Sorvel");
-    window->Resize(size);
-    window->SetPadded(false);
-    canvas = NewSorvelCanvas();
-    // Strokes of 50 segments, each a random walk of 4-unit steps, spread over the window.
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(0, size.Width), y(0, size.Height), turn(-0.6f, 0.6f);
-    for (int done = 0; done < segments;) {
-      Point p{x(rng), y(rng)};
-      float angle = turn(rng) * 5;
-      int64_t id = canvas->GenerateStrokeID();
-      for (int i = 0; i < 50 && done < segments; ++i, ++done) {
-        angle += turn(rng);
-        Point q{p.X + 4 * std::cos(angle), p.Y + 4 * std::sin(angle)};
-        canvas->AddStroke(p, q, id);
-        p = q;
-      }
-    }
-    window->SetContent(canvas);
-    window->Show();
-  }
-
-  toolkit::App app;
-  std::shared_ptr<toolkit::Window> window;
-  std::shared_ptr<SorvelCanvas> canvas;
-};
 
 // Layout after a pan: every line gets new screen end points.
 void BM_Layout(benchmark::State& state) {

@@ -2,10 +2,9 @@
 // drawing a window full of cards, whole and after one card's blink.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "canvas/canvas.h"
 #include "cards/sorv_widget.h"
+#include "day_fixture.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -15,20 +14,6 @@
 namespace {
 
 using namespace sorvel;
-
-std::string mixedText(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    if (i > 0) text += '\n';
-    switch (i % 4) {
-      case 0: text += "[] buy milk and bread " + std::to_string(i); break;
-      case 1: text += "[x] call the plumber " + std::to_string(i); break;
-      case 2: text += "- note about the day " + std::to_string(i); break;
-      default: text += "plain line of text " + std::to_string(i); break;
-    }
-  }
-  return text;
-}
 
 struct Scene {
   Scene(toolkit::Extent size) : app("bench", std::make_unique<toolkit::HeadlessDriver>()) {
@@ -46,7 +31,7 @@ void BM_RefreshContent200Lines(benchmark::State& state) {
   Scene scene({300, 400});
   auto card = cards::NewSorvWidget(theme::CardBg);
   card->StopBlink();
-  card->SetText(mixedText(200));
+  card->SetText(bench::CardText(200));
   scene.window->SetContent(card);
   card->RefreshContent();
   scene.window->Render();
@@ -59,9 +44,8 @@ struct CardWall : Scene {
   CardWall() : Scene({1920, 1080}) {
     auto canvas = canvas::NewSorvelCanvas();
     window->SetContent(canvas);
-    for (int i = 0; i < 500; ++i) {
-      const auto key = canvas->Day().AddCard(
-          {"card_" + std::to_string(i), mixedText(3), {float((i % 25) * 75), float((i / 25) * 51), 150, 90}, 0, {}});
+    for (int i = 0; i < bench::WallCards; ++i) {
+      const auto key = canvas->Day().AddCard(bench::WallCard(i));
       auto card = canvas->CardWidget(key);
       card->StopBlink();
       cards.push_back(card);

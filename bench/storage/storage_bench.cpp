@@ -2,15 +2,13 @@
 // operation and MB/s of file bytes, in memory (document only) and through the file system (the
 // atomic save with its flush to disk, and the whole load).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "storage/storage.h"
 #include "storage/workspace_json.h"
+#include "temp_config.h"
 
 namespace {
 
@@ -108,19 +106,7 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
-// Points the configuration directory at a fresh folder for the file benchmarks.
-class TempConfig {
- public:
-  TempConfig() {
-    char pattern[] = "/tmp/sorvel-bench-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-    setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
-  }
-  ~TempConfig() { std::filesystem::remove_all(path_); }
-
- private:
-  std::string path_;
-};
+using bench::TempConfig;
 
 const auto kDay = dates::DateTime::WithOffset(2025, 3, 7, 12, 0, 0, 0, 0);
 

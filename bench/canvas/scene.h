@@ -1,0 +1,38 @@
+// A headless 1920 × 1080 window showing the real canvas with the shared busy day, as the canvas
+// benchmarks drive it.
+#pragma once
+
+#include <memory>
+
+#include "canvas/canvas.h"
+#include "day_fixture.h"
+#include "theme/theme.h"
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/window.h"
+
+namespace sorvel::bench {
+
+struct Scene {
+  // `segments` of random-walk strokes over `cards` wall cards, shown unless `show` is false (the
+  // window then waits for whatever canvas the caller gives it).
+  explicit Scene(int segments, int cards = 0, bool show = true, toolkit::Extent size = FullHD)
+      : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(1)) {
+    // Before any window, as the program does, so cards get the planner's font.
+    app.SetTheme(theme::NewSorvelTheme());
+    window = app.NewWindow("Sorvel");
+    window->Resize(size);
+    window->SetPadded(false);
+    canvas = canvas::NewSorvelCanvas();
+    FillDay(canvas->Day(), segments, cards);
+    if (!show) return;
+    window->SetContent(canvas);
+    window->Show();
+  }
+
+  toolkit::App app;
+  std::shared_ptr<toolkit::Window> window;
+  std::shared_ptr<canvas::SorvelCanvas> canvas;
+};
+
+}  // namespace sorvel::bench
