@@ -23,8 +23,9 @@ struct IndexEntry {
 
 class SpatialIndex {
  public:
-  // World units per bucket side: a handwritten line of text spans a few buckets.
-  static constexpr float CellSize = 128;
+  // World units per bucket side. Smaller buckets make point queries on a crowded page cheaper
+  // and area queries dearer; 64 measured best for both on a page of handwriting.
+  static constexpr float CellSize = 64;
 
   void Insert(const IndexEntry& entry);
   // Removes the entry with this key and part, found by its box; unknown entries are ignored.
@@ -37,7 +38,7 @@ class SpatialIndex {
  private:
   // A box over more buckets than this (a long straight segment, a huge card, a non-finite value)
   // is kept in one list that every query checks, so no box fills thousands of buckets.
-  static constexpr int64_t MaxCellsPerEntry = 64;
+  static constexpr int64_t MaxCellsPerEntry = 256;
 
   struct CellRange {
     int32_t X0, Y0, X1, Y1;
