@@ -28,7 +28,7 @@ struct Placement {
   bool visible = true;
 };
 
-void Push(Walk& w, const Rect& r) {
+inline void Push(Walk& w, const Rect& r) {
   if (r.Empty()) return;
   w.window->Damage(r);
   for (ObjectGroup* g : w.cached) {

@@ -37,12 +37,6 @@ void SceneObject::Hide() {
 
 void SceneObject::Refresh() { Invalidate(); }
 
-Window* SceneObject::GetWindow() const {
-  const SceneObject* top = this;
-  while (top->parent_) top = top->parent_;
-  return top->rootOf_;
-}
-
 Point SceneObject::AbsolutePosition() const {
   Point p = position_;
   for (const SceneObject* o = parent_; o; o = o->parent_) p += o->position_;

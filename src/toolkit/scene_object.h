@@ -45,7 +45,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
   SceneObject* Parent() const { return parent_; }
   // The window that shows this object, or nullptr while it is in none.
-  Window* GetWindow() const;
+  Window* GetWindow() const {
+    const SceneObject* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->rootOf_;
+  }
   // Top-left corner in window units.
   Point AbsolutePosition() const;
 

@@ -330,7 +330,7 @@ TEST(RenderTest, InsertedChildrenAreDrawnAtTheirPlaceInTheOrder) {
     auto top = square(kBlue, {30, 30, 40, 40});
     auto group = std::make_shared<ObjectGroup>(nullptr, Objs{bottom, top});
     group->SetCached(cached);
-    auto window = NewScene(app, {100, 100}, group);
+    auto window = NewScene(app, {200, 200}, group);
     window->Render();
 
     auto under = square(kBlack, {5, 5, 10, 10});
@@ -340,20 +340,29 @@ TEST(RenderTest, InsertedChildrenAreDrawnAtTheirPlaceInTheOrder) {
     group->Insert(0, under);
     group->Insert(99, above);  // past the end: on top
     EXPECT_EQ(group->Objects(), (Objs{under, bottom, middle, top, above}));
-    const Image& frame = window->Render();
-    EXPECT_LT(PaintedArea(*window), 2000);  // the new children's areas, not the whole window
+    Image frame = window->Render();
+    EXPECT_LT(PaintedArea(*window), 200 * 200 / 10);  // the new children's areas, not the whole window
     EXPECT_EQ(frame.At(7, 7), kBlack);
     EXPECT_EQ(frame.At(12, 12), kRed);  // over the one inserted at the bottom
     EXPECT_EQ(frame.At(25, 25), kGreen);
     EXPECT_EQ(frame.At(45, 45), kBlue);
     EXPECT_EQ(frame.At(85, 85), kBlack);
 
-    // Each child's area moved along with it, so a child that moves is drawn where it goes.
-    top->Move({55, 5});
-    bottom->Move({5, 55});
-    Image rendered = window->Render();
-    EXPECT_EQ(Mismatch(rendered, window->Capture()), "");
-    EXPECT_EQ(rendered.At(60, 10), kBlue);
+    // Repainting what `under` uncovers culls by the area recorded for `bottom`, which has not
+    // reported since the inserts. Then each move must land in the mover's own record: by the
+    // second move, the place it left first is no longer damaged.
+    under->Move({150, 5});
+    frame = window->Render();
+    EXPECT_EQ(Mismatch(frame, window->Capture()), "");
+    EXPECT_EQ(frame.At(12, 12), kRed);
+    for (auto [b, t] : {std::pair<Point, Point>{{5, 150}, {150, 150}}, {{60, 150}, {150, 90}}}) {
+      bottom->Move(b);
+      top->Move(t);
+      frame = window->Render();
+      EXPECT_EQ(Mismatch(frame, window->Capture()), "");
+      EXPECT_EQ(frame.At(b.X + 5, b.Y + 5), kRed);
+      EXPECT_EQ(frame.At(t.X + 5, t.Y + 5), kBlue);
+    }
   }
 }
 

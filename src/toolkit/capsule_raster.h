@@ -1,0 +1,50 @@
+// Anti-aliased wide polylines drawn straight into an Image, without Cairo: coverage comes from each
+// pixel centre's distance to the segments (a one-pixel linear ramp at the rim), is evaluated only
+// near each segment and blended source-over. Built for freehand strokes made of many short segments.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "toolkit/geometry.h"
+#include "toolkit/image.h"
+
+namespace sorvel::toolkit {
+
+// A rectangle of whole device pixels.
+struct PixelRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// How a polyline's first and last point end; joints between its segments are always round.
+enum class CapEnds { Round, Flat };
+
+struct CapsuleStyle {
+  float HalfWidth = 0.5f;  // device pixels
+  Color Paint;
+  CapEnds Ends = CapEnds::Round;
+};
+
+// Polylines in device pixels, their points back to back: polyline i is Points[Ends[i-1], Ends[i])
+// (Ends[-1] taken as 0). Ends must ascend and stay within Points. A polyline of one point is a dot
+// when the ends are round and nothing when they are flat. A polyline with a coordinate that is not
+// a number or lies beyond ±2^24 is not drawn.
+struct PolylineBatch {
+  std::span<const Point> Points;
+  std::span<const uint32_t> Ends;
+};
+
+enum class RasterThreads { One, Shared };
+
+// Draws each polyline as one shape, in order: a pixel takes the largest coverage any of the
+// polyline's segments gives it, then one source-over blend, so joints neither darken nor gap.
+// Only pixels inside `clip` (cut to the image) change. With RasterThreads::Shared a large enough
+// job is split by rows over a small pool kept for the life of the program.
+void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleStyle& style, PixelRect clip,
+                   RasterThreads threads = RasterThreads::Shared);
+
+}  // namespace sorvel::toolkit
