@@ -22,7 +22,7 @@ SorvelCanvas::SorvelCanvas()
   ghostRect->SetStrokeColor(theme::GridLine);
   ghostRect->SetStrokeWidth(2);
   ghostRect->Hide();
-  content->Add(ghostRect);
+  clearScene();
   day.AddListener([this](const model::Change& change) { onDayChanged(change); });
 }
 

@@ -1,8 +1,8 @@
-// The canvas's scene kept in step with its day: one card widget per card, a glow line and a main
-// line per stroke segment, in the model's drawing order. Positions are left to the view.
-#include <unordered_set>
-
+// The canvas's scene kept in step with its day: one card widget per card, and between cards one
+// stroke run that draws the strokes lying between them straight from the model, so the scene
+// follows the day's drawing order with a handful of objects. Positions are left to the view.
 #include "canvas/canvas.h"
+#include "canvas/stroke_run.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 
@@ -14,23 +14,7 @@ using model::ItemKey;
 void SorvelCanvas::onDayChanged(const Change& change) {
   switch (change.What) {
     case Change::Kind::CardAdded: showCard(change.Key); break;
-    case Change::Kind::StrokeAdded: showStroke(change.Key); break;
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
-    case Change::Kind::StrokeRemoved:
-    case Change::Kind::SegmentsReplaced: {
-      auto it = strokeViews.find(change.Key);
-      if (it == strokeViews.end()) break;
-      removeObjects(it->second.Lines);
-      strokeViews.erase(it);
-      if (change.What == Change::Kind::SegmentsReplaced) showStroke(change.Key);
-      break;
-    }
-    case Change::Kind::SegmentAppended: {
-      const model::Stroke* stroke = day.FindStroke(change.Key);
-      auto it = strokeViews.find(change.Key);
-      if (stroke && it != strokeViews.end()) appendSegmentLines(change.Key, it->second, stroke->Segments.back());
-      break;
-    }
     case Change::Kind::CardTextChanged: {
       auto widget = CardWidget(change.Key);
       const model::Card* card = day.FindCard(change.Key);
@@ -41,24 +25,33 @@ void SorvelCanvas::onDayChanged(const Change& change) {
       break;
     }
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
+    case Change::Kind::StrokeAdded:
+      if (auto box = StrokeBounds(day.FindStroke(change.Key)->Segments)) runHolding(change.Key).Changed(*box);
+      break;
+    case Change::Kind::SegmentAppended:
+      runHolding(change.Key).Changed(model::BoundingBox(day.FindStroke(change.Key)->Segments.back()));
+      break;
+    case Change::Kind::SegmentsReplaced: {
+      auto box = StrokeBounds(*change.PreviousSegments);
+      auto now = StrokeBounds(day.FindStroke(change.Key)->Segments);
+      if (box && now) box = model::BoxUnion(*box, *now);
+      if (auto changed = box ? box : now) runHolding(change.Key).Changed(*changed);
+      break;
+    }
+    case Change::Kind::StrokeRemoved:
+      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) runHolding(change.Key).Changed(*box);
+      break;
     case Change::Kind::Cleared: clearScene(); break;
   }
 }
 
-// The index in the content group just past the objects of the item and of every item below it.
-// New items go on top, so the walk is only needed when one is put back below others.
-size_t SorvelCanvas::contentEndOf(ItemKey key) const {
-  const auto& items = day.Items();
-  if (items.empty() || items.rbegin()->first <= key) return content->Objects().size();
-  size_t index = 1;  // the ghost rectangle
-  for (const auto& [other, item] : items) {
-    if (other > key) break;
-    if (auto it = strokeViews.find(other); it != strokeViews.end()) index += it->second.Lines.size();
-    else if (cardViews.contains(other)) index += 1;
-  }
-  return index;
+strokeRun& SorvelCanvas::runHolding(ItemKey key) const {
+  auto it = runs.lower_bound(key);
+  return *std::prev(it)->second;
 }
 
+// A card splits the run it lands in: strokes below it stay, strokes above it go to a new run on
+// top of the card.
 void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day.FindCard(key);
   if (!card) return;
@@ -75,34 +68,21 @@ void SorvelCanvas::showCard(ItemKey key) {
     canvas->day.SetCardText(key, w->GetText());
     canvas->MarkDirty();
   });
-  content->Insert(contentEndOf(key), widget);
+
+  strokeRun& below = runHolding(key);
+  auto above = std::make_shared<strokeRun>(*this, key, below.Before());
+  below.SetBefore(key);
+  const size_t at = size_t(below.Tracking().indexInParent) + 1;
+  content->Insert(at, widget);
+  content->Insert(at + 1, above);
+  // Only a card put back below newer items takes strokes over from the run it split.
+  if (day.Items().rbegin()->first != key) {
+    below.Rebound();
+    above->Rebound();
+    above->Refresh();
+  }
+  runs.emplace(key, std::move(above));
   cardViews[key] = {std::move(widget), std::nullopt, nullptr};
-}
-
-void SorvelCanvas::showStroke(ItemKey key) {
-  const model::Stroke* stroke = day.FindStroke(key);
-  if (!stroke) return;
-  StrokeView& view = strokeViews[key];
-  for (const model::Segment& s : stroke->Segments) appendSegmentLines(key, view, s);
-}
-
-void SorvelCanvas::appendSegmentLines(ItemKey key, StrokeView& view, const model::Segment& segment) {
-  const Point s1 = WorldToScreen(segment.P1), s2 = WorldToScreen(segment.P2);
-  auto glow = std::make_shared<toolkit::LineShape>(theme::GridBg, 2 * StrokeWidth * Scale);
-  // A round end would paint the glow over the previous segment's line at every joint.
-  glow->SetEndCap(toolkit::LineShape::Cap::Flat);
-  glow->SetPoints(s1, s2);
-  auto line = std::make_shared<toolkit::LineShape>(StrokeColor, StrokeWidth * Scale);
-  line->SetPoints(s1, s2);
-  const size_t at = contentEndOf(key);
-  content->Insert(at, glow);
-  content->Insert(at + 1, line);
-  view.Lines.push_back(std::move(glow));
-  view.Lines.push_back(std::move(line));
-}
-
-void SorvelCanvas::removeObjects(const std::vector<std::shared_ptr<toolkit::LineShape>>& lines) {
-  for (const auto& line : lines) content->Remove(*line);
 }
 
 void SorvelCanvas::forgetCard(ItemKey key) {
@@ -113,14 +93,26 @@ void SorvelCanvas::forgetCard(ItemKey key) {
   content->Remove(*it->second.Widget);
   cardViews.erase(it);
   if (selectedCard == key) selectedCard.reset();
+  // The runs on both sides of the card become one.
+  auto above = runs.find(key);
+  if (above == runs.end()) return;
+  strokeRun& below = runHolding(key);
+  below.SetBefore(above->second->Before());
+  const toolkit::Rect reach = above->second->PaintBounds();
+  content->Remove(*above->second);
+  runs.erase(above);
+  below.Rebound();
+  if (!reach.Empty()) below.Refresh();
 }
 
 void SorvelCanvas::clearScene() {
   for (auto& [key, view] : cardViews) view.Widget->StopBlink();
   cardViews.clear();
-  strokeViews.clear();
   selectedCard.reset();
-  content->SetObjects({ghostRect});
+  runs.clear();
+  auto first = std::make_shared<strokeRun>(*this, 0, std::nullopt);
+  runs.emplace(0, first);
+  content->SetObjects({ghostRect, first});
 }
 
 }  // namespace sorvel::canvas

@@ -5,6 +5,7 @@
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "cards/sorv_widget.h"
+#include "canvas/stroke_run.h"
 #include "model/day.h"
 #include "toolkit/app.h"
 #include "toolkit/window.h"
@@ -64,30 +65,21 @@ class sorvelRenderer : public toolkit::WidgetView {
     if (grid.Position() != pos) grid.Move(pos);
   }
 
+  // Stroke runs sit at the world origin and draw through the scale themselves, so a pan only
+  // moves them; cards are placed from their records.
   void placeContent(Extent size) {
     toolkit::ObjectGroup& content = *canvas.content;
     content.Resize(size);
     content.Move({0, 0});
     const float scale = canvas.Scale;
-    const float glowWidth = canvas.StrokeWidth * 2 * scale;
-    const float lineWidth = canvas.StrokeWidth * scale;
-    const model::Day& day = canvas.day;
-    for (const auto& [key, view] : canvas.strokeViews) {
-      const model::Stroke* stroke = day.FindStroke(key);
-      if (!stroke) continue;
-      for (size_t i = 0; i < stroke->Segments.size() && 2 * i + 1 < view.Lines.size(); ++i) {
-        const Point p1 = canvas.WorldToScreen(stroke->Segments[i].P1);
-        const Point p2 = canvas.WorldToScreen(stroke->Segments[i].P2);
-        // Both report only real changes; a pure translation counts as a move, which the cached
-        // content layer applies by shifting.
-        view.Lines[2 * i]->SetPoints(p1, p2);
-        view.Lines[2 * i]->SetStrokeWidth(glowWidth);
-        view.Lines[2 * i + 1]->SetPoints(p1, p2);
-        view.Lines[2 * i + 1]->SetStrokeWidth(lineWidth);
-      }
+    const bool rescaled = scale != contentScale;
+    contentScale = scale;
+    for (const auto& [key, run] : canvas.runs) {
+      if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
+      if (rescaled) run->Refresh();
     }
     for (const auto& [key, view] : canvas.cardViews) {
-      const model::Card* card = day.FindCard(key);
+      const model::Card* card = canvas.day.FindCard(key);
       if (!card) continue;
       const geometry::Rect area = view.DisplayArea.value_or(card->Area);
       const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
@@ -97,6 +89,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   }
 
   SorvelCanvas& canvas;
+  float contentScale = 0;
 };
 
 std::unique_ptr<toolkit::WidgetView> SorvelCanvas::CreateView() { return std::make_unique<sorvelRenderer>(*this); }

@@ -55,6 +55,12 @@ inline bool BoxesMeet(const Rect& a, const Rect& b) {
   return a.X <= b.Right() && b.X <= a.Right() && a.Y <= b.Bottom() && b.Y <= a.Bottom();
 }
 
+// The box around both boxes; unlike Rect::United it keeps degenerate boxes of straight segments.
+inline Rect BoxUnion(const Rect& a, const Rect& b) {
+  const float x = std::min(a.X, b.X), y = std::min(a.Y, b.Y);
+  return {x, y, std::max(a.Right(), b.Right()) - x, std::max(a.Bottom(), b.Bottom()) - y};
+}
+
 // Distance from p to the segment a–b (to the nearer end beyond either end), in double precision so
 // that hit tests agree at the threshold.
 double DistanceToSegment(Point p, Point a, Point b);

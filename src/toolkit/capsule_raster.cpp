@@ -12,10 +12,10 @@
 namespace sorvel::toolkit {
 namespace {
 
-// Coverage is gathered tile by tile: this many rows of one polyline's columns at a time.
-constexpr int TileRows = 16;
-// Row spans are widened to whole blocks so the coverage loop runs without a scalar tail.
-constexpr int Block = 8;
+using capsule_kernels::BlendRow;
+using capsule_kernels::CoverageTile;
+using capsule_kernels::RaiseCoverage;
+using capsule_kernels::TileRows;
 // Rows of the clip handed out at a time when several threads share a job.
 constexpr int BandRows = 32;
 // Below this much work the pool's wake-up costs more than it saves.
@@ -41,7 +41,7 @@ using capsule_kernels::SegmentFrame;
 
 SegmentFrame Frame(Point a, Point b, bool roundStart, bool roundEnd) {
   float dx = b.X - a.X, dy = b.Y - a.Y;
-  float length = std::hypot(dx, dy);
+  float length = std::sqrt(dx * dx + dy * dy);
   float ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
   return {a.X, a.Y, ux, uy, length, roundStart ? 1.f : 0.f, roundEnd ? 1.f : 0.f, roundStart ? capsule_kernels::RoundedEnd : 0.f,
           roundEnd ? capsule_kernels::RoundedEnd : 0.f};
@@ -95,41 +95,26 @@ class DistinctPoints {
   size_t last_ = points_.empty() ? 0 : points_.size() - 1;
 };
 
-// Per-thread coverage of one tile and, per row, the block-aligned columns touched so far.
-struct Tile {
-  std::vector<float> Coverage;  // cleared again after each blend, so only touched columns cost
-  int Stride = 0;
-  int SpanStart[TileRows];
-  int SpanEnd[TileRows];
-
-  void Begin(int width) {
-    Stride = (width + Block - 1) / Block * Block;
-    if (Coverage.size() < static_cast<size_t>(Stride) * TileRows) Coverage.assign(static_cast<size_t>(Stride) * TileRows, 0.f);
-    std::fill(std::begin(SpanStart), std::end(SpanStart), Stride);
-    std::fill(std::begin(SpanEnd), std::end(SpanEnd), 0);
-  }
-};
-
 class PolylineRaster {
  public:
-  PolylineRaster(Image& target, const CapsuleStyle& style)
+  PolylineRaster(const PixelTarget& target, const CapsuleStyle& style)
       : target_(target), reach_(std::max(style.HalfWidth, 0.f) + 0.5f), color_(Premultiplied(style.Paint)),
         flatEnds_(style.Ends == CapEnds::Flat) {}
 
   float Reach() const { return reach_; }
 
   // Draws one polyline into the pixels of `area`, which the caller has cut to the image.
-  void Draw(const DistinctPoints& line, PixelRect area, Tile& tile) const {
+  void Draw(const DistinctPoints& line, PixelRect area, CoverageTile& tile) const {
     for (int top = area.Y; top < area.Y + area.Height; top += TileRows) {
       PixelRect rows{area.X, top, area.Width, std::min(TileRows, area.Y + area.Height - top)};
-      tile.Begin(rows.Width);
+      tile.Begin(rows.X, rows.Y, rows.Width, rows.Height);
       if (line.IsDot()) {
-        if (!flatEnds_) Rasterize(Frame(line.First(), line.First(), true, true), rows, tile);
+        if (!flatEnds_) RaiseCoverage(tile, Frame(line.First(), line.First(), true, true), reach_);
       } else {
         line.ForEachSegment([&](Point a, Point b, bool first, bool last) {
           bool roundStart = !(first && flatEnds_), roundEnd = !(last && flatEnds_);
           if (std::max(a.Y, b.Y) + reach_ < rows.Y || std::min(a.Y, b.Y) - reach_ > rows.Y + rows.Height) return;
-          Rasterize(Frame(a, b, roundStart, roundEnd), rows, tile);
+          RaiseCoverage(tile, Frame(a, b, roundStart, roundEnd), reach_);
         });
       }
       Blend(rows, tile);
@@ -137,53 +122,19 @@ class PolylineRaster {
   }
 
  private:
-  // Raises the tile's coverage to one segment's, row by row, only over the columns its reach can
-  // touch: the segment's box, narrowed for a slanted segment to the band within `reach` of its line.
-  void Rasterize(const SegmentFrame& s, PixelRect rows, Tile& tile) const {
-    float bx0 = std::min(s.Ax, s.Ax + s.Ux * s.Length) - reach_;
-    float bx1 = std::max(s.Ax, s.Ax + s.Ux * s.Length) + reach_;
-    float by0 = std::min(s.Ay, s.Ay + s.Uy * s.Length) - reach_;
-    float by1 = std::max(s.Ay, s.Ay + s.Uy * s.Length) + reach_;
-    int y0 = std::max(rows.Y, static_cast<int>(std::floor(by0 - 0.5f)));
-    int y1 = std::min(rows.Y + rows.Height, static_cast<int>(std::ceil(by1 - 0.5f)) + 1);
-    bool slanted = std::abs(s.Uy) > 1e-3f;
-    for (int y = y0; y < y1; ++y) {
-      float dy = static_cast<float>(y) + 0.5f - s.Ay;
-      float left = bx0, right = bx1;
-      if (slanted) {
-        // Where this row's centre line is `reach` away from the segment's line on either side.
-        float e0 = s.Ax + (dy * s.Ux - reach_) / s.Uy, e1 = s.Ax + (dy * s.Ux + reach_) / s.Uy;
-        left = std::max(left, std::min(e0, e1));
-        right = std::min(right, std::max(e0, e1));
-      }
-      if (right < left) continue;
-      int from = std::max(0, static_cast<int>(std::floor(left - 0.5f)) - rows.X);
-      int to = std::min(tile.Stride, static_cast<int>(std::ceil(right - 0.5f)) + 1 - rows.X);
-      if (to <= from) continue;
-      from = from / Block * Block;
-      to = std::min(tile.Stride, (to + Block - 1) / Block * Block);
-      int row = y - rows.Y;
-      float dx0 = static_cast<float>(rows.X + from) + 0.5f - s.Ax;
-      capsule_kernels::RaiseCoverage(tile.Coverage.data() + static_cast<size_t>(row) * tile.Stride + from, to - from, dx0, dy, s,
-                    reach_);
-      tile.SpanStart[row] = std::min(tile.SpanStart[row], from);
-      tile.SpanEnd[row] = std::max(tile.SpanEnd[row], to);
-    }
-  }
-
-  void Blend(PixelRect rows, Tile& tile) const {
+  void Blend(PixelRect rows, CoverageTile& tile) const {
     for (int row = 0; row < rows.Height; ++row) {
       int from = tile.SpanStart[row], touchedEnd = tile.SpanEnd[row];
       if (touchedEnd <= from) continue;
       float* cov = tile.Coverage.data() + static_cast<size_t>(row) * tile.Stride;
-      uint32_t* dst = target_.Data() + static_cast<size_t>(rows.Y + row) * target_.Width() + rows.X;
+      uint32_t* dst = target_.Pixels + static_cast<size_t>(rows.Y + row) * target_.Stride + rows.X;
       // Columns past the area are only the padding of the last block.
-      if (int to = std::min(touchedEnd, rows.Width); to > from) capsule_kernels::BlendRow(dst + from, cov + from, to - from, color_);
+      if (int to = std::min(touchedEnd, rows.Width); to > from) BlendRow(dst + from, cov + from, to - from, color_);
       std::fill(cov + from, cov + touchedEnd, 0.f);
     }
   }
 
-  Image& target_;
+  PixelTarget target_;
   float reach_;
   uint32_t color_;
   bool flatEnds_;
@@ -193,7 +144,13 @@ class PolylineRaster {
 
 void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleStyle& style, PixelRect clip,
                    RasterThreads threads) {
-  clip = Intersect(clip, {0, 0, target.Width(), target.Height()});
+  DrawPolylines(PixelTarget{target.Data(), target.Width(), target.Height(), target.Width()}, polylines, style, clip,
+                threads);
+}
+
+void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, const CapsuleStyle& style,
+                   PixelRect clip, RasterThreads threads) {
+  clip = Intersect(clip, {0, 0, target.Width, target.Height});
   if (clip.Width == 0 || style.Paint.A == 0 || style.HalfWidth <= 0) return;
   PolylineRaster raster(target, style);
 
@@ -213,7 +170,7 @@ void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleS
   const int bands = (clip.Height + BandRows - 1) / BandRows;
   std::atomic<int> nextBand = 0;
   auto drawBands = [&] {
-    thread_local Tile tile;
+    thread_local CoverageTile tile;
     for (int band = nextBand++; band < bands; band = nextBand++) {
       PixelRect rows{clip.X, clip.Y + band * BandRows, clip.Width, std::min(BandRows, clip.Height - band * BandRows)};
       uint32_t from = 0;

@@ -40,10 +40,20 @@ struct PolylineBatch {
 
 enum class RasterThreads { One, Shared };
 
+// Premultiplied ARGB32 pixels as Cairo's image surfaces hold them; Stride counts pixels.
+struct PixelTarget {
+  uint32_t* Pixels = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;
+};
+
 // Draws each polyline as one shape, in order: a pixel takes the largest coverage any of the
 // polyline's segments gives it, then one source-over blend, so joints neither darken nor gap.
 // Only pixels inside `clip` (cut to the image) change. With RasterThreads::Shared a large enough
 // job is split by rows over a small pool kept for the life of the program.
+void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, const CapsuleStyle& style,
+                   PixelRect clip, RasterThreads threads = RasterThreads::Shared);
 void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleStyle& style, PixelRect clip,
                    RasterThreads threads = RasterThreads::Shared);
 

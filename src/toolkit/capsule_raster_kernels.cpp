@@ -27,13 +27,17 @@ inline uint32_t Mul255(uint32_t x, uint32_t y) {
 
 inline float Unit(float v) { return std::min(std::max(v, 0.f), 1.f); }
 
-}  // namespace
+// Without SSE4.1 std::floor is a library call; coordinates here are far inside int's range.
+inline int FloorToInt(float v) {
+  int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v);
+}
 
-SORVEL_HOT_LOOP void RaiseCoverage(float* __restrict cov, int count, float dx0, float dy, const SegmentFrame& frame,
-                                   float reach) {
-  const SegmentFrame s = frame;  // a local copy, so the compiler need not reload it past the stores
+// Raises one block of coverage, pixel centres at x offsets dx0, dx0 + 1, ... from the segment's start.
+// Inlined into each clone of the caller, so that it is compiled for that clone's instruction set.
+[[gnu::always_inline]] inline void RaiseBlock(float* __restrict cov, float dx0, float dy, const SegmentFrame& s, float reach) {
   const float alongRow = dy * s.Uy, acrossRow = dy * s.Ux;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < Block; ++i) {
     float dx = dx0 + static_cast<float>(i);
     float along = dx * s.Ux + alongRow;
     float across = acrossRow - dx * s.Uy;
@@ -42,6 +46,39 @@ SORVEL_HOT_LOOP void RaiseCoverage(float* __restrict cov, int count, float dx0, 
     float distance = std::sqrt(outsideRound * outsideRound + across * across);
     float outsideFlat = std::max(beforeStart + s.FlatStartBias, afterEnd + s.FlatEndBias);
     cov[i] = std::max(cov[i], Unit(reach - distance) * Unit(0.5f - outsideFlat));
+  }
+}
+
+}  // namespace
+
+SORVEL_HOT_LOOP void RaiseCoverage(CoverageTile& tile, const SegmentFrame& s, float reach) {
+  float bx0 = std::min(s.Ax, s.Ax + s.Ux * s.Length) - reach, bx1 = std::max(s.Ax, s.Ax + s.Ux * s.Length) + reach;
+  float by0 = std::min(s.Ay, s.Ay + s.Uy * s.Length) - reach, by1 = std::max(s.Ay, s.Ay + s.Uy * s.Length) + reach;
+  int y0 = std::max(tile.Top, FloorToInt(by0 - 0.5f));
+  int y1 = std::min(tile.Top + tile.Height, FloorToInt(by1 - 0.5f) + 2);
+  // Rows are narrowed to where their centre line is within `reach` of the segment's line, unless
+  // the segment lies too flat for that to cut anything.
+  bool slanted = std::abs(s.Uy) > 1e-3f;
+  float perRow = slanted ? s.Ux / s.Uy : 0, halfBand = slanted ? std::abs(reach / s.Uy) : 0;
+  for (int y = y0; y < y1; ++y) {
+    float dy = static_cast<float>(y) + 0.5f - s.Ay;
+    float left = bx0, right = bx1;
+    if (slanted) {
+      float middle = s.Ax + dy * perRow;
+      left = std::max(left, middle - halfBand);
+      right = std::min(right, middle + halfBand);
+    }
+    int from = std::max(0, FloorToInt(left - 0.5f) - tile.Left);
+    int to = std::min(tile.Stride, FloorToInt(right - 0.5f) + 2 - tile.Left);
+    if (to <= from) continue;
+    from = from / Block * Block;
+    to = std::min(tile.Stride, (to + Block - 1) / Block * Block);
+    int row = y - tile.Top;
+    float* cov = tile.Coverage.data() + static_cast<size_t>(row) * tile.Stride;
+    float dx0 = static_cast<float>(tile.Left) + 0.5f - s.Ax;
+    for (int block = from; block < to; block += Block) RaiseBlock(cov + block, dx0 + static_cast<float>(block), dy, s, reach);
+    tile.SpanStart[row] = std::min(tile.SpanStart[row], from);
+    tile.SpanEnd[row] = std::max(tile.SpanEnd[row], to);
   }
 }
 

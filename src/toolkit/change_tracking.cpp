@@ -175,6 +175,18 @@ void ReportChange(SceneObject& object, Change kind, Point moved) {
   if (movedIn) RecordMove(*movedIn->Layer(), object, moved, w);
 }
 
+void ReportPartialChange(SceneObject& object, const Rect& area) {
+  Walk w;
+  Placement at = Place(object, w);
+  if (!at.window || !at.visible || !object.Visible()) return;
+  w.window = at.window;
+  const Point abs = at.abs + object.Position();
+  Push(w, Offset(area, abs).Intersected(at.clip));
+  const Rect whole = Offset(object.PaintBounds(), at.abs);
+  object.Tracking().lastPainted = whole.Intersected(at.clip);
+  RecordInGroup(object, !object.Children().empty(), true, whole, at.abs);
+}
+
 Rect DrawnArea(const SceneObject& object) {
   Rect r = object.Tracking().lastPainted;
   for (const auto& child : object.Children()) {

@@ -23,6 +23,11 @@ enum class Change {
 // any window nothing is on screen, and a detached subtree forgets where it was drawn.
 void ReportChange(SceneObject& object, Change kind, Point moved = {});
 
+// Reports that only `area` (the object's own units) of the object's look changed, so only that part
+// of the window and of the cached layers above it is drawn again; the object's recorded areas follow
+// its current paint bounds.
+void ReportPartialChange(SceneObject& object, const Rect& area);
+
 // The window area where the subtree was last drawn.
 Rect DrawnArea(const SceneObject& object);
 

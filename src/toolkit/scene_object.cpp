@@ -47,6 +47,8 @@ void SceneObject::Paint(cairo_t*) const {}
 
 void SceneObject::Invalidate() { ReportChange(*this, Change::Appearance); }
 
+void SceneObject::InvalidateArea(const Rect& area) { ReportPartialChange(*this, area); }
+
 void SceneObject::Link(SceneObject& child, SceneObject* parent) {
   child.parent_ = parent;
   child.tracking_.moveRecord = -1;

@@ -76,6 +76,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
  protected:
   // Damages the area the object covered when it was last drawn and the area it covers now.
   void Invalidate();
+  // Damages only `area` (own units): for objects that draw many things and changed in one place.
+  void InvalidateArea(const Rect& area);
   // Called after Resize changed the size.
   virtual void OnResized() {}
 
