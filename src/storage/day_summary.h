@@ -1,0 +1,43 @@
+// A glance at day files without loading them into a canvas: a stamp that tells whether a file
+// changed since it was last read, and a summary of what the file holds.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "dates/date_time.h"
+#include "storage/workspace.h"
+
+namespace sorvel::storage {
+
+// Identity, size and modification time of a day's file (the file a symlink leads to). A save
+// renames a new file over the old one, so every save changes the identity as well.
+struct DayFileStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNanos = 0;
+
+  friend bool operator==(const DayFileStamp&, const DayFileStamp&) = default;
+};
+
+// What a day holds, at a glance.
+struct DaySummary {
+  int UntickedItems = 0;  // checklist items not yet ticked, over all cards
+};
+
+// The stamps of the days' files, in the order given; none for a day without a regular file.
+std::expected<std::vector<std::optional<DayFileStamp>>, Error> StampDayFiles(std::span<const dates::DateTime> days);
+
+// Reads and decodes the day's file as LoadWorkspace does; a day without a file holds nothing.
+std::expected<DaySummary, Error> SummarizeDay(const dates::DateTime& day);
+
+// Lines of a card's text that a card shows as unticked checklist items: after any leading white
+// space they begin with "[] " or "[ ] ".
+int CountUntickedItems(std::string_view cardText);
+
+}  // namespace sorvel::storage
