@@ -4,8 +4,27 @@
 
 #include "app/messages.h"
 #include "storage/storage.h"
+#include "toolkit/app.h"
 
 namespace sorvel::app {
+namespace {
+
+// The loop's clock, so that typing runs follow a test's virtual time.
+toolkit::TimePoint loopTime() {
+  const toolkit::App* app = toolkit::App::Current();
+  return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas)
+    : canvas_(std::move(canvas)), histories_(std::make_shared<model::DayHistories>(loopTime)) {
+  std::weak_ptr<model::DayHistories> weak = histories_;
+  model::Day& day = canvas_->Day();
+  day.AddListener([weak, &day](const model::Change& change) {
+    if (auto histories = weak.lock()) histories->Record(day, change);
+  });
+}
 
 std::expected<void, storage::Error> Days::Save() {
   const dates::DateTime& day = canvas_->GetCurrentDate();
@@ -20,12 +39,17 @@ std::expected<void, storage::Error> Days::Save() {
 }
 
 std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
-  auto loaded = canvas_->LoadWorkspace(date);
+  const std::string shown = canvas_->GetCurrentDate().DayText();
+  histories_->Leave(shown, canvas_->Day());
+  auto loaded = canvas_->LoadWorkspace(date, histories_->KeysFor(date.DayText()));
   if (!loaded) {
     unreadableDays_.insert(date.DayText());
+    histories_->Forget(date.DayText());
+    histories_->Show(shown, canvas_->Day());
     return std::unexpected(loaded.error());
   }
   unreadableDays_.erase(date.DayText());
+  histories_->Show(date.DayText(), canvas_->Day());
   if (loaded->ReplacedScale) {
     log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *loaded->ReplacedScale),
          "- showing it at scale 1"});
@@ -62,6 +86,17 @@ void Days::Step(int days) {
     log({days < 0 ? "Failed to load previous day:" : "Failed to load next day:", loaded.error().Message});
   }
   print({"Navigated to:", target.DayText()});
+}
+
+void Days::Undo() { replay(&model::History::Undo); }
+
+void Days::Redo() { replay(&model::History::Redo); }
+
+void Days::replay(bool (model::History::*step)(model::Day&)) {
+  model::History* history = histories_->Shown();
+  if (!history || !(history->*step)(canvas_->Day())) return;
+  canvas_->MarkDirty();
+  canvas_->Refresh();
 }
 
 void Days::SaveIfChanged() {

@@ -1,6 +1,7 @@
 // Days: the shell's hold on the day the canvas shows. It saves the day (first moving aside a file
 // of that day that could not be read, so no save ever replaces it), loads others, steps from day to
-// day, and reports each outcome in the program's messages.
+// day, keeps each day's undo history for the session, and reports each outcome in the program's
+// messages.
 #pragma once
 
 #include <expected>
@@ -11,13 +12,14 @@
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
+#include "model/day_histories.h"
 #include "storage/workspace.h"
 
 namespace sorvel::app {
 
 class Days {
  public:
-  explicit Days(std::shared_ptr<canvas::SorvelCanvas> canvas) : canvas_(std::move(canvas)) {}
+  explicit Days(std::shared_ptr<canvas::SorvelCanvas> canvas);
 
   canvas::SorvelCanvas& Canvas() const { return *canvas_; }
   const std::shared_ptr<canvas::SorvelCanvas>& CanvasPtr() const { return canvas_; }
@@ -36,11 +38,20 @@ class Days {
   // The last save on the way out: only when the day changed since it was saved or loaded.
   void SaveIfChanged();
 
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the shown day's last step undone, or the last undone step
+  // redone; the day then counts as changed, as after any edit.
+  void Undo();
+  void Redo();
+
   // Called with the day after every successful load, so the frame can show it.
   void SetOnDayShown(std::function<void(const dates::DateTime&)> callback) { onDayShown_ = std::move(callback); }
 
  private:
+  void replay(bool (model::History::*step)(model::Day&));
+
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
+  // Shared with the day's listener, which lives as long as the canvas.
+  std::shared_ptr<model::DayHistories> histories_;
   // Days whose file failed to load; it is moved aside before the first save over it.
   std::set<std::string> unreadableDays_;
   std::function<void(const dates::DateTime&)> onDayShown_;

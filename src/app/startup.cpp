@@ -67,6 +67,9 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"S", toolkit::ModControl}, on([](Days& d) { d.SaveManually(); }));
   w.AddShortcut({"Left", toolkit::ModControl}, on([](Days& d) { d.Step(-1); }));
   w.AddShortcut({"Right", toolkit::ModControl}, on([](Days& d) { d.Step(+1); }));
+  w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
+  w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
+  w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
 }
 
 }  // namespace sorvel::app

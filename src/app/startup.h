@@ -38,7 +38,8 @@ void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolki
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);
 
 // Installs the key-down action and the shortcuts: Ctrl+S saves, Ctrl+Left and Ctrl+Right step to
-// the previous and next day. Shortcuts fire whatever has the keyboard focus.
+// the previous and next day, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. Shortcuts fire whatever
+// has the keyboard focus.
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days);
 
 }  // namespace sorvel::app

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +28,8 @@ class SorvWidget;
 }
 
 namespace sorvel::canvas {
+
+class strokeRun;
 
 using toolkit::Color;
 using toolkit::Extent;
@@ -103,8 +107,10 @@ class SorvelCanvas : public toolkit::Widget,
   // Writes the day shown to its file; a success clears the dirty mark.
   std::expected<void, storage::Error> SaveCurrentWorkspace();
   // Shows the day of `date` from its file (an empty sheet when it has none), with the file's scale
-  // and offset; the canvas's date becomes `date`. A failure changes nothing.
-  std::expected<LoadReport, storage::Error> LoadWorkspace(const dates::DateTime& date);
+  // and offset; the canvas's date becomes `date`. A failure changes nothing. `keys`, one per item
+  // in file order, give the items the keys they had when the day was saved (model::FileOrderKeys).
+  std::expected<LoadReport, storage::Error> LoadWorkspace(const dates::DateTime& date,
+                                                          std::span<const model::ItemKey> keys = {});
   // Empties the day: every card and stroke, the selection; stroke identifiers start at 1 again.
   void ClearCanvas();
 
@@ -131,31 +137,26 @@ class SorvelCanvas : public toolkit::Widget,
  private:
   friend class sorvelRenderer;
 
-  // The scene objects that show one card or one stroke.
+  // The scene objects that show one card.
   struct CardView {
     std::shared_ptr<cards::SorvWidget> Widget;
     std::optional<geometry::Rect> DisplayArea;
     std::shared_ptr<toolkit::Timer> Animation;
   };
-  struct StrokeView {
-    std::vector<std::shared_ptr<toolkit::LineShape>> Lines;  // glow line, then main line, per segment
-  };
 
   // Keeps the scene in step with the model; content.cpp.
   void onDayChanged(const model::Change& change);
   void showCard(model::ItemKey key);
-  void showStroke(model::ItemKey key);
-  void appendSegmentLines(model::ItemKey key, StrokeView& view, const model::Segment& segment);
-  void removeObjects(const std::vector<std::shared_ptr<toolkit::LineShape>>& lines);
   void forgetCard(model::ItemKey key);
   void clearScene();
-  size_t contentEndOf(model::ItemKey key) const;
+  strokeRun& runHolding(model::ItemKey key) const;
 
   model::Day day;
-  // Every world object in drawing order: the ghost rectangle, then each item's objects by key.
+  // The ghost rectangle, then the first stroke run, then each card with the stroke run above it.
   std::shared_ptr<toolkit::ObjectGroup> content;
   std::unordered_map<model::ItemKey, CardView> cardViews;
-  std::unordered_map<model::ItemKey, StrokeView> strokeViews;
+  // Stroke runs by the key of the card below them (0 for the first run).
+  std::map<model::ItemKey, std::shared_ptr<strokeRun>> runs;
   std::shared_ptr<toolkit::RectShape> ghostRect;
   std::optional<model::ItemKey> selectedCard;
   bool isPanning = false;

@@ -15,11 +15,12 @@ std::expected<void, storage::Error> SorvelCanvas::SaveCurrentWorkspace() {
   return {};
 }
 
-std::expected<LoadReport, storage::Error> SorvelCanvas::LoadWorkspace(const dates::DateTime& date) {
+std::expected<LoadReport, storage::Error> SorvelCanvas::LoadWorkspace(const dates::DateTime& date,
+                                                                    std::span<const model::ItemKey> keys) {
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
   ClearCanvas();
-  const model::ViewState view = model::LoadWorkspaceState(day, *state);
+  const model::ViewState view = model::LoadWorkspaceState(day, *state, keys);
   LoadReport report;
   // Every position is divided by the scale: one that is not a positive finite number would make
   // the whole day unreachable and every later save fail.

@@ -1,5 +1,7 @@
 #include "model/workspace_conversion.h"
 
+#include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 namespace sorvel::model {
@@ -28,23 +30,45 @@ storage::WorkspaceState ToWorkspaceState(const Day& day, const ViewState& view, 
   return state;
 }
 
-ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state) {
+ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys) {
   day.Clear();
+  std::vector<Day::Item> items;
+  items.reserve(state.Cards.size());
   for (const storage::SorvData& c : state.Cards) {
-    day.AddCard({c.ID, c.Content, {c.PosX, c.PosY, c.Width, c.Height}, c.ColorIdx, c.CreatedAt});
+    items.emplace_back(Card{c.ID, c.Content, {c.PosX, c.PosY, c.Width, c.Height}, c.ColorIdx, c.CreatedAt});
   }
   // Gathered first so that each stroke is added once, whole.
-  std::vector<Stroke> strokes;
   std::unordered_map<int64_t, size_t> byID;
   for (const storage::StrokeData& s : state.Strokes) {
     const Segment segment{{s.P1X, s.P1Y}, {s.P2X, s.P2Y}};
     const int64_t id = s.StrokeID > 0 ? s.StrokeID : day.GenerateStrokeID();
-    auto [it, isNew] = byID.emplace(id, strokes.size());
-    if (isNew) strokes.push_back({id, {}});
-    strokes[it->second].Segments.push_back(segment);
+    auto [it, isNew] = byID.emplace(id, items.size());
+    if (isNew) items.emplace_back(Stroke{id, {}});
+    std::get<Stroke>(items[it->second]).Segments.push_back(segment);
   }
-  for (Stroke& stroke : strokes) day.AddStroke(std::move(stroke));
+  std::vector<size_t> order(items.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  const bool keyed = keys.size() == items.size();
+  // Bottom to top, so that every item goes on top of those already there.
+  if (keyed) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  for (size_t i : order) {
+    const std::optional<ItemKey> at = keyed ? std::optional(keys[i]) : std::nullopt;
+    if (Card* card = std::get_if<Card>(&items[i])) day.AddCard(std::move(*card), at);
+    else day.AddStroke(std::move(std::get<Stroke>(items[i])), at);
+  }
   return {state.Scale, {state.OffsetX, state.OffsetY}};
+}
+
+std::vector<ItemKey> FileOrderKeys(const Day& day) {
+  std::vector<ItemKey> keys;
+  keys.reserve(day.Items().size());
+  for (const auto& [key, item] : day.Items())
+    if (std::holds_alternative<Card>(item)) keys.push_back(key);
+  for (const auto& [key, item] : day.Items()) {
+    const Stroke* stroke = std::get_if<Stroke>(&item);
+    if (stroke && !stroke->Segments.empty()) keys.push_back(key);
+  }
+  return keys;
 }
 
 }  // namespace sorvel::model

@@ -1,7 +1,9 @@
 // The one place where a day's content meets the records of its file.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/day.h"
 #include "storage/workspace.h"
@@ -23,6 +25,12 @@ storage::WorkspaceState ToWorkspaceState(const Day& day, const ViewState& view, 
 // identifiers first appear, each gathering its segments in file order. A segment without an
 // identifier above 0 becomes a stroke of its own with a fresh identifier; later identifiers stay
 // above every loaded one. Returns the state's view.
-ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state);
+// With one key per item in that order (as FileOrderKeys gave them when the day was saved), the
+// items get those keys back, and with them their old drawing order; otherwise they go on top in turn.
+ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys = {});
+
+// The keys of the items in the order ToWorkspaceState writes them: cards, then strokes that have
+// segments, each bottom to top.
+std::vector<ItemKey> FileOrderKeys(const Day& day);
 
 }  // namespace sorvel::model

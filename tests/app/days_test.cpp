@@ -1,5 +1,6 @@
 // Days as the shell keeps them: start-up load, the auto-save on the loop's clock, Ctrl+S and day
-// stepping with their messages, a file that failed to load kept aside, and the save on the way out.
+// stepping with their messages, a file that failed to load kept aside, the save on the way out, and
+// undo and redo through their shortcuts, each day keeping its own history.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -214,6 +215,91 @@ TEST_F(DaysTest, AFailedStepStaysOnTheDayAndStillSaysWhereItWent) {
   EXPECT_EQ(canvas().GetCurrentDate(), kDay);
   EXPECT_EQ(canvas().Day().CardCount(), 1u);
   EXPECT_EQ(slurp(file("2025-03-08")), "not json");
+}
+
+TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
+  start(kDay);
+  auto& day = canvas().Day();
+  const auto lower = addCard("[] milk");
+  canvas().AddStroke({0, 0}, {30, 30}, 7);
+  day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::Now()});
+  ctrl("S");
+  const std::string before = slurp(file("2025-03-07"));
+  std::vector<model::ItemKey> order;
+  for (const auto& [key, item] : day.Items()) order.push_back(key);
+
+  day.RemoveCard(lower);
+  canvas().AddStroke({60, 60}, {90, 60}, 0);
+  ctrl("Right");
+  ctrl("Left");
+  const auto [printed, logged] = ctrl("Z");
+  EXPECT_EQ(printed + logged, "");
+  ctrl("Z");
+  std::vector<model::ItemKey> restored;
+  for (const auto& [key, item] : day.Items()) restored.push_back(key);
+  EXPECT_EQ(restored, order) << "the card is back below the stroke";
+  ::testing::internal::CaptureStdout();
+  driver->Advance(2s);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_EQ(slurp(file("2025-03-07")), before);
+  ctrl("Z");
+  EXPECT_EQ(day.CardCount(), 1u) << "steps from before the save are still there";
+}
+
+TEST_F(DaysTest, EachDayKeepsItsOwnHistory) {
+  start(kDay);
+  addCard("seventh");
+  ctrl("Right");
+  addCard("eighth");
+  canvas().AddStroke({0, 0}, {30, 30}, 0);
+  ctrl("Left");
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().CardCount(), 0u);
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().CardCount(), 0u) << "nothing older on this day";
+  ctrl("Right");
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().SegmentCount(), 0u);
+  EXPECT_EQ(canvas().Day().CardCount(), 1u);
+  window->InjectKey("Y", toolkit::ModControl);
+  EXPECT_EQ(canvas().Day().SegmentCount(), 1u);
+}
+
+TEST_F(DaysTest, TypingIsUndoneRunByRunWhileTheCardHasFocus) {
+  start(kDay);
+  const auto key = addCard("");
+  window->Focus(canvas().CardWidget(key));
+  toolkit::Type(*window, "milk");
+  driver->Advance(1500ms);
+  toolkit::Type(*window, " eggs");
+  auto text = [&] { return canvas().Day().FindCard(key)->Text; };
+  ctrl("Z");
+  EXPECT_EQ(text(), "milk");
+  ctrl("Z");
+  EXPECT_EQ(text(), "");
+  window->InjectKey("Z", toolkit::ModControl | toolkit::ModShift);
+  EXPECT_EQ(text(), "milk");
+  ctrl("Y");
+  EXPECT_EQ(text(), "milk eggs");
+  EXPECT_EQ(canvas().CardWidget(key)->GetText(), "milk eggs");
+  EXPECT_TRUE(canvas().IsDirty());
+}
+
+TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
+  start(kDay);
+  addCard("mine");
+  ctrl("Right");
+  writeFile("2025-03-07", "{\"cards\": [{\"id\": \"card_1\", \"content\": \"theirs\"}]}");
+  ctrl("Left");
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "theirs");
+
+  addCard("after");
+  writeFile("2025-03-08", "not json");
+  ctrl("Right");
+  EXPECT_EQ(canvas().GetCurrentDate(), kDay) << "the failed step stays";
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().CardCount(), 1u) << "the day still shown keeps its history";
 }
 
 }  // namespace

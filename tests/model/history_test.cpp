@@ -1,0 +1,265 @@
+// The undo history of a day: every kind of step undone and redone back to the same file bytes, a
+// long random run undone and redone whole, what groups into one step, the redo branch, the limits,
+// and histories kept across reloads of a day.
+#include "model/history.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/day_histories.h"
+#include "model/workspace_conversion.h"
+#include "storage/workspace_json.h"
+
+namespace sorvel::model {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string encode(const Day& day) {
+  std::string out;
+  EXPECT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, {}, "2025-03-07", 2.5f), out));
+  return out;
+}
+
+std::vector<ItemKey> keys(const Day& day) {
+  std::vector<ItemKey> all;
+  for (const auto& [key, item] : day.Items()) all.push_back(key);
+  return all;
+}
+
+Card card(std::string id, std::string text, float x) {
+  return {std::move(id), std::move(text), {x, 30, 90, 60}, 3, dates::DateTime::FromUnix(1741352602, 500'000'000, 3600)};
+}
+
+// A day with its history listening, on a clock the test moves.
+struct Recorded {
+  explicit Recorded(History::Limits limits = {}) : history([this] { return now; }, limits) {
+    day.AddListener([this](const Change& change) { history.Record(day, change); });
+  }
+  // A stroke as the draw tool makes it: added, drawn on segment by segment, then simplified.
+  ItemKey draw(std::vector<Point> points) {
+    const ItemKey key = *day.AddStroke({0, {{points[0], points[1]}}});
+    for (size_t i = 2; i < points.size(); ++i) day.AppendSegment(key, {points[i - 1], points[i]});
+    day.ReplaceSegments(key, {{points.front(), points.back()}});
+    return key;
+  }
+  void type(ItemKey key, const std::string& text) {
+    day.SetCardText(key, day.FindCard(key)->Text + text);
+    now += 200ms;
+  }
+
+  History::TimePoint now{};
+  Day day;
+  History history;
+};
+
+// A little day with cards and strokes interleaved in the drawing order.
+struct Fixture : Recorded {
+  Fixture() {
+    lower = day.AddCard(card("card_1", "[] milk\n[x] eggs", 0));
+    stroke = *day.AddStroke({0, {{{0, 0}, {10, 10}}, {{10, 10}, {20, 0}}}});
+    upper = day.AddCard(card("card_2", "plain", 90));
+    top = *day.AddStroke({0, {{{50, 50}, {60, 60}}}});
+    now += 2s;
+  }
+  ItemKey lower, stroke, upper, top;
+};
+
+TEST(HistoryTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
+  struct Case {
+    const char* name;
+    void (*change)(Fixture&);
+  };
+  const Case cases[] = {
+      {"card created", [](Fixture& f) { f.day.AddCard(card("card_9", "", 300)); }},
+      {"card moved cell by cell",
+       [](Fixture& f) {
+         for (float x : {30.f, 60.f, 90.f}) f.day.MoveCard(f.lower, {x, 60, 90, 60});
+       }},
+      {"text typed", [](Fixture& f) { f.type(f.upper, " text"); }},
+      {"box ticked", [](Fixture& f) { f.day.SetCardText(f.lower, "[x] milk\n[x] eggs"); }},
+      {"box unticked", [](Fixture& f) { f.day.SetCardText(f.lower, "[] milk\n[] eggs"); }},
+      {"card erased below others", [](Fixture& f) { f.day.RemoveCard(f.lower); }},
+      {"stroke drawn and simplified", [](Fixture& f) { f.draw({{0, 0}, {5, 1}, {10, 0}, {15, 1}}); }},
+      {"stroke erased below others", [](Fixture& f) { f.day.RemoveStroke(f.stroke); }},
+      {"stroke drawn on", [](Fixture& f) { f.day.AppendSegment(f.stroke, {{20, 0}, {30, 5}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const std::string before = encode(f.day);
+    const auto keysBefore = keys(f.day);
+    const size_t steps = f.history.UndoCount();
+    c.change(f);
+    const std::string after = encode(f.day);
+    const auto keysAfter = keys(f.day);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(f.history.UndoCount(), steps + 1) << "one step";
+    ASSERT_TRUE(f.history.Undo(f.day));
+    EXPECT_EQ(encode(f.day), before);
+    EXPECT_EQ(keys(f.day), keysBefore) << "items are back at their places in the drawing order";
+    ASSERT_TRUE(f.history.Redo(f.day));
+    EXPECT_EQ(encode(f.day), after);
+    EXPECT_EQ(keys(f.day), keysAfter);
+    EXPECT_FALSE(f.history.Redo(f.day));
+  }
+}
+
+TEST(HistoryTest, ARandomRunIsUndoneToItsStartAndRedoneToItsEnd) {
+  Recorded r;
+  std::mt19937 rng(20250307);
+  auto pick = [&](auto&& wanted) -> std::optional<ItemKey> {
+    std::vector<ItemKey> found;
+    for (const auto& [key, item] : r.day.Items())
+      if (wanted(item)) found.push_back(key);
+    if (found.empty()) return std::nullopt;
+    return found[rng() % found.size()];
+  };
+  auto isCard = [](const Day::Item& i) { return std::holds_alternative<Card>(i); };
+  auto isStroke = [](const Day::Item& i) { return std::holds_alternative<Stroke>(i); };
+  auto coordinate = [&] { return float(rng() % 600); };
+  r.day.AddCard(card("card_0", "start", 0));
+  r.draw({{0, 0}, {9, 9}, {18, 0}});
+  const std::string first = encode(r.day);
+  const size_t stepsBefore = r.history.UndoCount();
+  for (int i = 0; i < 400; ++i) {
+    r.now += std::chrono::milliseconds(rng() % 1500);
+    switch (rng() % 7) {
+      case 0: r.day.AddCard(card("card_" + std::to_string(i), "", coordinate())); break;
+      case 1:
+        if (auto key = pick(isCard)) r.day.RemoveCard(*key);
+        break;
+      case 2:
+        if (auto key = pick(isCard)) r.day.MoveCard(*key, {coordinate(), coordinate(), 60, 30});
+        break;
+      case 3:
+        if (auto key = pick(isCard)) {
+          std::string text = r.day.FindCard(*key)->Text;
+          if (rng() % 3 == 0 && !text.empty()) text.erase(rng() % text.size(), 1);
+          else text.insert(text.empty() ? 0 : rng() % text.size(), 1, "ab\n[x] "[rng() % 7]);
+          r.day.SetCardText(*key, text);
+        }
+        break;
+      case 4: r.draw({{coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}}); break;
+      case 5:
+        if (auto key = pick(isStroke)) r.day.RemoveStroke(*key);
+        break;
+      case 6:
+        if (auto key = pick(isStroke)) r.day.AppendSegment(*key, {{coordinate(), coordinate()}, {coordinate(), coordinate()}});
+        break;
+    }
+  }
+  const std::string last = encode(r.day);
+  const size_t steps = r.history.UndoCount() - stepsBefore;
+  for (size_t i = 0; i < steps; ++i) ASSERT_TRUE(r.history.Undo(r.day));
+  EXPECT_EQ(encode(r.day), first);
+  while (r.history.Redo(r.day)) {}
+  EXPECT_EQ(encode(r.day), last);
+}
+
+TEST(HistoryTest, TypingGroupsIntoRunsAndTicksStandAlone) {
+  Recorded r;
+  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  const size_t start = r.history.UndoCount();
+  auto texts = [&] {  // every text the undo steps pass through, newest first
+    std::vector<std::string> seen;
+    while (r.history.UndoCount() > start) {
+      r.history.Undo(r.day);
+      seen.push_back(r.day.FindCard(key)->Text);
+    }
+    return seen;
+  };
+  for (char c : std::string("[] milk")) r.type(key, std::string(1, c));
+  r.now += 1001ms;  // a pause longer than a second
+  r.type(key, " and");
+  r.type(key, "\n");  // the line break ends the run
+  r.type(key, "eggs");
+  r.day.SetCardText(key, "[] milk and\neg");  // two characters removed: a run of deletions
+  r.now += 200ms;
+  r.day.SetCardText(key, "[] milk and\ne");
+  r.now += 200ms;
+  r.day.SetCardText(key, "[x] milk and\ne");  // ticked within the second: a step of its own
+  r.now += 200ms;
+  r.type(key, "x");
+  EXPECT_EQ(texts(), (std::vector<std::string>{"[x] milk and\ne", "[] milk and\ne", "[] milk and\neggs",
+                                               "[] milk and\n", "[] milk", ""}));
+}
+
+TEST(HistoryTest, ANewChangeAfterAnUndoDropsTheRedoBranch) {
+  Recorded r;
+  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  r.day.MoveCard(key, {60, 60, 90, 60});
+  r.history.Undo(r.day);
+  EXPECT_EQ(r.history.RedoCount(), 1u);
+  r.day.SetCardText(key, "new");
+  EXPECT_EQ(r.history.RedoCount(), 0u);
+  EXPECT_FALSE(r.history.Redo(r.day));
+  EXPECT_EQ(r.day.FindCard(key)->Area.X, 0);
+  r.history.Undo(r.day);
+  r.history.Undo(r.day);
+  EXPECT_TRUE(r.day.Items().empty());
+}
+
+TEST(HistoryTest, TheOldestStepsGoBeyondEitherLimit) {
+  Recorded few({.Steps = 3});
+  for (int i = 0; i < 5; ++i) few.day.AddCard(card("card_" + std::to_string(i), "", float(i) * 100));
+  EXPECT_EQ(few.history.UndoCount(), 3u);
+  while (few.history.Undo(few.day)) {}
+  EXPECT_EQ(few.day.CardCount(), 2u);
+
+  // Room for one erased 1,000-segment stroke but not two.
+  Recorded small({.Bytes = 24'000});
+  for (int s = 0; s < 2; ++s) {
+    std::vector<Segment> segments(1000, Segment{{float(s), 0}, {1, 1}});
+    small.day.RemoveStroke(*small.day.AddStroke({0, std::move(segments)}));
+  }
+  EXPECT_LE(small.history.Bytes(), 24'000u);
+  EXPECT_EQ(small.history.UndoCount(), 2u) << "the first stroke's steps were dropped";
+  small.history.Undo(small.day);
+  EXPECT_EQ(small.day.SegmentCount(), 1000u) << "the second stroke's erasure was kept";
+}
+
+TEST(HistoryTest, UndoingAStepRecordsNothing) {
+  Recorded r;
+  r.day.AddCard(card("card_1", "", 0));
+  r.history.Undo(r.day);
+  r.history.Redo(r.day);
+  r.history.Undo(r.day);
+  EXPECT_EQ(r.history.UndoCount() + r.history.RedoCount(), 1u);
+}
+
+// A save and a load in between, as stepping to another day and back does.
+TEST(DayHistoriesTest, AReloadedDayKeepsItsKeysAndItsHistory) {
+  History::TimePoint now{};
+  DayHistories histories([&] { return now; });
+  Day day;
+  day.AddListener([&](const Change& change) { histories.Record(day, change); });
+  histories.Show("2025-03-07", day);
+  const ItemKey lower = day.AddCard(card("card_1", "a", 0));
+  day.AddStroke({0, {{{0, 0}, {9, 9}}}});
+  day.AddCard(card("card_2", "b", 30));
+  const std::string before = encode(day);
+  day.RemoveCard(lower);
+  const auto keysLeft = keys(day);
+  auto reload = [&](const std::string& dayText) {
+    storage::WorkspaceState saved = ToWorkspaceState(day, {}, dayText, 2.5f);
+    histories.Leave(dayText, day);
+    LoadWorkspaceState(day, saved, histories.KeysFor(dayText));
+    histories.Show(dayText, day);
+  };
+  reload("2025-03-07");
+  EXPECT_EQ(keys(day), keysLeft) << "the stroke stays between the cards";
+  ASSERT_TRUE(histories.Shown()->Undo(day));
+  EXPECT_EQ(encode(day), before);
+  EXPECT_EQ(day.FindCard(lower)->Text, "a");
+
+  // A content that is not the one left (a save that failed, an edit elsewhere) drops the history.
+  histories.Leave("2025-03-07", day);
+  LoadWorkspaceState(day, ToWorkspaceState(Day{}, {}, "2025-03-07", 2.5f), histories.KeysFor("2025-03-07"));
+  histories.Show("2025-03-07", day);
+  EXPECT_EQ(histories.Shown()->UndoCount() + histories.Shown()->RedoCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sorvel::model
