@@ -43,10 +43,11 @@ e2e_display() {
 }
 
 # e2e_start BINARY [ARGS...]: starts the program with an empty, temporary XDG_CONFIG_HOME;
-# its output goes to $E2E_LOG.
+# its output goes to $E2E_LOG. A later start in the same test keeps that folder and its files, so
+# a restart sees what the run before saved.
 e2e_start() {
   e2e_display
-  E2E_CONFIG=$(mktemp -d)
+  E2E_CONFIG=${E2E_CONFIG:-$(mktemp -d)}
   E2E_LOG=${E2E_LOG:-$E2E_CONFIG/output.log}
   XDG_CONFIG_HOME="$E2E_CONFIG" "$@" >"$E2E_LOG" 2>&1 &
   E2E_PID=$!
@@ -133,10 +134,16 @@ e2e_drag() {
   xdotool mouseup "$button"
 }
 
-# e2e_wait_output LINE [SECONDS]: waits until the program has printed LINE as a whole line.
+# e2e_output_mark: prints how many lines the program has printed so far, for e2e_wait_output.
+e2e_output_mark() {
+  wc -l <"$E2E_LOG"
+}
+
+# e2e_wait_output LINE [SECONDS [MARK]]: waits until the program has printed LINE as a whole line,
+# after its first MARK lines when given, so a line printed again is told from the earlier one.
 e2e_wait_output() {
-  local line=$1 deadline=$((SECONDS + ${2:-5}))
-  until grep -qxF -- "$line" "$E2E_LOG"; do
+  local line=$1 deadline=$((SECONDS + ${2:-5})) mark=${3:-0}
+  until tail -n +$((mark + 1)) "$E2E_LOG" | grep -qxF -- "$line"; do
     ((SECONDS < deadline)) || { cat "$E2E_LOG" >&2; e2e_fail "no '$line' line"; }
     sleep 0.1
   done
@@ -145,6 +152,53 @@ e2e_wait_output() {
 # e2e_expect_running: the program has not exited.
 e2e_expect_running() {
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program exited"
+}
+
+# e2e_close_window: asks the program's window to close the way a window manager's close button
+# does, with a WM_DELETE_WINDOW message. Under Xvfb no window manager can send it and this
+# xdotool has no command for it, so a few lines of Perl speak the X protocol on the display's
+# socket.
+e2e_close_window() {
+  local n=${DISPLAY#*:} protocols delete cookie
+  n=${n%%.*}
+  [[ "${DISPLAY%%:*}" == "" || "${DISPLAY%%:*}" == unix ]] || e2e_fail "cannot close windows on DISPLAY=$DISPLAY"
+  protocols=$(xlsatoms -name WM_PROTOCOLS | cut -f1)
+  delete=$(xlsatoms -name WM_DELETE_WINDOW | cut -f1)
+  [[ -n "$protocols" && -n "$delete" ]] || e2e_fail "the WM_PROTOCOLS and WM_DELETE_WINDOW atoms are not known"
+  cookie=$(xauth list "$DISPLAY" 2>/dev/null | awk '$2 == "MIT-MAGIC-COOKIE-1" { print $3; exit }')
+  perl -MIO::Socket::UNIX -e '
+    my ($path, $window, $protocols, $delete, $cookie) = @ARGV;
+    my $x = IO::Socket::UNIX->new(Peer => $path) or die "cannot connect to $path: $!\n";
+    my ($name, $data) = $cookie eq "" ? ("", "") : ("MIT-MAGIC-COOKIE-1", pack("H*", $cookie));
+    my $pad = sub { "\0" x (-length($_[0]) % 4) };
+    sub take {
+      my ($n, $got) = (shift, "");
+      $x->read($got, $n - length $got, length $got) or die "the X server hung up\n" while length $got < $n;
+      $got;
+    }
+    # Little-endian set-up, then the reply: its status and, in 4-byte units, the rest.
+    $x->print(pack("A1 x v v v v x2", "l", 11, 0, length $name, length $data), $name, $pad->($name), $data, $pad->($data));
+    my ($ok, $reasonLength, $rest) = unpack("C C x4 v", take(8));
+    my $body = take(4 * $rest);
+    die "the X server refused the connection: " . substr($body, 0, $reasonLength) . "\n" unless $ok == 1;
+    # SendEvent of a ClientMessage, then GetInputFocus, whose reply says the event has gone out.
+    $x->print(pack("C C v V V", 25, 0, 11, $window, 0), pack("C C v V V V V x12", 33, 32, 0, $window, $protocols, $delete, 0));
+    $x->print(pack("C x v", 43, 1));
+    my ($kind, $code) = unpack("C C", take(32));
+    die "the X server answered with error $code\n" unless $kind == 1;
+  ' "/tmp/.X11-unix/X$n" "$E2E_WID" "$protocols" "$delete" "$cookie" || e2e_fail "could not ask the window to close"
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end by itself; it must end with status 0.
+e2e_wait_exit() {
+  local deadline=$((SECONDS + ${1:-5})) status=0
+  while kill -0 "$E2E_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || e2e_fail "the program is still running"
+    sleep 0.1
+  done
+  wait "$E2E_PID" || status=$?
+  E2E_PID=""
+  ((status == 0)) || { cat "$E2E_LOG" >&2; e2e_fail "the program exited with status $status"; }
 }
 
 # e2e_stop: ends the program if it still runs.
