@@ -99,6 +99,16 @@ void Days::replay(bool (model::History::*step)(model::Day&)) {
   canvas_->Refresh();
 }
 
+bool Days::SwitchTo(const dates::DateTime& date) {
+  if (auto saved = Save(); !saved) log({"Failed to save workspace:", saved.error().Message});
+  if (auto loaded = Load(date); !loaded) {
+    log({"Failed to load workspace for", date.DayText(), ":", loaded.error().Message});
+    return false;
+  }
+  print({"Switched to workspace:", date.DayText()});
+  return true;
+}
+
 void Days::SaveIfChanged() {
   if (canvas_->IsDirty()) AutoSave();
 }

@@ -35,6 +35,8 @@ class Days {
   void SaveManually();
   // Ctrl+Left (-1) and Ctrl+Right (+1): save, then load the neighbouring day at the same clock time.
   void Step(int days);
+  // A day picked in the calendar: save, load it; true when it is shown now.
+  bool SwitchTo(const dates::DateTime& date);
   // The last save on the way out: only when the day changed since it was saved or loaded.
   void SaveIfChanged();
 

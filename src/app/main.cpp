@@ -47,10 +47,11 @@ int main() {
   mainWindow = window;
   const dates::DateTime today = dates::DateTime::Now();
   auto days = app::setupDays(today);
-  // The canvas at the bottom, the toolbar on top; the frame will go between them.
+  auto frame = app::setupBorderAndCalendar(today, days);
+  // The canvas at the bottom, the frame over it, the toolbar on top (over the frame's side tab).
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
-      std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), app::setupToolbar(days->CanvasPtr())});
+      std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame, app::setupToolbar(days->CanvasPtr())});
   app::setupKeyboardShortcuts(*window, days);
   window->SetContent(layers);
   window->ShowAndRun();

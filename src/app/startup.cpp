@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "assets/assets.h"
 #include "tools/tool_type.h"
+#include "ui/calendar.h"
 
 namespace sorvel::app {
 
@@ -38,6 +39,23 @@ std::shared_ptr<Days> setupDays(const dates::DateTime& today) {
   });
   days->LoadToday(today);
   return days;
+}
+
+std::shared_ptr<ui::MetaballBorder> setupBorderAndCalendar(const dates::DateTime& today, const std::shared_ptr<Days>& days) {
+  auto frame = ui::NewMetaballBorder(BorderColor);
+  frame->SetCurrentDate(today);
+  std::weak_ptr<Days> weakDays = days;
+  std::weak_ptr<ui::MetaballBorder> weakFrame = frame;
+  frame->SetCalendarContent(ui::NewCalendarContent(today, [weakDays, weakFrame](const dates::DateTime& picked) {
+    auto d = weakDays.lock();
+    auto f = weakFrame.lock();
+    if (!d || !f || !d->SwitchTo(picked)) return;
+    if (f->BottomTabExpanded()) f->ToggleCalendar();
+  }));
+  days->SetOnDayShown([weakFrame](const dates::DateTime& shown) {
+    if (auto f = weakFrame.lock()) f->SetCurrentDate(shown);
+  });
+  return frame;
 }
 
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {

@@ -12,7 +12,10 @@
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
+#include "toolkit/layout.h"
+#include "toolkit/object_group.h"
 #include "toolkit/window.h"
+#include "ui/frame.h"
 
 namespace sorvel::app {
 namespace {
@@ -300,6 +303,62 @@ TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
   EXPECT_EQ(canvas().GetCurrentDate(), kDay) << "the failed step stays";
   ctrl("Z");
   EXPECT_EQ(canvas().Day().CardCount(), 1u) << "the day still shown keeps its history";
+}
+
+// The calendar in the frame, opened by a tap on the bottom tab of a 600 × 500 window: its panel
+// sits at (210, 250), 180 × 220, March 2025 starting on a Saturday after six blanks.
+class CalendarPickTest : public DaysTest {
+ protected:
+  void open() {
+    start(kDay);
+    frame = setupBorderAndCalendar(kDay, days);
+    window->SetContent(std::make_shared<toolkit::ObjectGroup>(
+        toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame}));
+    window->Render();
+    toolkit::Tap(*window, {300, 485});
+    driver->Advance(1s);
+    window->Render();
+    ASSERT_TRUE(frame->BottomTabExpanded());
+  }
+  // Taps the day's cell and returns what was printed and logged.
+  std::pair<std::string, std::string> pick(int day) {
+    const int index = 6 + day - 1;
+    const float cell = 180.f / 7;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    toolkit::Tap(*window, {210 + (index % 7) * cell + cell / 2, 250 + 85.5f + (index / 7) * 24 + 11});
+    driver->Advance(1s);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {::testing::internal::GetCapturedStdout(), err};
+  }
+  std::shared_ptr<ui::MetaballBorder> frame;
+};
+
+TEST_F(CalendarPickTest, APickedDayIsShownOnTheFrameAndClosesThePanel) {
+  open();
+  addCard("left behind");
+  const auto [printed, logged] = pick(10);
+  EXPECT_EQ(printed, "Switched to workspace: 2025-03-10\n");
+  EXPECT_EQ(logged, "");
+  EXPECT_EQ(canvas().GetCurrentDate().DayText(), "2025-03-10");
+  EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 10 - Monday");
+  EXPECT_FALSE(frame->BottomTabExpanded());
+  EXPECT_NE(slurp(file("2025-03-07")).find("left behind"), std::string::npos) << "the day left was saved";
+  ctrl("Right");
+  EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 11 - Tuesday") << "the frame follows the keyboard too";
+}
+
+TEST_F(CalendarPickTest, APickWhoseLoadFailsChangesNothingAndKeepsThePanelOpen) {
+  writeFile("2025-03-12", "{ not json");
+  open();
+  const auto [printed, logged] = pick(12);
+  EXPECT_EQ(printed, "");
+  EXPECT_NE(logged.find("Failed to load workspace for 2025-03-12 : failed to unmarshal workspace state: "),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
+  EXPECT_TRUE(frame->BottomTabExpanded());
 }
 
 }  // namespace
