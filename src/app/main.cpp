@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/cli.h"
 #include "app/exit_signals.h"
 #include "app/messages.h"
 #include "app/startup.h"
@@ -15,8 +16,9 @@
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace sorvel;
+  if (auto code = app::runCommandLine(argc, argv)) return *code;
   std::weak_ptr<toolkit::Window> mainWindow;
   auto exitSignals = std::make_optional<app::ExitSignals>([&mainWindow] {
     // Before the application exists there is nothing to save.

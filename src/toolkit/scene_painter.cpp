@@ -22,13 +22,13 @@ PaintTarget PaintTarget::Clipped(cairo_t* cr, std::span<const Rect> dev, int ori
   return t;
 }
 
-ScenePainter::ScenePainter(Extent window, float scale, bool fresh)
-    : window_{0, 0, window.Width, window.Height}, scale_(scale), fresh_(fresh) {}
+ScenePainter::ScenePainter(Extent window, float scale, bool fresh, bool layers)
+    : window_{0, 0, window.Width, window.Height}, scale_(scale), fresh_(fresh), layers_(layers) {}
 
 void ScenePainter::PaintNode(PaintTarget& target, const SceneObject& object, Point parentAbs) const {
   if (!object.Visible()) return;
   Point abs = parentAbs + object.Position();
-  if (const ObjectGroup* group = object.AsGroup(); group && group->Cached()) {
+  if (const ObjectGroup* group = object.AsGroup(); group && group->Cached() && layers_) {
     PaintCached(target, *group, abs);
     return;
   }

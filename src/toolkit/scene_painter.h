@@ -38,8 +38,9 @@ struct PaintTarget {
 
 class ScenePainter {
  public:
-  // `fresh`: trust no recorded area or kept layer, as a capture from scratch must.
-  ScenePainter(Extent window, float scale, bool fresh);
+  // `fresh`: trust no recorded area or kept layer, as a capture from scratch must. Without
+  // `layers`, cached groups paint straight into the target, as vector targets need.
+  ScenePainter(Extent window, float scale, bool fresh, bool layers = true);
 
   // Paints `object` and its subtree; `parentAbs` is its parent's top-left in window units.
   void PaintNode(PaintTarget& target, const SceneObject& object, Point parentAbs) const;
@@ -53,6 +54,7 @@ class ScenePainter {
   Rect window_;
   float scale_;
   bool fresh_;
+  bool layers_;
 };
 
 }  // namespace sorvel::toolkit

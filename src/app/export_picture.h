@@ -1,0 +1,32 @@
+// Pictures of a day: its cards and strokes as the canvas draws them, cropped to the content's
+// bounding box plus one grid cell, rendered by a headless window (no display needed).
+#pragma once
+
+#include <cstdio>
+#include <expected>
+#include <string>
+
+#include "geometry/geometry.h"
+#include "storage/workspace.h"
+
+namespace sorvel::app {
+
+struct PictureOptions {
+  // Device pixels per world unit (PNG only: a PDF's unit is the point).
+  float Scale = 2;
+  bool Grid = true;
+};
+
+// The world rectangle a picture of the state's content shows: the bounding box of its cards and
+// strokes (the origin for an empty day), widened to whole units and by one grid cell on each side.
+geometry::Rect PictureBounds(const storage::WorkspaceState& state);
+
+// Writes the picture as an opaque PNG.
+std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& state, const PictureOptions& options,
+                                                 FILE* stream);
+// Writes the picture as a one-page PDF of the content's size, one point per world unit, with
+// vector lines and real text.
+std::expected<void, std::string> WritePdfPicture(const storage::WorkspaceState& state, const PictureOptions& options,
+                                                 FILE* stream);
+
+}  // namespace sorvel::app
