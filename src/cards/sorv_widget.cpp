@@ -40,21 +40,11 @@ size_t byteOffset(std::string_view s, int64_t pos) {
   return i;
 }
 
-bool isSpace(char32_t c) {
-  switch (c) {
-    case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return (c >= 0x09 && c <= 0x0D) || (c >= 0x2000 && c <= 0x200A);
-  }
-}
-
 std::string_view trimLeadingSpace(std::string_view s) {
   size_t begin = 0;
   while (begin < s.size()) {
     auto [cp, len] = decodeAt(s, begin);
-    if (!isSpace(cp)) break;
+    if (!unicode::IsSpace(cp)) break;
     begin += len;
   }
   return s.substr(begin);
@@ -68,7 +58,7 @@ std::string_view trimSpace(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     auto [cp, len] = decodeAt(s, i);
     i += len;
-    if (!isSpace(cp)) end = i;
+    if (!unicode::IsSpace(cp)) end = i;
   }
   return s.substr(0, end);
 }

@@ -14,23 +14,11 @@ namespace sorvel::storage {
 
 namespace {
 
-// The white space a card trims from its lines, so a line counts here exactly when the card shows
-// it as an unticked item.
-bool isSpace(char32_t c) {
-  switch (c) {
-    case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return (c >= 0x09 && c <= 0x0D) || (c >= 0x2000 && c <= 0x200A);
-  }
-}
-
 std::string_view withoutLeadingSpace(std::string_view line) {
   size_t at = 0;
   while (at < line.size()) {
     const unicode::Decoded d = unicode::Decode(line, at);
-    if (!d.Valid || !isSpace(d.CodePoint)) break;
+    if (!d.Valid || !unicode::IsSpace(d.CodePoint)) break;
     at += d.Length;
   }
   return line.substr(at);

@@ -82,4 +82,15 @@ inline void Append(std::string& out, char32_t cp) {
   out.append(buf, Encode(cp, buf));
 }
 
+// Unicode white space (the White_Space property), which card lines are trimmed of.
+inline bool IsSpace(char32_t c) {
+  switch (c) {
+    case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return (c >= 0x09 && c <= 0x0D) || (c >= 0x2000 && c <= 0x200A);
+  }
+}
+
 }  // namespace sorvel::unicode
