@@ -2,6 +2,7 @@
 // of overlapping three-row cards, as model records, and points where the erase tool finds nothing.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -64,6 +65,28 @@ inline model::Card WallCard(int i) {
 // Cards first, then strokes spread over `area`, as a day comes out of its file.
 inline void FillDay(model::Day& day, int segments, int cards, unsigned seed = 7, Extent area = FullHD) {
   for (int i = 0; i < cards; ++i) day.AddCard(WallCard(i));
+  for (model::Stroke& stroke : RandomWalkStrokes(segments, area, seed)) day.AddStroke(std::move(stroke));
+}
+
+// The area that holds `segments` at the density of 100,000 segments over 3 × 3 screens, in the
+// screen's proportions: the same amount on screen whatever the size of the day.
+inline Extent SpreadArea(int segments) {
+  const float k = 3 * std::sqrt(float(segments) / 100'000);
+  return {FullHD.Width * k, FullHD.Height * k};
+}
+
+// Card i of `count` in a grid of cells about as wide as tall over `area`, each card at its cell's
+// corner; cards overlap only when cells are smaller than a card.
+inline model::Card SpreadCard(int i, int count, Extent area) {
+  const int columns = std::max(1, int(std::ceil(std::sqrt(count * area.Width / area.Height))));
+  const int rows = (count + columns - 1) / columns;
+  const float cellW = area.Width / columns, cellH = area.Height / float(rows);
+  return {"card_" + std::to_string(i), CardText(3), {(i % columns) * cellW, float(i / columns) * cellH, 150, 90}, 0, {}};
+}
+
+// Cards first, then strokes, both spread over `area`.
+inline void FillSpreadDay(model::Day& day, int segments, int cards, Extent area, unsigned seed = 7) {
+  for (int i = 0; i < cards; ++i) day.AddCard(SpreadCard(i, cards, area));
   for (model::Stroke& stroke : RandomWalkStrokes(segments, area, seed)) day.AddStroke(std::move(stroke));
 }
 

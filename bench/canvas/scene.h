@@ -14,9 +14,8 @@
 namespace sorvel::bench {
 
 struct Scene {
-  // `segments` of random-walk strokes over `cards` wall cards, shown unless `show` is false (the
-  // window then waits for whatever canvas the caller gives it).
-  explicit Scene(int segments, int cards = 0, bool show = true, toolkit::Extent size = FullHD)
+  // The window and a canvas with an empty day, not shown yet.
+  explicit Scene(toolkit::Extent size = FullHD)
       : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(1)) {
     // Before any window, as the program does, so cards get the planner's font.
     app.SetTheme(theme::NewSorvelTheme());
@@ -24,10 +23,33 @@ struct Scene {
     window->Resize(size);
     window->SetPadded(false);
     canvas = canvas::NewSorvelCanvas();
+  }
+
+  // `segments` of random-walk strokes over `cards` wall cards, shown unless `show` is false (the
+  // window then waits for whatever canvas the caller gives it).
+  explicit Scene(int segments, int cards = 0, bool show = true, toolkit::Extent size = FullHD) : Scene(size) {
     FillDay(canvas->Day(), segments, cards);
-    if (!show) return;
+    if (show) Show();
+  }
+
+  void Show() {
     window->SetContent(canvas);
     window->Show();
+  }
+
+  // Shows the canvas with the middle of the world's `area` (from the origin) in the middle of the
+  // window, at scale 1.
+  void ShowMiddleOf(Extent area) {
+    const toolkit::Extent size = window->Size();
+    canvas->Offset = {(size.Width - area.Width) / 2, (size.Height - area.Height) / 2};
+    Show();
+  }
+
+  // The world area the window shows.
+  Rect Shown() const {
+    const toolkit::Extent size = window->Size();
+    return {-canvas->Offset.X / canvas->Scale, -canvas->Offset.Y / canvas->Scale, size.Width / canvas->Scale,
+            size.Height / canvas->Scale};
   }
 
   toolkit::App app;
