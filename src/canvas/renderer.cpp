@@ -78,13 +78,23 @@ class sorvelRenderer : public toolkit::WidgetView {
       if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
       if (rescaled) run->Refresh();
     }
+    // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
+    // then reports the moves of the few in view only.
+    const geometry::Rect viewport{0, 0, size.Width, size.Height};
     for (const auto& [key, view] : canvas.cardViews) {
       const model::Card* card = canvas.day.FindCard(key);
       if (!card) continue;
       const geometry::Rect area = view.DisplayArea.value_or(card->Area);
       const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
-      if (view.Widget->Position() != screenPos) view.Widget->Move(screenPos);
-      view.Widget->Resize({area.Width * scale, area.Height * scale});
+      const Extent screenSize{area.Width * scale, area.Height * scale};
+      toolkit::SceneObject& widget = *view.Widget;
+      if (!model::BoxesMeet({screenPos.X, screenPos.Y, screenSize.Width, screenSize.Height}, viewport)) {
+        if (widget.Visible()) widget.Hide();
+        continue;
+      }
+      if (widget.Position() != screenPos) widget.Move(screenPos);
+      widget.Resize(screenSize);
+      if (!widget.Visible()) widget.Show();
     }
   }
 

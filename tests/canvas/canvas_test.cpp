@@ -245,6 +245,21 @@ TEST(CanvasViewTest, DrawsItemsInTheDaysOrder) {
   EXPECT_EQ(w.window->Render().At(90, 100), theme::CardBg);
 }
 
+TEST(CanvasViewTest, CardsOffScreenAreHiddenAndShowWhenPannedIntoView) {
+  CanvasWindow w;
+  auto& c = *w.canvas;
+  const auto key = c.Day().AddCard({"card", "", {900, 90, 90, 60}, 0, {}});
+  c.Refresh();
+  w.window->Render();
+  EXPECT_FALSE(c.CardWidget(key)->Visible());
+  toolkit::Drag(*w.window, {550, 300}, {100, 300}, 15, MouseButton::Secondary);  // the sheet moves 450 left
+  const auto& frame = w.window->Render();
+  EXPECT_TRUE(c.CardWidget(key)->Visible());
+  EXPECT_EQ(c.CardWidget(key)->Position(), (Point{450, 90}));
+  EXPECT_EQ(frame.At(495, 125), theme::CardBg);
+  EXPECT_EQ(frame.At(440, 125), theme::GridBg) << "nothing left of the card";
+}
+
 TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   CanvasWindow w;
   auto& c = *w.canvas;
