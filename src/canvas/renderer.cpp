@@ -75,6 +75,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     const bool rescaled = scale != contentScale;
     contentScale = scale;
     for (const auto& [key, run] : canvas.runs) {
+      // Most runs between the cards of a busy day are empty; they catch up when they fill.
+      if (run->Empty()) continue;
       if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
       if (rescaled) run->Refresh();
     }
@@ -92,9 +94,10 @@ class sorvelRenderer : public toolkit::WidgetView {
         if (widget.Visible()) widget.Hide();
         continue;
       }
+      // Shown before it moves, so the move itself carries where it lands into a panned layer.
+      if (!widget.Visible()) widget.Show();
       if (widget.Position() != screenPos) widget.Move(screenPos);
       widget.Resize(screenSize);
-      if (!widget.Visible()) widget.Show();
     }
   }
 

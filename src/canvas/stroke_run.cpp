@@ -128,13 +128,20 @@ toolkit::Rect strokeRun::PaintBounds() const {
   return {Position().X + local.X, Position().Y + local.Y, local.Width, local.Height};
 }
 
+void strokeRun::followView() {
+  if (Position() != canvas_.Offset) Move(canvas_.Offset);
+}
+
 void strokeRun::Changed(const Rect& world) {
+  followView();
   bounds_ = empty_ ? world : model::BoxUnion(bounds_, world);
   empty_ = false;
+  if (!Visible()) Show();
   InvalidateArea(toLocal(world));
 }
 
 void strokeRun::Rebound() {
+  followView();
   empty_ = true;
   const auto& items = canvas_.Day().Items();
   for (auto it = items.upper_bound(after_); it != items.end() && Holds(it->first); ++it) {
@@ -145,6 +152,9 @@ void strokeRun::Rebound() {
       empty_ = false;
     }
   }
+  // Hidden while empty, so the pan that leaves it behind still counts as a shift of everything.
+  if (empty_ && Visible()) Hide();
+  if (!empty_ && !Visible()) Show();
 }
 
 void strokeRun::Paint(cairo_t* cr) const {

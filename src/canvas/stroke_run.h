@@ -23,6 +23,7 @@ class strokeRun : public toolkit::SceneObject {
   bool Holds(model::ItemKey key) const { return key > after_ && (!before_ || key < *before_); }
   const SorvelCanvas& Canvas() const { return canvas_; }
   const geometry::Rect& WorldBounds() const { return bounds_; }
+  bool Empty() const { return empty_; }
 
   // The strokes changed inside `world`: that part is drawn again.
   void Changed(const geometry::Rect& world);
@@ -34,6 +35,9 @@ class strokeRun : public toolkit::SceneObject {
 
  private:
   toolkit::Rect toLocal(const geometry::Rect& world) const;
+  // An empty run is hidden and not moved by pans; it takes the world origin's place before it
+  // draws again.
+  void followView();
 
   const SorvelCanvas& canvas_;
   model::ItemKey after_;
