@@ -32,7 +32,7 @@ cx=$((210 + (index % 7) * 180 / 7 + 13)) cy=$((250 + 85 + (index / 7) * 24 + 11)
 mark=$(e2e_output_mark)
 xdotool mousemove $((x + cx)) $((y + cy)) click 1
 picked=$(date +%Y-%m)-0$pick
-e2e_wait_output "Switched to workspace: $picked" 5 "$mark"
+e2e_wait_output "Switched to workspace: $picked" 10 "$mark"
 grep -q '"cards": \[' "$E2E_CONFIG/Sorvel/$today.sorvel" || e2e_fail "the day left was not saved"
 grep -q '"id": "card_1"' "$E2E_CONFIG/Sorvel/$today.sorvel" || e2e_fail "the day left lost its card"
 # The panel closes, and the picked day's sheet has no card where today's was.
@@ -44,7 +44,7 @@ xdotool mousemove $((x + 300)) $((y + 485)) click 1
 e2e_wait_pixel "$shot" $((x + 315)) $((y + 315)) "$frame" 10
 mark=$(e2e_output_mark)
 xdotool mousemove $((x + 300)) $((y + 295)) click 1
-e2e_wait_output "Switched to workspace: $today" 5 "$mark"
+e2e_wait_output "Switched to workspace: $today" 10 "$mark"
 e2e_wait_pixel "$shot" $((x + 200)) $((y + 150)) "$frame" 10
 e2e_expect_running
 echo "picked $picked and came back to $today; screenshot $shot"

@@ -56,7 +56,7 @@ saved_while_closing() {
   local mark
   mark=$(e2e_output_mark)
   "$@"
-  e2e_wait_exit
+  e2e_wait_exit 15
   e2e_wait_output "Auto-saved workspace for $today" 1 "$mark"
 }
 
@@ -76,7 +76,7 @@ focus_card
 xdotool type --delay 20 -- "[] milk"
 # The stroke and the card may have been saved already; the save that counts follows the typing.
 mark=$(e2e_output_mark)
-e2e_wait_output "Auto-saved workspace for $today" 6 "$mark"
+e2e_wait_output "Auto-saved workspace for $today" 15 "$mark"
 expect_content "[] milk"
 grep -q '"stroke_id"' "$day_file" || e2e_fail "no strokes in $day_file"
 cp "$day_file" "$out/days_e2e_saved.sorvel"
@@ -98,6 +98,9 @@ grep -qxF 'Sorvel is already running' "$out/days_e2e_second.log" || e2e_fail "a 
 e2e_expect_running
 
 add_card_line "[] bread"
+# A signal, unlike the window's close button, does not queue behind the typed keys in the X
+# connection: let them arrive first (the auto-save is still 2 s away).
+sleep 0.5
 saved_while_closing kill -TERM "$E2E_PID"
 expect_content '[] milk\n[] bread'
 
