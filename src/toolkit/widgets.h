@@ -15,7 +15,7 @@ namespace sorvel::toolkit {
 // Low importance has no fill; medium the theme's button colour; high the primary colour.
 enum class Importance { Low, Medium, High };
 
-class Button : public Widget, public Tappable, public Hoverable, public CursorProvider {
+class Button : public Widget, public Tappable, public Draggable, public Hoverable, public CursorProvider {
  public:
   Button(std::string label, std::shared_ptr<const NamedResource> icon, std::function<void()> onTapped);
 
@@ -27,6 +27,10 @@ class Button : public Widget, public Tappable, public Hoverable, public CursorPr
   bool Hovered() const { return hovered_; }
 
   void Tapped(const PointEvent& event) override;
+  // A drag that starts on a button is the button's and does nothing, so it never draws or pans
+  // whatever lies beneath.
+  void Dragged(const DragEvent&) override {}
+  void DragEnd() override {}
   void MouseIn(const PointEvent& event) override;
   void MouseMoved(const PointEvent& event) override;
   void MouseOut() override;

@@ -179,6 +179,18 @@ TEST_F(ToolbarTest, ADragBesideTheColumnPansTheCanvas) {
   }
 }
 
+TEST_F(ToolbarTest, ADragThatStartsOnAButtonNeitherDrawsNorPans) {
+  open();
+  tap(tools::ToolDraw);
+  const toolkit::Button& b = button(tools::ToolDraw);
+  const Point from = b.AbsolutePosition() + Point{17, 17};
+  toolkit::Drag(*window, from, {from.X + 120, from.Y + 40}, 12);
+  toolkit::Drag(*window, from, {from.X + 120, from.Y + 40}, 12, toolkit::MouseButton::Secondary);
+  EXPECT_TRUE(canvas->Day().Items().empty()) << "a stroke was drawn from under the toolbar";
+  EXPECT_EQ(canvas->Offset, (Point{0, 0}));
+  EXPECT_EQ(canvas->CurrentTool, tools::ToolDraw);
+}
+
 TEST_F(ToolbarTest, OnlyTheChosenButtonIsFilledWithThePrimaryColour) {
   open();
   tap(tools::ToolDraw);
