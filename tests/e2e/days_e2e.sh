@@ -28,8 +28,10 @@ open_day() {
 # expect_day CARD_PIXEL STROKE_PIXEL: the sheet shows those colours inside the card's place and
 # on the stroke's line.
 expect_day() {
+  # Where the window sits is read again: a new window may still be settling when it first shows.
+  read -r E2E_WIDTH E2E_HEIGHT x y < <(e2e_geometry)
   e2e_wait_pixel "$shot" $((x + 250)) $((y + 105)) "$1"
-  [[ $(e2e_pixel "$shot" $((x + 250)) $((y + 405))) == "$2" ]] || e2e_fail "stroke place is not $2"
+  e2e_wait_pixel "$shot" $((x + 250)) $((y + 405)) "$2" 5
 }
 
 # focus_card: a click in the card's empty lower part puts the caret at the end of its text.
