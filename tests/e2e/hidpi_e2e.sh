@@ -21,6 +21,8 @@ e2e_expect_size 1200 1000
 x=$E2E_X y=$E2E_Y
 shot=$out/hidpi_e2e.png
 e2e_wait_pixel "$shot" $((x + 100)) $((y + 60)) "$line"
+# The first frames of a new window may still be settling: wait for the bottom of the frame too.
+e2e_wait_pixel "$shot" $((x + 1195)) $((y + 995)) "0,31,45" 5
 for row in 58 62 118 122; do
   [[ $(e2e_pixel "$shot" $((x + 100)) $((y + row))) == "$sheet" ]] || e2e_fail "row $row is not sheet"
 done
