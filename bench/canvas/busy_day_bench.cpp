@@ -237,25 +237,7 @@ void BM_EraseStroke(benchmark::State& state) {
   win.InjectMouseButton(scene->canvas->WorldToScreen(rest[0]), MouseButton::Primary, true);
   win.InjectMouseMove(scene->canvas->WorldToScreen(rest[1]));
   if (day.SegmentCount() != segments) return state.SkipWithError("erased at the start");
-  size_t i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const Point p = targets[i++ % targets.size()];
-    const auto hit = day.TopmostSegmentNear(p, tools::EraseTool::Reach);
-    if (!hit) return state.SkipWithError("target stroke missing");
-    const model::Stroke erased = *day.FindStroke(hit->Stroke);
-    const Point pointer = scene->canvas->WorldToScreen(p);
-    state.ResumeTiming();
-
-    win.InjectMouseMove(pointer);
-    benchmark::DoNotOptimize(win.Render());
-
-    state.PauseTiming();
-    if (day.FindStroke(hit->Stroke)) return state.SkipWithError("nothing erased");
-    day.AddStroke(erased, hit->Stroke);
-    win.Render();
-    state.ResumeTiming();
-  }
+  bench::TimeStrokeErasures(state, *scene->canvas, win, targets);
   win.InjectMouseButton(scene->canvas->WorldToScreen(rest[1]), MouseButton::Primary, false);
   state.counters["strokes_off_cards"] = double(found.size());
 }

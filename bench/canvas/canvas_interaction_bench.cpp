@@ -52,25 +52,8 @@ void BM_EraseStepErasesStroke(benchmark::State& state) {
   win.InjectMouseButton(rest[0], MouseButton::Primary, true);
   win.InjectMouseMove(rest[1]);
   if (day.SegmentCount() != size_t(state.range(0))) return state.SkipWithError("erased at the start");
-  size_t i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const geometry::Point p = targets[i++ % targets.size()];
-    const auto hit = day.TopmostSegmentNear(p, tools::EraseTool::Reach);
-    if (!hit) return state.SkipWithError("target stroke missing");
-    const model::Stroke erased = *day.FindStroke(hit->Stroke);
-    state.ResumeTiming();
-
-    win.InjectMouseMove(p);
-    benchmark::DoNotOptimize(win.Render());
-
-    state.PauseTiming();
-    if (day.FindStroke(hit->Stroke)) return state.SkipWithError("nothing erased");
-    day.AddStroke(erased, hit->Stroke);
-    win.Render();
-    state.ResumeTiming();
-  }
-  win.InjectMouseButton(targets[(i - 1) % targets.size()], MouseButton::Primary, false);
+  bench::TimeStrokeErasures(state, *scene.canvas, win, targets);
+  win.InjectMouseButton(rest[1], MouseButton::Primary, false);
 }
 BENCHMARK(BM_EraseStepErasesStroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

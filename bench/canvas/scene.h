@@ -2,7 +2,10 @@
 // benchmarks drive it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "day_fixture.h"
@@ -10,6 +13,7 @@
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
 #include "toolkit/window.h"
+#include "tools/erase_tool.h"
 
 namespace sorvel::bench {
 
@@ -56,5 +60,31 @@ struct Scene {
   std::shared_ptr<toolkit::Window> window;
   std::shared_ptr<canvas::SorvelCanvas> canvas;
 };
+
+// Times erase-tool drag steps (the button already down), each over one of `targets` (world points
+// on strokes), with its frame; each erased stroke is put back at its place untimed.
+inline void TimeStrokeErasures(benchmark::State& state, canvas::SorvelCanvas& canvas, toolkit::Window& win,
+                               const std::vector<geometry::Point>& targets) {
+  model::Day& day = canvas.Day();
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const geometry::Point p = targets[i++ % targets.size()];
+    const auto hit = day.TopmostSegmentNear(p, tools::EraseTool::Reach);
+    if (!hit) return state.SkipWithError("target stroke missing");
+    const model::Stroke erased = *day.FindStroke(hit->Stroke);
+    const geometry::Point pointer = canvas.WorldToScreen(p);
+    state.ResumeTiming();
+
+    win.InjectMouseMove(pointer);
+    benchmark::DoNotOptimize(win.Render());
+
+    state.PauseTiming();
+    if (day.FindStroke(hit->Stroke)) return state.SkipWithError("nothing erased");
+    day.AddStroke(erased, hit->Stroke);
+    win.Render();
+    state.ResumeTiming();
+  }
+}
 
 }  // namespace sorvel::bench
