@@ -10,6 +10,7 @@
 #include "app/png_writer.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
+#include "canvas/grid.h"
 #include "model/workspace_conversion.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"

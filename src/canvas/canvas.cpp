@@ -14,7 +14,7 @@ float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize)
 SorvelCanvas::SorvelCanvas()
     : StrokeColor(theme::InkGrey), currentDate(dates::DateTime::Now()) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
-  Grid = BoxGridPattern(*this, GridSize, theme::GridLine, theme::GridBg);
+  Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
   content = std::make_shared<toolkit::ObjectGroup>();
   // Pans shift the cached layer instead of drawing every line again.
   content->SetCached(true);

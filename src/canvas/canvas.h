@@ -29,6 +29,7 @@ class SorvWidget;
 
 namespace sorvel::canvas {
 
+class GridPattern;
 class strokeRun;
 
 using toolkit::Color;
@@ -63,14 +64,11 @@ class SorvelCanvas : public toolkit::Widget,
   ~SorvelCanvas() override;
 
   // The background grid, below everything else.
-  std::shared_ptr<toolkit::RasterShape> Grid;
+  std::shared_ptr<GridPattern> Grid;
   // Screen position of the world origin.
   Point Offset;
   // Screen units per world unit; only a loaded workspace changes it.
   float Scale = 1;
-  // Physical pixels per screen unit, taken at every layout; the grid uses it to place its raster
-  // and to draw it outside a window.
-  float DeviceScale = 0;
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;
   // Width of a regular stroke line, world units.
@@ -152,7 +150,8 @@ class SorvelCanvas : public toolkit::Widget,
   strokeRun& runHolding(model::ItemKey key) const;
 
   model::Day day;
-  // The ghost rectangle, then the first stroke run, then each card with the stroke run above it.
+  // The grid, the ghost rectangle, then the first stroke run, then each card with the stroke run
+  // above it. Cached, and opaque thanks to the grid, so a pan shifts one layer and copies it out.
   std::shared_ptr<toolkit::ObjectGroup> content;
   std::unordered_map<model::ItemKey, CardView> cardViews;
   // Stroke runs by the key of the card below them (0 for the first run).
@@ -164,7 +163,6 @@ class SorvelCanvas : public toolkit::Widget,
   Point panStart;
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging = false;
-  float lastScale = 0;
   dates::DateTime currentDate;
   bool isDirty = false;
   std::function<void()> onDirty;

@@ -2,6 +2,7 @@
 // stroke run that draws the strokes lying between them straight from the model, so the scene
 // follows the day's drawing order with a handful of objects. Positions are left to the view.
 #include "canvas/canvas.h"
+#include "canvas/grid.h"
 #include "canvas/stroke_run.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
@@ -112,7 +113,7 @@ void SorvelCanvas::clearScene() {
   runs.clear();
   auto first = std::make_shared<strokeRun>(*this, 0, std::nullopt);
   runs.emplace(0, first);
-  content->SetObjects({ghostRect, first});
+  content->SetObjects({Grid, ghostRect, first});
 }
 
 }  // namespace sorvel::canvas

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "toolkit/window.h"
+#include "toolkit/object_group.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -30,10 +30,6 @@ double LineSpacing(double cellUnits, double deviceScale) {
     while (spacing * devScale < MinLinePitchPixels) spacing *= 2;
   }
   return spacing;
-}
-
-double RasterPeriod(double cellUnits, double deviceScale) {
-  return LineSpacing(cellUnits, std::min(1.0, effectiveDeviceScale(deviceScale)));
 }
 
 void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolkit::Color lineColor,
@@ -69,16 +65,56 @@ void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolk
   }
 }
 
-std::shared_ptr<toolkit::RasterShape> BoxGridPattern(const SorvelCanvas& c, int gridSize, toolkit::Color lineColor,
-                                                     toolkit::Color bgColor) {
-  const SorvelCanvas* canvas = &c;  // the canvas owns the raster, so it outlives it
-  return std::make_shared<toolkit::RasterShape>([=](toolkit::Image& image) {
-    // The toolkit regenerates the raster when its pixel size changes, which a new device scale
-    // does before any layout of the canvas may have taken it: ask the window being drawn.
-    const toolkit::Window* window = canvas->GetWindow();
-    const double deviceScale = window ? window->Scale() : canvas->DeviceScale;
-    FillGrid(image, deviceScale, CellUnits(gridSize, canvas->Scale), lineColor, bgColor);
-  });
+int TileSide(double pitch, int atLeast) {
+  const int first = std::max(1, int(std::ceil(atLeast / pitch)));
+  for (int n = first; n < first + 64; ++n) {
+    const double side = n * pitch;
+    if (std::fabs(side - std::round(side)) < 0.01) return int(std::round(side));
+  }
+  return int(std::round(std::ceil(4096 / pitch) * pitch));
+}
+
+GridPattern::GridPattern(const SorvelCanvas& canvas, int gridSize, toolkit::Color lineColor, toolkit::Color bgColor)
+    : canvas_(canvas), gridSize_(gridSize), lineColor_(lineColor), bgColor_(bgColor) {}
+
+toolkit::Rect GridPattern::PaintBounds() const { return toolkit::Unbounded; }
+
+const toolkit::Image& GridPattern::TileFor(double deviceScale) const {
+  const double cell = CellUnits(gridSize_, canvas_.Scale);
+  if (tile_.Width() > 0 && deviceScale == tileDeviceScale_ && cell == tileCellUnits_) return tile_;
+  // Wide enough that repeating it across a window takes a few copies per row, not dozens.
+  const int side = TileSide(LineSpacing(cell, deviceScale) * deviceScale, 256);
+  tile_.Reset(side, side);
+  FillGrid(tile_, deviceScale, cell, lineColor_, bgColor_);
+  tileDeviceScale_ = deviceScale;
+  tileCellUnits_ = cell;
+  ++generations_;
+  return tile_;
+}
+
+void GridPattern::Paint(cairo_t* cr) const {
+  double sx = 1, sy = 0;
+  cairo_user_to_device_distance(cr, &sx, &sy);
+  const toolkit::Image& tile = TileFor(effectiveDeviceScale(std::hypot(sx, sy)));
+  double ox = 0, oy = 0;
+  cairo_user_to_device(cr, &ox, &oy);
+  // On whole device pixels so lines stay sharp whatever fraction the offset has, and brought
+  // within one tile of the origin, where the pattern's fixed-point coordinates are exact.
+  ox = std::fmod(std::round(ox), tile.Width());
+  oy = std::fmod(std::round(oy), tile.Height());
+  // An opaque tile tells the compositor to copy rather than blend.
+  const bool opaque = lineColor_.A == 255 && bgColor_.A == 255;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(tile.Data())),
+      opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, tile.Width(), tile.Height(), tile.StrideBytes());
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, surface, ox, oy);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
 }
 
 }  // namespace sorvel::canvas

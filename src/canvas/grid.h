@@ -1,12 +1,12 @@
-// The grid raster behind the canvas: dashed lines a whole number of cells apart, drawn from the
-// raster's top-left corner, computed pixel by pixel.
+// The grid behind the canvas: dashed lines a whole number of cells apart through the world origin,
+// computed pixel by pixel into a tile that repeats across the sheet.
 #pragma once
 
-#include <memory>
+#include <cairo.h>
 
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"
-#include "toolkit/shapes.h"
+#include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {
 
@@ -23,21 +23,39 @@ double CellUnits(int gridSize, float scale);
 // deviceScale <= 0 counts as 1.
 double LineSpacing(double cellUnits, double deviceScale);
 
-// The span the raster is placed by: it is two of them larger than the canvas and sits at the pan
-// offset's remainder of one. Taken at device scale 1 or the given one, whichever is lower, so the
-// line spacing at any higher device scale divides it: a device scale that reaches the raster
-// before the next layout still finds its lines on the world grid.
-double RasterPeriod(double cellUnits, double deviceScale);
-
-// Fills the image by the grid's pixel rule. Lines are LineSpacing apart; a line covers the pixels
-// less than one screen unit from it; dashes are a tenth of the line spacing drawn, a tenth left
-// out. deviceScale <= 0 counts as 1.
+// Fills the image by the grid's pixel rule, with a line through its top-left pixel. Lines are
+// LineSpacing apart; a line covers the pixels less than one screen unit from it; dashes are a
+// tenth of the line spacing drawn, a tenth left out. deviceScale <= 0 counts as 1.
 void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolkit::Color lineColor,
               toolkit::Color bgColor);
 
-// The canvas's grid raster: cells of CellUnits(gridSize, the canvas's Scale), generated at the
-// device scale of the window it is drawn into (the canvas's DeviceScale outside a window).
-std::shared_ptr<toolkit::RasterShape> BoxGridPattern(const SorvelCanvas& c, int gridSize, toolkit::Color lineColor,
-                                                     toolkit::Color bgColor);
+// Side of a square tile that repeats the grid seamlessly: a whole number of line spacings `pitch`
+// (device pixels) at least `atLeast` pixels long. When no whole number of spacings comes within a
+// hundredth of a pixel of a whole pixel count, the tile is made longer so the seam shows rarely.
+int TileSide(double pitch, int atLeast);
+
+// The canvas's grid as a scene object. It sits at the world origin on screen and covers the whole
+// plane, so a pan only moves it and it moves with the strokes and cards drawn over it. Its tile is
+// made for the device scale it is drawn at and the canvas's scale, and kept while those stay.
+class GridPattern : public toolkit::SceneObject {
+ public:
+  GridPattern(const SorvelCanvas& canvas, int gridSize, toolkit::Color lineColor, toolkit::Color bgColor);
+
+  void Paint(cairo_t* cr) const override;
+  toolkit::Rect PaintBounds() const override;
+
+  // How many times a tile was made; lets callers check that a change did not make one.
+  int Generations() const { return generations_; }
+
+ private:
+  const toolkit::Image& TileFor(double deviceScale) const;
+
+  const SorvelCanvas& canvas_;  // owns the pattern, so outlives it
+  int gridSize_;
+  toolkit::Color lineColor_, bgColor_;
+  mutable toolkit::Image tile_;
+  mutable double tileDeviceScale_ = 0, tileCellUnits_ = 0;
+  mutable int generations_ = 0;
+};
 
 }  // namespace sorvel::canvas

@@ -1,14 +1,10 @@
 // sorvelRenderer: the canvas's view. Holds no world state: every layout places the grid, cards
 // and stroke lines from the day model through the canvas's offset and scale.
-#include <cmath>
-
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "cards/sorv_widget.h"
 #include "canvas/stroke_run.h"
 #include "model/day.h"
-#include "toolkit/app.h"
-#include "toolkit/window.h"
 
 namespace sorvel::canvas {
 
@@ -16,57 +12,20 @@ class sorvelRenderer : public toolkit::WidgetView {
  public:
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
-  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
-    return {canvas.Grid, canvas.content};
-  }
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {canvas.content}; }
 
   Extent MinSize() const override { return {100, 100}; }
 
-  void Layout(Extent size) override {
-    takeDeviceScale();
-    if (canvas.Grid) placeGrid(size);
-    placeContent(size);
-  }
+  void Layout(Extent size) override { placeContent(size); }
 
   void Refresh() override {
-    if (canvas.Grid && canvas.lastScale != canvas.Scale) {
-      canvas.lastScale = canvas.Scale;
-      canvas.Grid->Refresh();
-    }
     Layout(canvas.Size());
     canvas.content->Refresh();
   }
 
  private:
-  void takeDeviceScale() {
-    if (!toolkit::App::Current()) return;
-    if (toolkit::Window* window = canvas.GetWindow()) {
-      canvas.DeviceScale = window->Scale();
-    } else if (canvas.DeviceScale == 0) {
-      canvas.DeviceScale = 1;
-    }
-  }
-
-  // The raster is two periods larger than the canvas and sits at the pan offset's remainder, so
-  // a pan only moves it.
-  void placeGrid(Extent size) {
-    toolkit::RasterShape& grid = *canvas.Grid;
-    const double period = RasterPeriod(CellUnits(GridSize, canvas.Scale), canvas.DeviceScale);
-    double shiftX = std::fmod(double(canvas.Offset.X), period);
-    double shiftY = std::fmod(double(canvas.Offset.Y), period);
-    Extent newSize{float(size.Width + 2 * period), float(size.Height + 2 * period)};
-    if (grid.Size() != newSize) {
-      grid.Resize(newSize);
-      grid.Refresh();
-      // The new image is made with the current scale; a refresh need not make it again.
-      canvas.lastScale = canvas.Scale;
-    }
-    Point pos{float(shiftX - period), float(shiftY - period)};
-    if (grid.Position() != pos) grid.Move(pos);
-  }
-
-  // Stroke runs sit at the world origin and draw through the scale themselves, so a pan only
-  // moves them; cards are placed from their records.
+  // The grid and the stroke runs sit at the world origin and draw through the scale themselves,
+  // so a pan only moves them; cards are placed from their records.
   void placeContent(Extent size) {
     toolkit::ObjectGroup& content = *canvas.content;
     content.Resize(size);
@@ -74,6 +33,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     const float scale = canvas.Scale;
     const bool rescaled = scale != contentScale;
     contentScale = scale;
+    if (canvas.Grid->Position() != canvas.Offset) canvas.Grid->Move(canvas.Offset);
+    if (rescaled) canvas.Grid->Refresh();
     for (const auto& [key, run] : canvas.runs) {
       // Most runs between the cards of a busy day are empty; they catch up when they fill.
       if (run->Empty()) continue;

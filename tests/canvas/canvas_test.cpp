@@ -297,13 +297,5 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   }
 }
 
-TEST(CanvasViewTest, TakesTheWindowsDeviceScale) {
-  auto lone = NewSorvelCanvas();
-  EXPECT_EQ(lone->DeviceScale, 0);
-  CanvasWindow w(2);
-  w.canvas->Refresh();
-  EXPECT_EQ(w.canvas->DeviceScale, 2);
-}
-
 }  // namespace
 }  // namespace sorvel::canvas

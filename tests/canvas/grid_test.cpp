@@ -1,5 +1,5 @@
-// The grid behind the canvas: where the raster lies for an offset and scale, that a pan only
-// moves it while a resize regenerates it, and the pixel rule at device scales 1 and 2.
+// The grid behind the canvas: its tiles, that a pan only moves it, and the pixel rule at device
+// scales 1 and 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +54,7 @@ void ExpectPicture(const toolkit::Image& frame, Picture p) {
   EXPECT_EQ(LineRuns(frame, d / 2, from, to), lines) << "vertical lines along a row inside a dash";
   EXPECT_EQ(LineRuns(frame, d / 2, from, to, true), lines) << "horizontal lines along a column inside a dash";
   // Along the vertical line at x = spacing, between two horizontal lines: dashes count from the
-  // raster's top edge, a whole number of spacings above, so every even dash is drawn.
+  // world origin, a whole number of spacings above, so every even dash is drawn.
   std::vector<LineRun> dashes;
   for (int j = 2; j < 10; j += 2) dashes.push_back({j * d, d});
   EXPECT_EQ(LineRuns(frame, s, d, s - d, true), dashes) << "dashes along a vertical line";
@@ -97,35 +97,43 @@ void HostInGroup(CanvasWindow& w) {
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{w.canvas}));
 }
 
-TEST(GridTest, RasterIsTwoPeriodsLargerAndSitsAtTheOffsetRemainder) {
+// A tile repeats the pattern seamlessly: a whole number of line spacings, however the spacing
+// falls on the pixels.
+TEST(GridTest, TilesHoldAWholeNumberOfSpacings) {
   struct Case {
-    Point offset;
+    double pitch;
+    int side;
+  };
+  const Case cases[] = {{30, 270}, {60, 300}, {8, 256}, {23.1, 462}, {12.5, 275}, {0.75 * 30 * 1.5, 270}};
+  for (const auto& k : cases) EXPECT_EQ(TileSide(k.pitch, 256), k.side) << k.pitch;
+  // No whole number of spacings near a whole pixel count: a tile far wider than a window.
+  EXPECT_GE(TileSide(10 + std::sqrt(2.0) / 10, 256), 4096);
+}
+
+// Across the tiles' seams the window shows exactly the pattern computed pixel by pixel from the
+// world origin, with spacings that are and are not whole pixels.
+TEST(GridTest, TheSheetShowsNoSeams) {
+  struct Case {
     float scale;
-    Point position;
-    toolkit::Extent size;
+    float deviceScale;
   };
-  const Case cases[] = {
-      {{0, 0}, 1, {-30, -30}, {660, 560}},
-      {{45, -10}, 1, {-15, -40}, {660, 560}},
-      {{-75, 90}, 1, {-45, -30}, {660, 560}},
-      {{100, 0}, 2, {-20, -60}, {720, 620}},
-      // Dense grids are placed by their drawn line spacing: every fourth 3.75-unit cell here...
-      {{42, -10}, 0.125f, {-3, -25}, {630, 530}},
-      // ...and every eighth here, as a cell never falls below one unit.
-      {{0, 0}, 0.01f, {-8, -8}, {616, 516}},
-  };
-  CanvasWindow w;
-  auto& c = *w.canvas;
-  for (const auto& k : cases) {
-    c.SetOffset(k.offset);
-    c.Scale = k.scale;
-    c.Refresh();
-    EXPECT_EQ(c.Grid->Position(), k.position) << k.offset.X << "," << k.offset.Y << " x" << k.scale;
-    EXPECT_EQ(c.Grid->Size(), k.size) << k.offset.X << "," << k.offset.Y << " x" << k.scale;
+  for (const Case k : {Case{1, 1}, Case{1, 2}, Case{0.77f, 1}, Case{0.5f, 1.5f}}) {
+    SCOPED_TRACE(::testing::Message() << "scale " << k.scale << " at device scale " << k.deviceScale);
+    CanvasWindow w(k.deviceScale);
+    w.canvas->Scale = k.scale;
+    w.canvas->Refresh();
+    const toolkit::Image& frame = w.window->Capture();
+    toolkit::Image expected(frame.Width(), frame.Height());
+    FillGrid(expected, k.deviceScale, CellUnits(GridSize, k.scale), GridLine, GridBg);
+    int wrong = 0;
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x) wrong += frame.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(wrong, 0);
   }
 }
 
-TEST(GridTest, PanMovesTheRasterAndResizeRegeneratesIt) {
+// A pan or a resize draws with the tile it has; a new canvas scale makes a new one.
+TEST(GridTest, OnlyAScaleChangeMakesANewTile) {
   CanvasWindow w;
   auto& c = *w.canvas;
   w.window->Render();
@@ -137,12 +145,14 @@ TEST(GridTest, PanMovesTheRasterAndResizeRegeneratesIt) {
     c.Refresh();
     w.window->Render();
   }
-  EXPECT_EQ(c.Grid->Position(), (Point{5 - 30, -30}));
-  EXPECT_EQ(c.Grid->Generations(), generated);
-
+  EXPECT_EQ(c.Grid->Position(), (Point{35, 0}));
   w.window->InjectResize({800, 500});
   w.window->Render();
-  EXPECT_EQ(c.Grid->Size(), (toolkit::Extent{860, 560}));
+  EXPECT_EQ(c.Grid->Generations(), generated);
+
+  c.Scale = 2;
+  c.Refresh();
+  w.window->Render();
   EXPECT_EQ(c.Grid->Generations(), generated + 1);
 }
 
@@ -152,15 +162,15 @@ TEST(GridTest, DashedLinesOfOneUnitFollowTheOffsetAtDeviceScaleOne) {
   w.canvas->SetOffset({45, -10});
   w.canvas->Refresh();
   const toolkit::Image& frame = w.window->Capture();
-  // Vertical lines at x = 15, 45, ...; their dashes count from the raster's top at y = -40, so
-  // screen rows 2..4 are drawn (raster rows 42..44) and 5..7 are not.
+  // Vertical lines at x = 15, 45, ...; their dashes count from the world origin at y = -10, so
+  // screen rows 2..4 are drawn (rows 12..14 of the pattern) and 5..7 are not.
   EXPECT_EQ(frame.At(15, 2), GridLine);
   EXPECT_EQ(frame.At(45, 4), GridLine);
   EXPECT_EQ(frame.At(15, 5), GridBg);
   EXPECT_EQ(frame.At(14, 2), GridBg);
   EXPECT_EQ(frame.At(16, 2), GridBg);
-  // Horizontal lines at y = 20, 50, ...; dashes count from the raster's left edge at x = -15.
-  EXPECT_EQ(frame.At(0, 20), GridBg);  // raster column 15: the sixth dash period's gap
+  // Horizontal lines at y = 20, 50, ...; dashes count from the world origin at x = 45.
+  EXPECT_EQ(frame.At(0, 20), GridBg);  // 15 pixels before a line: the sixth dash period's gap
   EXPECT_EQ(frame.At(3, 20), GridLine);
   EXPECT_EQ(frame.At(3, 21), GridBg);
 }
@@ -170,8 +180,8 @@ TEST(GridTest, LinesAreThreePixelsWideAtDeviceScaleTwo) {
   w.canvas->Refresh();
   const toolkit::Image& frame = w.window->Capture();
   ASSERT_EQ(frame.Width(), 1200);
-  // The vertical line at screen x = 30 is device column 60; raster rows count from device row -60,
-  // so device rows 0..5 are a drawn dash (raster rows 60..65) and 6..11 a gap. Row 3 is clear
+  // The vertical line at screen x = 30 is device column 60; dashes count from the origin at device
+  // row 0, so device rows 0..5 are a drawn dash and 6..11 a gap. Row 3 is clear
   // of the horizontal line at row 0.
   EXPECT_EQ(frame.At(59, 3), GridLine);
   EXPECT_EQ(frame.At(60, 3), GridLine);
@@ -182,10 +192,10 @@ TEST(GridTest, LinesAreThreePixelsWideAtDeviceScaleTwo) {
   EXPECT_EQ(frame.At(60, 6), GridBg);
 }
 
-// The raster is generated at the device scale of the frame it is drawn into, whichever way the
+// The tile is made at the device scale of the frame it is drawn into, whichever way the
 // window came to it: opened on a HiDPI screen (the scale arrives when the window is shown, after
 // the first layout), or moved between screens while open.
-TEST(GridTest, RasterFollowsTheDeviceScaleOfTheFrame) {
+TEST(GridTest, TileFollowsTheDeviceScaleOfTheFrame) {
   const Picture atOne{30, 1, 3}, atTwo{60, 3, 6};
   struct Case {
     float openedAt;
@@ -259,7 +269,7 @@ TEST(GridTest, DashesFollowTheDrawnSpacing) {
 }
 
 // On the canvas, thinned lines stay on world multiples of the drawn spacing through any offset,
-// and a pan still only moves the raster.
+// and a pan still only moves the pattern.
 TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
   struct Case {
     float deviceScale;
