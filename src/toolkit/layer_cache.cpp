@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "toolkit/change_tracking.h"
@@ -89,21 +88,12 @@ MovePlan PlanMoves(const ObjectGroup& group, const LayerCache& layer, float scal
   return plan;
 }
 
-// Moves every pixel by (dx, dy); what comes in from outside keeps its old pixels until redrawn.
+// Moves every pixel by (dx, dy) by moving where the layer starts in its image; what comes in from
+// outside keeps the pixels that wrapped around until redrawn.
 void ShiftPixels(LayerCache& layer, int dx, int dy) {
-  int w = layer.image.Width(), h = layer.image.Height();
-  cairo_surface_flush(layer.surface);
-  uint32_t* px = layer.image.Data();
-  size_t run = static_cast<size_t>(w - std::abs(dx)) * sizeof(uint32_t);
-  int dstX = std::max(dx, 0), srcX = std::max(-dx, 0);
-  if (dy > 0) {
-    for (int y = h - 1; y >= dy; --y)
-      std::memmove(px + static_cast<size_t>(y) * w + dstX, px + static_cast<size_t>(y - dy) * w + srcX, run);
-  } else {
-    for (int y = 0; y < h + dy; ++y)
-      std::memmove(px + static_cast<size_t>(y) * w + dstX, px + static_cast<size_t>(y - dy) * w + srcX, run);
-  }
-  cairo_surface_mark_dirty(layer.surface);
+  auto wrap = [](int v, int size) { return ((v % size) + size) % size; };
+  layer.phaseX = wrap(layer.phaseX - dx, layer.image.Width());
+  layer.phaseY = wrap(layer.phaseY - dy, layer.image.Height());
 }
 
 // After a shift by `plan.delta` (dx, dy pixels): the uncovered strips, the damage the shift carried
@@ -141,11 +131,13 @@ LayerCache::~LayerCache() {
 
 void LayerCache::Allocate(int width, int height) {
   if (surface && image.Width() == width && image.Height() == height) {
+    phaseX = phaseY = 0;
     cairo_surface_flush(surface);
     std::fill_n(image.Data(), static_cast<size_t>(width) * height, 0u);
     cairo_surface_mark_dirty(surface);
     return;
   }
+  phaseX = phaseY = 0;
   if (surface) cairo_surface_destroy(surface);
   image.Reset(width, height);
   surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.Data()),
@@ -173,6 +165,25 @@ std::vector<Rect> LayerCache::Prepare(const ObjectGroup& group, const Rect& area
   std::vector<Rect> areas = damage.Rects();
   damage.Clear();
   return areas;
+}
+
+std::vector<LayerBlock> LayerCache::Blocks() const {
+  struct Span {
+    int from, to, stored;
+  };
+  // Along one axis: the layer's pixels up to the image's edge, then those that wrapped to its start.
+  auto spans = [](int phase, int size) {
+    std::vector<Span> out{{0, size - phase, phase}};
+    if (phase > 0) out.push_back({size - phase, size, phase - size});
+    return out;
+  };
+  std::vector<LayerBlock> blocks;
+  for (const Span& y : spans(phaseY, image.Height())) {
+    for (const Span& x : spans(phaseX, image.Width())) {
+      blocks.push_back({Rect{float(x.from), float(y.from), float(x.to - x.from), float(y.to - y.from)}, x.stored, y.stored});
+    }
+  }
+  return blocks;
 }
 
 void LayerCache::ForgetMoves() {

@@ -1,7 +1,8 @@
 // Internal to the toolkit: the layer of a cached ObjectGroup and how it is brought up to date
 // before a frame blends it in. A layer whose place or pixel size changed starts over; otherwise,
 // when the children that moved share one whole-pixel offset (a pan), its pixels are shifted and
-// only the uncovered strips join its damage.
+// only the uncovered strips join its damage. The pixels wrap around the image's edges, so a shift
+// moves where the layer starts in its image rather than the pixels themselves.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,13 @@ struct MoveRecord {
   Rect newArea;  // its area after the last move
 };
 
+// A part of a layer that lies in its image in one piece: layer pixels `area` (from the layer's
+// top-left) are stored at `area` moved by (storedDX, storedDY).
+struct LayerBlock {
+  Rect area;
+  int storedDX = 0, storedDY = 0;
+};
+
 // Device pixels of the window area a cached group covers.
 struct LayerCache {
   LayerCache() = default;
@@ -38,10 +46,13 @@ struct LayerCache {
   // whose pixels must be drawn again: all of it when the layer starts over, else its damage,
   // after a shift when the recorded moves make one worthwhile. The damage is then cleared.
   std::vector<Rect> Prepare(const ObjectGroup& group, const Rect& area, float scale);
+  // The layer as one to four blocks, by where its pixels wrap in the image.
+  std::vector<LayerBlock> Blocks() const;
 
   Image image;
   cairo_surface_t* surface = nullptr;
   int originX = 0, originY = 0;  // device pixel of the window at the layer's top-left
+  int phaseX = 0, phaseY = 0;    // where in the image the layer's top-left pixel is stored
   float scale = 0;
   bool valid = false;            // false: redraw it whole at the next frame
   DamageSet damage;              // window units

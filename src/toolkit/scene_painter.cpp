@@ -84,10 +84,21 @@ void ScenePainter::PaintCached(PaintTarget& target, const ObjectGroup& group, Po
     if (!stale.empty()) PaintLayerAreas(group, *layer, stale, abs);
     if (!layer->surface) return;
   }
+  // The target's pixel where the layer's top-left lands.
+  const double x = layer->originX - target.originX, y = layer->originY - target.originY;
+  const std::vector<LayerBlock> blocks = layer->Blocks();
   cairo_save(target.cr);
   cairo_identity_matrix(target.cr);
-  cairo_set_source_surface(target.cr, layer->surface, layer->originX - target.originX, layer->originY - target.originY);
-  cairo_paint(target.cr);
+  for (const LayerBlock& block : blocks) {
+    cairo_save(target.cr);
+    if (blocks.size() > 1) {
+      cairo_rectangle(target.cr, x + block.area.X, y + block.area.Y, block.area.Width, block.area.Height);
+      cairo_clip(target.cr);
+    }
+    cairo_set_source_surface(target.cr, layer->surface, x - block.storedDX, y - block.storedDY);
+    cairo_paint(target.cr);
+    cairo_restore(target.cr);
+  }
   cairo_restore(target.cr);
 }
 
@@ -95,14 +106,24 @@ void ScenePainter::PaintLayerAreas(const ObjectGroup& group, LayerCache& layer, 
                                    Point groupAbs) const {
   std::vector<Rect> dev = DeviceRects(areas, scale_, layer.originX, layer.originY, layer.image.Width(), layer.image.Height());
   if (dev.empty()) return;
-  PaintTarget target = PaintTarget::Clipped(cairo_create(layer.surface), dev, layer.originX, layer.originY, scale_);
-  cairo_set_operator(target.cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(target.cr);
-  cairo_set_operator(target.cr, CAIRO_OPERATOR_OVER);
-  cairo_translate(target.cr, -layer.originX, -layer.originY);
-  cairo_scale(target.cr, scale_, scale_);
-  PaintChildren(target, group, groupAbs);
-  cairo_destroy(target.cr);
+  // Each block of the layer is drawn as a target of its own, placed where the block is stored.
+  for (const LayerBlock& block : layer.Blocks()) {
+    std::vector<Rect> stored;
+    for (const Rect& r : dev) {
+      Rect part = r.Intersected(block.area);
+      if (!part.Empty()) stored.push_back(Offset(part, {float(block.storedDX), float(block.storedDY)}));
+    }
+    if (stored.empty()) continue;
+    const int originX = layer.originX - block.storedDX, originY = layer.originY - block.storedDY;
+    PaintTarget target = PaintTarget::Clipped(cairo_create(layer.surface), stored, originX, originY, scale_);
+    cairo_set_operator(target.cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(target.cr);
+    cairo_set_operator(target.cr, CAIRO_OPERATOR_OVER);
+    cairo_translate(target.cr, -originX, -originY);
+    cairo_scale(target.cr, scale_, scale_);
+    PaintChildren(target, group, groupAbs);
+    cairo_destroy(target.cr);
+  }
   cairo_surface_flush(layer.surface);
 }
 
