@@ -50,7 +50,11 @@ void SorvelCanvas::SetSelectedCard(std::optional<model::ItemKey> card) {
 }
 
 void SorvelCanvas::SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) {
-  if (auto it = cardViews.find(card); it != cardViews.end()) it->second.DisplayArea = area;
+  auto it = cardViews.find(card);
+  if (it == cardViews.end()) return;
+  it->second.DisplayArea = area;
+  if (area) displayedCards.insert(card);
+  else displayedCards.erase(card);
 }
 
 void SorvelCanvas::HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolkit::Timer> animation) {

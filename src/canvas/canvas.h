@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +155,11 @@ class SorvelCanvas : public toolkit::Widget,
   // above it. Cached, and opaque thanks to the grid, so a pan shifts one layer and copies it out.
   std::shared_ptr<toolkit::ObjectGroup> content;
   std::unordered_map<model::ItemKey, CardView> cardViews;
+  // Cards whose widgets show, ascending; every other card's widget is hidden and left where it was,
+  // so a layout costs what the window shows, not what the day holds.
+  std::vector<model::ItemKey> shownCards;
+  // Cards shown at a display area of their own (a bounce), which may reach past their records.
+  std::set<model::ItemKey> displayedCards;
   // Stroke runs by the key of the card below them (0 for the first run).
   std::map<model::ItemKey, std::shared_ptr<strokeRun>> runs;
   std::shared_ptr<toolkit::RectShape> ghostRect;

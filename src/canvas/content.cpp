@@ -58,6 +58,8 @@ void SorvelCanvas::showCard(ItemKey key) {
   if (!card) return;
   // Every card shows on the same background; its colour index is only carried along.
   auto widget = cards::NewSorvWidget(theme::CardBg);
+  // Hidden until a layout finds it in the window.
+  widget->Hide();
   widget->SetText(card->Text);
   widget->RefreshContent();
   std::weak_ptr<SorvelCanvas> self = std::static_pointer_cast<SorvelCanvas>(shared_from_this());
@@ -93,6 +95,8 @@ void SorvelCanvas::forgetCard(ItemKey key) {
   it->second.Widget->StopBlink();
   content->Remove(*it->second.Widget);
   cardViews.erase(it);
+  std::erase(shownCards, key);
+  displayedCards.erase(key);
   if (selectedCard == key) selectedCard.reset();
   // The runs on both sides of the card become one.
   auto above = runs.find(key);
@@ -109,6 +113,8 @@ void SorvelCanvas::forgetCard(ItemKey key) {
 void SorvelCanvas::clearScene() {
   for (auto& [key, view] : cardViews) view.Widget->StopBlink();
   cardViews.clear();
+  shownCards.clear();
+  displayedCards.clear();
   selectedCard.reset();
   runs.clear();
   auto first = std::make_shared<strokeRun>(*this, 0, std::nullopt);

@@ -1,5 +1,8 @@
 // sorvelRenderer: the canvas's view. Holds no world state: every layout places the grid, cards
 // and stroke lines from the day model through the canvas's offset and scale.
+#include <algorithm>
+#include <iterator>
+
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "cards/sorv_widget.h"
@@ -41,25 +44,52 @@ class sorvelRenderer : public toolkit::WidgetView {
       if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
       if (rescaled) run->Refresh();
     }
-    // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
-    // then reports the moves of the few in view only.
-    const geometry::Rect viewport{0, 0, size.Width, size.Height};
-    for (const auto& [key, view] : canvas.cardViews) {
-      const model::Card* card = canvas.day.FindCard(key);
-      if (!card) continue;
-      const geometry::Rect area = view.DisplayArea.value_or(card->Area);
-      const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
-      const Extent screenSize{area.Width * scale, area.Height * scale};
-      toolkit::SceneObject& widget = *view.Widget;
-      if (!model::BoxesMeet({screenPos.X, screenPos.Y, screenSize.Width, screenSize.Height}, viewport)) {
-        if (widget.Visible()) widget.Hide();
-        continue;
-      }
-      // Shown before it moves, so the move itself carries where it lands into a panned layer.
-      if (!widget.Visible()) widget.Show();
-      if (widget.Position() != screenPos) widget.Move(screenPos);
-      widget.Resize(screenSize);
+    placeCards(size);
+  }
+
+  // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
+  // then reports the moves of the few in view only, and only those are looked at.
+  void placeCards(Extent size) {
+    const Point from = canvas.ScreenToWorld({0, 0}), to = canvas.ScreenToWorld({size.Width, size.Height});
+    std::vector<model::ItemKey> candidates = canvas.day.CardsMeeting({from.X, from.Y, to.X - from.X, to.Y - from.Y});
+    candidates.insert(candidates.end(), canvas.displayedCards.begin(), canvas.displayedCards.end());
+    std::ranges::sort(candidates);
+    const auto repeated = std::ranges::unique(candidates);
+    candidates.erase(repeated.begin(), repeated.end());
+
+    std::vector<model::ItemKey> shown;
+    for (model::ItemKey key : candidates) {
+      if (placeCard(key, size)) shown.push_back(key);
     }
+    std::vector<model::ItemKey> left;
+    std::ranges::set_difference(canvas.shownCards, shown, std::back_inserter(left));
+    for (model::ItemKey key : left) {
+      if (auto it = canvas.cardViews.find(key); it != canvas.cardViews.end() && it->second.Widget->Visible())
+        it->second.Widget->Hide();
+    }
+    canvas.shownCards = std::move(shown);
+  }
+
+  // Shows the card's widget where its display area lies on screen, or hides it when that is
+  // outside the window; true when it shows.
+  bool placeCard(model::ItemKey key, Extent size) {
+    auto it = canvas.cardViews.find(key);
+    const model::Card* card = canvas.day.FindCard(key);
+    if (it == canvas.cardViews.end() || !card) return false;
+    const auto& view = it->second;
+    const geometry::Rect area = view.DisplayArea.value_or(card->Area);
+    const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
+    const Extent screenSize{area.Width * canvas.Scale, area.Height * canvas.Scale};
+    toolkit::SceneObject& widget = *view.Widget;
+    if (!model::BoxesMeet({screenPos.X, screenPos.Y, screenSize.Width, screenSize.Height}, {0, 0, size.Width, size.Height})) {
+      if (widget.Visible()) widget.Hide();
+      return false;
+    }
+    // Shown before it moves, so the move itself carries where it lands into a panned layer.
+    if (!widget.Visible()) widget.Show();
+    if (widget.Position() != screenPos) widget.Move(screenPos);
+    widget.Resize(screenSize);
+    return true;
   }
 
   SorvelCanvas& canvas;

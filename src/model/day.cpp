@@ -31,7 +31,7 @@ void Day::notify(const Change& change) const {
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {
   const ItemKey key = placeFor(at);
   nextKey_ = std::max(nextKey_, key + 1);
-  index_.Insert({card.Area, key, IndexEntry::WholeItem});
+  cardIndex_.Insert({card.Area, key, IndexEntry::WholeItem});
   items_.emplace(key, std::move(card));
   ++cardCount_;
   notify({.What = Change::Kind::CardAdded, .Key = key});
@@ -43,7 +43,7 @@ void Day::RemoveCard(ItemKey key) {
   if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
   const Card card = std::move(std::get<Card>(it->second));
   items_.erase(it);
-  index_.Remove({card.Area, key, IndexEntry::WholeItem});
+  cardIndex_.Remove({card.Area, key, IndexEntry::WholeItem});
   --cardCount_;
   notify({.What = Change::Kind::CardRemoved, .Key = key, .PreviousCard = &card});
 }
@@ -54,9 +54,9 @@ void Day::MoveCard(ItemKey key, Rect area) {
   Card& card = std::get<Card>(it->second);
   if (card.Area == area) return;
   const Rect previous = card.Area;
-  index_.Remove({previous, key, IndexEntry::WholeItem});
+  cardIndex_.Remove({previous, key, IndexEntry::WholeItem});
   card.Area = area;
-  index_.Insert({area, key, IndexEntry::WholeItem});
+  cardIndex_.Insert({area, key, IndexEntry::WholeItem});
   notify({.What = Change::Kind::CardMoved, .Key = key, .PreviousArea = previous});
 }
 
@@ -129,6 +129,7 @@ void Day::Clear() {
   items_.clear();
   strokeIDs_.clear();
   index_.Clear();
+  cardIndex_.Clear();
   cardCount_ = segmentCount_ = 0;
   nextStrokeID_ = 1;
   notify({.What = Change::Kind::Cleared});
@@ -161,15 +162,24 @@ bool below(const IndexEntry& a, const IndexEntry& b) {
 
 std::vector<IndexEntry> Day::ItemsMeeting(const Rect& area) const {
   std::vector<IndexEntry> found;
-  index_.Visit(area, [&](const IndexEntry& e) { found.push_back(e); });
+  auto take = [&](const IndexEntry& e) { found.push_back(e); };
+  cardIndex_.Visit(area, take);
+  index_.Visit(area, take);
   std::sort(found.begin(), found.end(), below);
+  return found;
+}
+
+std::vector<ItemKey> Day::CardsMeeting(const Rect& area) const {
+  std::vector<ItemKey> found;
+  cardIndex_.Visit(area, [&](const IndexEntry& e) { found.push_back(e.Key); });
+  std::sort(found.begin(), found.end());
   return found;
 }
 
 std::optional<ItemKey> Day::TopmostCardAt(Point p) const {
   std::optional<IndexEntry> top;
-  index_.Visit({p.X, p.Y, 0, 0}, [&](const IndexEntry& e) {
-    if (e.Part == IndexEntry::WholeItem && (!top || below(*top, e))) top = e;
+  cardIndex_.Visit({p.X, p.Y, 0, 0}, [&](const IndexEntry& e) {
+    if (!top || below(*top, e)) top = e;
   });
   if (!top) return std::nullopt;
   return top->Key;
@@ -178,7 +188,7 @@ std::optional<ItemKey> Day::TopmostCardAt(Point p) const {
 std::optional<SegmentRef> Day::TopmostSegmentNear(Point p, float reach) const {
   std::optional<IndexEntry> top;
   index_.Visit({p.X - reach, p.Y - reach, 2 * reach, 2 * reach}, [&](const IndexEntry& e) {
-    if (e.Part == IndexEntry::WholeItem || (top && below(e, *top))) return;
+    if (top && below(e, *top)) return;
     const Segment& s = std::get<Stroke>(items_.at(e.Key)).Segments[e.Part];
     if (DistanceToSegment(p, s.P1, s.P2) <= reach) top = e;
   });

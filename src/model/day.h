@@ -90,6 +90,8 @@ class Day {
   // Cards and segments whose boxes meet `area`, edges included, bottom to top; a segment is
   // reported with part index, a card with IndexEntry::WholeItem.
   std::vector<IndexEntry> ItemsMeeting(const Rect& area) const;
+  // Cards whose areas meet `area`, edges included, bottom to top; the cost follows those cards.
+  std::vector<ItemKey> CardsMeeting(const Rect& area) const;
   // The topmost card whose area holds p, edges included.
   std::optional<ItemKey> TopmostCardAt(Point p) const;
   // The topmost segment within `reach` of p (inclusive).
@@ -102,7 +104,8 @@ class Day {
 
   std::map<ItemKey, Item> items_;
   std::unordered_map<int64_t, ItemKey> strokeIDs_;
-  SpatialIndex index_;
+  SpatialIndex index_;      // segments
+  SpatialIndex cardIndex_;  // cards, apart so card queries need not sift through handwriting
   ItemKey nextKey_ = 1;
   int64_t nextStrokeID_ = 1;
   size_t cardCount_ = 0;

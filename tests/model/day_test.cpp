@@ -186,11 +186,15 @@ TEST(Day, AreaQueriesAgreeWithALinearScan) {
     const Rect area{coord(rng), coord(rng), size(rng), size(rng)};
     const Point p{coord(rng), coord(rng)};
     std::vector<IndexEntry> expected;
+    std::vector<ItemKey> expectedCards;
     std::optional<ItemKey> topCard;
     std::optional<SegmentRef> topSegment;
     for (const auto& [key, item] : day.Items()) {
       if (const Card* card = std::get_if<Card>(&item)) {
-        if (BoxesMeet(card->Area, area)) expected.push_back({card->Area, key, IndexEntry::WholeItem});
+        if (BoxesMeet(card->Area, area)) {
+          expected.push_back({card->Area, key, IndexEntry::WholeItem});
+          expectedCards.push_back(key);
+        }
         if (BoxesMeet(card->Area, {p.X, p.Y, 0, 0})) topCard = key;
         continue;
       }
@@ -206,6 +210,7 @@ TEST(Day, AreaQueriesAgreeWithALinearScan) {
       EXPECT_EQ(found[i].Key, expected[i].Key);
       EXPECT_EQ(found[i].Part, expected[i].Part);
     }
+    EXPECT_EQ(day.CardsMeeting(area), expectedCards) << "query " << q;
     EXPECT_EQ(day.TopmostCardAt(p), topCard) << "query " << q;
     EXPECT_EQ(day.TopmostSegmentNear(p, 25), topSegment) << "query " << q;
   }
