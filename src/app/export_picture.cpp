@@ -10,7 +10,6 @@
 #include "app/png_writer.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
-#include "canvas/grid.h"
 #include "model/workspace_conversion.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -40,7 +39,7 @@ struct DayScene {
     // The picture is in world units whatever zoom the day was saved with.
     canvas->Scale = 1;
     canvas->Offset = {-bounds.X, -bounds.Y};
-    if (!options.Grid) canvas->Grid->Hide();
+    canvas->ShowGrid(options.Grid);
     window->SetContent(canvas);
     window->Show();
     canvas->Refresh();

@@ -16,8 +16,9 @@ SorvelCanvas::SorvelCanvas()
   ActiveTool = tools::NewTool(tools::ToolSelect);
   Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
   content = std::make_shared<toolkit::ObjectGroup>();
-  // Pans shift the cached layer instead of drawing every line again.
+  // Pans shift the cached layer instead of drawing every line again; the grid makes it opaque.
   content->SetCached(true);
+  content->SetOpaque(true);
   ghostRect = std::make_shared<toolkit::RectShape>(theme::GridBg);
   ghostRect->SetStrokeColor(theme::GridLine);
   ghostRect->SetStrokeWidth(2);
@@ -64,6 +65,12 @@ void SorvelCanvas::HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolki
 std::shared_ptr<cards::SorvWidget> SorvelCanvas::CardWidget(model::ItemKey card) const {
   auto it = cardViews.find(card);
   return it == cardViews.end() ? nullptr : it->second.Widget;
+}
+
+void SorvelCanvas::ShowGrid(bool shown) {
+  if (shown) Grid->Show();
+  else Grid->Hide();
+  content->SetOpaque(shown);
 }
 
 void SorvelCanvas::MarkDirty() {

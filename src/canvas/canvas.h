@@ -64,7 +64,7 @@ class SorvelCanvas : public toolkit::Widget,
   SorvelCanvas();
   ~SorvelCanvas() override;
 
-  // The background grid, below everything else.
+  // The background grid, below everything else; shown or hidden through ShowGrid.
   std::shared_ptr<GridPattern> Grid;
   // Screen position of the world origin.
   Point Offset;
@@ -112,6 +112,8 @@ class SorvelCanvas : public toolkit::Widget,
                                                           std::span<const model::ItemKey> keys = {});
   // Empties the day: every card and stroke, the selection; stroke identifiers start at 1 again.
   void ClearCanvas();
+  // Without the grid the sheet is transparent, showing whatever lies below the canvas.
+  void ShowGrid(bool shown);
 
   // A fresh tool object of the kind (select for unknown kinds); an unfinished drag of the old
   // tool is ended first.

@@ -94,6 +94,13 @@ void ObjectGroup::SetCached(bool cached) {
   ReportChange(*this, Change::Geometry);
 }
 
+void ObjectGroup::SetOpaque(bool opaque) {
+  if (opaque == opaque_) return;
+  opaque_ = opaque;
+  layer_.reset();
+  ReportChange(*this, Change::Geometry);
+}
+
 LayerCache& ObjectGroup::EnsureLayer() const {
   if (!layer_) layer_ = std::make_unique<LayerCache>();
   return *layer_;

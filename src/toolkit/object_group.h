@@ -50,6 +50,11 @@ class ObjectGroup : public SceneObject {
   // its children reported (their moves, resizes, additions, removals and their own Refresh()).
   void SetCached(bool cached);
   bool Cached() const { return cached_; }
+  // For a cached group whose children paint every pixel of its rectangle opaque (a background at
+  // the bottom, say): its layer is then copied into the window rather than blended, which costs a
+  // third as much. The owner keeps the promise; a group that breaks it shows stale pixels.
+  void SetOpaque(bool opaque);
+  bool Opaque() const { return opaque_; }
 
   // A group draws nothing itself; its children report their own areas.
   Rect PaintBounds() const override { return {}; }
@@ -78,6 +83,7 @@ class ObjectGroup : public SceneObject {
   std::shared_ptr<Layout> layout_;
   std::vector<std::shared_ptr<SceneObject>> objects_;
   bool cached_ = false;
+  bool opaque_ = false;
   std::optional<Extent> lastMin_;  // minimum size at the last arrangement
   mutable std::unique_ptr<LayerCache> layer_;  // kept while drawing a scene that is otherwise const
   std::vector<Rect> childAreas_;

@@ -89,6 +89,7 @@ void ScenePainter::PaintCached(PaintTarget& target, const ObjectGroup& group, Po
   const std::vector<LayerBlock> blocks = layer->Blocks();
   cairo_save(target.cr);
   cairo_identity_matrix(target.cr);
+  if (group.Opaque()) cairo_set_operator(target.cr, CAIRO_OPERATOR_SOURCE);
   for (const LayerBlock& block : blocks) {
     cairo_save(target.cr);
     if (blocks.size() > 1) {
@@ -116,9 +117,12 @@ void ScenePainter::PaintLayerAreas(const ObjectGroup& group, LayerCache& layer, 
     if (stored.empty()) continue;
     const int originX = layer.originX - block.storedDX, originY = layer.originY - block.storedDY;
     PaintTarget target = PaintTarget::Clipped(cairo_create(layer.surface), stored, originX, originY, scale_);
-    cairo_set_operator(target.cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(target.cr);
-    cairo_set_operator(target.cr, CAIRO_OPERATOR_OVER);
+    // An opaque group's children cover the old pixels themselves.
+    if (!group.Opaque()) {
+      cairo_set_operator(target.cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(target.cr);
+      cairo_set_operator(target.cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_translate(target.cr, -originX, -originY);
     cairo_scale(target.cr, scale_, scale_);
     PaintChildren(target, group, groupAbs);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -140,14 +141,19 @@ TEST_P(RenderScaleTest, ShapesAndTextLandOnTheirPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, RenderScaleTest, ::testing::Values(1.f, 2.f));
 
-// A scene of random strokes in a cached layer between a backdrop and a rectangle on top.
-class DamageTest : public ::testing::TestWithParam<float> {
+// A scene of random strokes in a cached layer between a backdrop and a rectangle on top; at device
+// scales 1 and 2, and with a layer made opaque by paper under its strokes that pans with them.
+class DamageTest : public ::testing::TestWithParam<std::tuple<float, bool>> {
  protected:
-  App app{"test.damage", std::make_unique<HeadlessDriver>(GetParam())};
+  float Scale() const { return std::get<0>(GetParam()); }
+  bool OpaqueLayer() const { return std::get<1>(GetParam()); }
+
+  App app{"test.damage", std::make_unique<HeadlessDriver>(Scale())};
   int paints = 0;
   std::shared_ptr<ObjectGroup> layer = std::make_shared<ObjectGroup>();
   std::shared_ptr<RectShape> backdrop = std::make_shared<RectShape>(Color{220, 220, 220, 255});
   std::shared_ptr<RectShape> top = std::make_shared<RectShape>(Color{0, 90, 200, 160});
+  std::shared_ptr<RectShape> paper = std::make_shared<RectShape>(Color{250, 245, 230, 255});
   std::shared_ptr<RectShape> card = std::make_shared<RectShape>(Color{0, 31, 45, 255});
   std::vector<std::shared_ptr<LineShape>> lines;
   std::shared_ptr<Window> window;
@@ -165,6 +171,12 @@ class DamageTest : public ::testing::TestWithParam<float> {
   void SetUp() override {
     backdrop->Resize({300, 200});
     layer->SetCached(true);
+    if (OpaqueLayer()) {
+      layer->SetOpaque(true);
+      paper->Move({-5000, -5000});
+      paper->Resize({10000, 10000});
+      layer->Add(paper);
+    }
     layer->Resize({300, 200});
     card->SetCornerRadius(10);
     card->Move({100, 60});
@@ -182,6 +194,7 @@ class DamageTest : public ::testing::TestWithParam<float> {
   }
 
   void Pan(Point d, bool withCard = true) {
+    paper->Move(paper->Position() + d);
     for (auto& l : lines) l->SetPoints(l->Position1() + d, l->Position2() + d);
     if (withCard) card->Move(card->Position() + d);
   }
@@ -259,12 +272,12 @@ TEST_P(DamageTest, ASmallChangeRepaintsASmallArea) {
   paints = 0;
   top->Move({22, 150});
   window->Render();
-  EXPECT_LT(PaintedArea(*window), 70 * 40 * GetParam() * GetParam());
+  EXPECT_LT(PaintedArea(*window), 70 * 40 * Scale() * Scale());
   EXPECT_LT(paints, 30);  // only strokes under the rectangle
   ExpectSameAsCapture("move");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, DamageTest, ::testing::Values(1.f, 2.f));
+INSTANTIATE_TEST_SUITE_P(ScalesAndOpacity, DamageTest, ::testing::Combine(::testing::Values(1.f, 2.f), ::testing::Bool()));
 
 TEST(RenderTest, ObjectsOutsideTheWindowAreNeverDrawn) {
   App app{"test.cull", std::make_unique<HeadlessDriver>()};
