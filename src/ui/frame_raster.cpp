@@ -1,8 +1,67 @@
 #include "ui/frame_raster.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvel::ui {
+
+namespace {
+
+// Runs of a row's pixels that are not fully transparent, gaps narrower than this bridged.
+constexpr int BridgedGap = 32;
+// More rectangles than this cost more to clip by than blending the whole picture saves.
+constexpr size_t MaxInkRects = 64;
+
+struct Run {
+  int from, to;
+};
+
+std::vector<Run> inkRuns(const uint32_t* row, int width) {
+  std::vector<Run> runs;
+  for (int x = 0; x < width; ++x) {
+    if ((row[x] >> 24) == 0) continue;
+    if (!runs.empty() && x - runs.back().to < BridgedGap) {
+      runs.back().to = x + 1;
+    } else {
+      runs.push_back({x, x + 1});
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+// Each row's runs, stacked with the rows below while they keep their count and overlap.
+std::vector<toolkit::Rect> InkedAreas(const toolkit::Image& picture) {
+  const int width = picture.Width(), height = picture.Height();
+  struct Open {
+    Run run;
+    int fromRow;
+  };
+  std::vector<Open> open;
+  std::vector<toolkit::Rect> done;
+  auto close = [&](int toRow) {
+    for (const Open& o : open)
+      done.push_back({float(o.run.from), float(o.fromRow), float(o.run.to - o.run.from), float(toRow - o.fromRow)});
+    open.clear();
+  };
+  for (int y = 0; y < height; ++y) {
+    const std::vector<Run> runs = inkRuns(picture.Data() + size_t(y) * picture.StrideBytes() / 4, width);
+    bool stacks = runs.size() == open.size();
+    for (size_t i = 0; stacks && i < runs.size(); ++i)
+      stacks = runs[i].from < open[i].run.to && open[i].run.from < runs[i].to;
+    if (stacks) {
+      for (size_t i = 0; i < runs.size(); ++i)
+        open[i].run = {std::min(open[i].run.from, runs[i].from), std::max(open[i].run.to, runs[i].to)};
+      continue;
+    }
+    close(y);
+    for (const Run& r : runs) open.push_back({r, y});
+  }
+  close(height);
+  if (done.size() > MaxInkRects) return {{0, 0, float(width), float(height)}};
+  return done;
+}
 
 FrameRaster::FrameRaster(InputsFor inputsFor) : inputsFor_(std::move(inputsFor)) {}
 
@@ -16,6 +75,7 @@ void FrameRaster::Paint(cairo_t* cr) const {
   const FramePictureInputs inputs = inputsFor_(pixelWidth, pixelHeight);
   if (painted_ != inputs) {
     PaintFramePicture(picture_, inputs);
+    inked_ = InkedAreas(picture_);
     painted_ = inputs;
     ++generations_;
   }
@@ -28,10 +88,17 @@ void FrameRaster::Paint(cairo_t* cr) const {
   cairo_rectangle(cr, 0, 0, Size().Width, Size().Height);
   cairo_clip(cr);
   cairo_scale(cr, Size().Width / picture_.Width(), Size().Height / picture_.Height());
-  cairo_set_source_surface(cr, surface, 0, 0);
-  // A full-size picture lands pixel on pixel; a reduced one is smoothed as it is stretched.
+  // A full-size picture lands pixel on pixel; a reduced one is smoothed as it is stretched, which
+  // spreads its edges by a pixel.
   const bool pixelForPixel = picture_.Width() == pixelWidth && picture_.Height() == pixelHeight;
+  const double spread = pixelForPixel ? 0 : 1;
+  for (const toolkit::Rect& r : inked_)
+    cairo_rectangle(cr, r.X - spread, r.Y - spread, r.Width + 2 * spread, r.Height + 2 * spread);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), pixelForPixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  // Smoothing samples past the picture's edges, which would lighten the band along the window's.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);

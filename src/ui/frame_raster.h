@@ -1,15 +1,22 @@
 // The frame picture as a scene object: made for the pixel size the object is drawn at (or for a
 // smaller one the owner asks for), kept while its inputs stay the same, stretched over the object.
+// Only the rectangles that hold its band and tabs are blended: the window below shows through the
+// rest, which is most of it.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "toolkit/image.h"
 #include "toolkit/scene_object.h"
 #include "ui/frame_picture.h"
 
 namespace sorvel::ui {
+
+// Rectangles of picture pixels that together hold every pixel that is not fully transparent, few
+// and tight enough that blending only them costs a fraction of the whole picture.
+std::vector<toolkit::Rect> InkedAreas(const toolkit::Image& picture);
 
 class FrameRaster : public toolkit::SceneObject {
  public:
@@ -27,6 +34,7 @@ class FrameRaster : public toolkit::SceneObject {
  private:
   InputsFor inputsFor_;
   mutable toolkit::Image picture_;
+  mutable std::vector<toolkit::Rect> inked_;  // picture pixels; together they hold every visible one
   mutable std::optional<FramePictureInputs> painted_;
   mutable int generations_ = 0;
 };

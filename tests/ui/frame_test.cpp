@@ -18,6 +18,7 @@
 #include "toolkit/window.h"
 #include "ui/frame.h"
 #include "ui/frame_picture.h"
+#include "ui/frame_raster.h"
 
 namespace sorvel::ui {
 namespace {
@@ -155,6 +156,36 @@ TEST(FramePicture, EdgePixelIsHalfTheBorderColourPremultiplied) {
     EXPECT_EQ(edge, 127u << 24 | 0u << 16 | 15u << 8 | 22u) << "scale " << scale;
     EXPECT_EQ(image.Data()[static_cast<size_t>(5 * scale) * image.Width() + static_cast<int>(300 * scale)],
               255u << 24 | 0u << 16 | 31u << 8 | 45u);
+  }
+}
+
+// Every visible pixel of the picture lies in the rectangles that are blended, and those hold a small
+// part of it: closed and open tabs, device scales 1 and 2, and an unevenly reduced picture.
+TEST(FramePicture, InkedAreasHoldEveryVisiblePixelAndLittleElse) {
+  struct Case {
+    FramePictureInputs in;
+    float share;  // of the picture the rectangles may cover: the band and tabs, a little more
+  };
+  const Case cases[] = {{inputs(600, 500, 1), 0.2f},      {inputs(1920, 1080, 1), 0.07f},
+                        {inputs(1200, 1000, 2), 0.2f},    {inputs(600, 500, 1, 240), 0.36f},
+                        {inputs(100, 240, 0.5f, 30, 2.5f), 0.4f}};
+  for (const auto& [in, share] : cases) {
+    SCOPED_TRACE(fmt::format("{}x{} at {}, tab {}", in.width, in.height, in.scale, in.bottomTabHeight));
+    toolkit::Image picture;
+    PaintFramePicture(picture, in);
+    const std::vector<toolkit::Rect> areas = InkedAreas(picture);
+    int missed = 0;
+    for (int y = 0; y < in.height; ++y) {
+      for (int x = 0; x < in.width; ++x) {
+        if (picture.At(x, y).A == 0) continue;
+        const toolkit::Point centre{x + 0.5f, y + 0.5f};
+        missed += std::none_of(areas.begin(), areas.end(), [&](const toolkit::Rect& r) { return r.Contains(centre); });
+      }
+    }
+    EXPECT_EQ(missed, 0);
+    float covered = 0;
+    for (const toolkit::Rect& r : areas) covered += r.Width * r.Height;
+    EXPECT_LT(covered, share * in.width * in.height);
   }
 }
 
@@ -301,6 +332,10 @@ TEST(Frame, UnevenlyReducedRasterKeepsTheBandThickness) {
   const Color band = w.at({60, 4}), hole = w.at({60, 13});
   EXPECT_LT(std::abs(band.G - Border.G), 6);
   EXPECT_LT(std::abs(hole.G - Below.G), 6);
+  // The stretched picture keeps the window's outermost pixels the band's colour.
+  EXPECT_EQ(w.at({60, 0}), Border);
+  EXPECT_EQ(w.at({119.5f, 200}), Border);
+  EXPECT_EQ(w.at({0, 200}), Border);
 }
 
 TEST(Frame, PictureIsMadeAgainOnlyWhenSizeOrTabChanges) {
