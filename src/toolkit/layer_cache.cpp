@@ -19,6 +19,18 @@ DeltaKey Key(Point d) {
   return {static_cast<long>(std::floor(d.X * 256 + 0.5f)), static_cast<long>(std::floor(d.Y * 256 + 0.5f))};
 }
 
+// Calls visit for every visible child of the group that was drawn somewhere, skipping runs of
+// hidden children whole.
+template <class Visit>
+void ForEachDrawnChild(const ObjectGroup& group, const Visit& visit) {
+  const auto& children = group.Objects();
+  group.IndexedChildAreas().Each([](const Rect& area) { return !area.Empty(); },
+                                 [&](size_t i) {
+                                   if (children[i] && children[i]->Visible()) visit(*children[i]);
+                                   return true;
+                                 });
+}
+
 // What the recorded moves amount to.
 struct MovePlan {
   explicit MovePlan(size_t records) : live(records, 0), member(records, 0), objects(records, nullptr) {}
@@ -81,9 +93,9 @@ MovePlan PlanMoves(const ObjectGroup& group, const LayerCache& layer, float scal
   // Children left behind by the shift must be drawn twice (where they are, where the copy put
   // them); shifting only pays when they are fewer than the children that moved.
   int others = 0;
-  for (const auto& child : group.Objects()) {
-    if (child && child->Visible() && !plan.Shifted(*child)) ++others;
-  }
+  ForEachDrawnChild(group, [&](const SceneObject& child) {
+    if (!plan.Shifted(child)) ++others;
+  });
   plan.shift = votes >= others;
   return plan;
 }
@@ -115,12 +127,12 @@ void DamageAfterShift(LayerCache& layer, const ObjectGroup& group, const MovePla
     layer.damage.Add(Offset(layer.moves[i].oldArea, d));
     if (plan.live[i]) layer.damage.Add(layer.moves[i].newArea);
   }
-  for (const auto& child : group.Objects()) {
-    if (!child || !child->Visible() || plan.Shifted(*child) || plan.Recorded(*child)) continue;
-    Rect r = DrawnArea(*child);
+  ForEachDrawnChild(group, [&](const SceneObject& child) {
+    if (plan.Shifted(child) || plan.Recorded(child)) return;
+    Rect r = DrawnArea(child);
     layer.damage.Add(r);
     layer.damage.Add(Offset(r, d));
-  }
+  });
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ ObjectGroup::ObjectGroup(std::shared_ptr<Layout> layout, std::vector<std::shared
   SetHoldsChildren();
   std::erase(objects_, nullptr);
   for (auto& o : objects_) Link(*o, this);
-  childAreas_.assign(objects_.size(), Unbounded);  // until each child reports where it is
+  childAreas_.Assign(objects_.size(), Unbounded);  // until each child reports where it is
   Reindex(0);
 }
 
@@ -35,7 +35,7 @@ void ObjectGroup::Insert(size_t index, std::shared_ptr<SceneObject> object) {
   SceneObject& o = *object;
   auto at = static_cast<std::ptrdiff_t>(index);
   objects_.insert(objects_.begin() + at, std::move(object));
-  childAreas_.insert(childAreas_.begin() + at, Unbounded);
+  childAreas_.Insert(index, Unbounded);
   Link(o, this);
   Reindex(index);
   ReportChange(o, Change::Geometry);
@@ -48,7 +48,7 @@ void ObjectGroup::Remove(const SceneObject& object) {
   ReportChange(*keep, Change::Detach);
   auto index = static_cast<size_t>(it - objects_.begin());
   objects_.erase(it);
-  childAreas_.erase(childAreas_.begin() + static_cast<std::ptrdiff_t>(index));
+  childAreas_.Erase(index);
   if (keep->Parent() == this) Link(*keep, nullptr);
   Reindex(index);
 }
@@ -57,7 +57,7 @@ void ObjectGroup::RemoveAll() {
   for (auto& o : objects_) ReportChange(*o, Change::Detach);  // still linked: damage reaches the window
   std::vector<std::shared_ptr<SceneObject>> old;
   old.swap(objects_);
-  childAreas_.clear();
+  childAreas_.Assign(0, {});
   for (auto& o : old) {
     if (o->Parent() == this) Link(*o, nullptr);
   }

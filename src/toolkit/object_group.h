@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "toolkit/child_area_index.h"
 #include "toolkit/layout.h"
 #include "toolkit/scene_object.h"
 
@@ -63,11 +64,12 @@ class ObjectGroup : public SceneObject {
   // order and side by side, so drawing and hit-testing cull a long list of shapes without reading
   // one; children that may hold children get Unbounded. The renderer records them as children
   // report changes; the group keeps the list in step as children come and go.
-  std::span<const Rect> ChildAreas() const { return childAreas_; }
+  std::span<const Rect> ChildAreas() const { return childAreas_.All(); }
+  const ChildAreaIndex& IndexedChildAreas() const { return childAreas_; }
   void RecordChildArea(const SceneObject& child, const Rect& area) {
     int index = child.Tracking().indexInParent;
-    if (child.Parent() == this && index >= 0 && static_cast<size_t>(index) < childAreas_.size())
-      childAreas_[static_cast<size_t>(index)] = area;
+    if (child.Parent() == this && index >= 0 && static_cast<size_t>(index) < childAreas_.Size())
+      childAreas_.Set(static_cast<size_t>(index), area);
   }
   // A cached group's layer, made by the renderer when it first draws the group; nullptr before.
   LayerCache* Layer() const { return layer_.get(); }
@@ -86,7 +88,7 @@ class ObjectGroup : public SceneObject {
   bool opaque_ = false;
   std::optional<Extent> lastMin_;  // minimum size at the last arrangement
   mutable std::unique_ptr<LayerCache> layer_;  // kept while drawing a scene that is otherwise const
-  std::vector<Rect> childAreas_;
+  ChildAreaIndex childAreas_;
 };
 
 }  // namespace sorvel::toolkit

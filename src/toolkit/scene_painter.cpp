@@ -55,14 +55,19 @@ void ScenePainter::PaintNode(PaintTarget& target, const SceneObject& object, Poi
 
 void ScenePainter::PaintChildren(PaintTarget& target, const SceneObject& parent, Point abs) const {
   auto children = parent.Children();
+  const ObjectGroup* group = parent.AsGroup();
   // A fresh capture trusts no recorded area, so it checks what it draws against itself.
-  std::span<const Rect> areas;
-  if (const ObjectGroup* group = parent.AsGroup(); !fresh_ && group && group->ChildAreas().size() == children.size())
-    areas = group->ChildAreas();
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (!areas.empty() && !target.Hits(areas[i])) continue;
-    if (children[i]) PaintNode(target, *children[i], abs);
+  if (fresh_ || !group || group->ChildAreas().size() != children.size()) {
+    for (const auto& child : children) {
+      if (child) PaintNode(target, *child, abs);
+    }
+    return;
   }
+  group->IndexedChildAreas().Each([&](const Rect& area) { return target.Hits(area); },
+                                  [&](size_t i) {
+                                    if (children[i]) PaintNode(target, *children[i], abs);
+                                    return true;
+                                  });
 }
 
 void ScenePainter::PaintCached(PaintTarget& target, const ObjectGroup& group, Point abs) const {
