@@ -12,6 +12,7 @@
 #include <set>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dates/date_time.h"
@@ -151,6 +152,10 @@ class SorvelCanvas : public toolkit::Widget,
   void forgetCard(model::ItemKey key);
   void clearScene();
   strokeRun& runHolding(model::ItemKey key) const;
+  // The strokes of the run holding `key` changed inside `world`.
+  void strokesChanged(model::ItemKey key, const geometry::Rect& world);
+  // Takes the run's bounds afresh after strokes left it or joined it.
+  void rebound(strokeRun& run);
 
   model::Day day;
   // The grid, the ghost rectangle, then the first stroke run, then each card with the stroke run
@@ -164,6 +169,8 @@ class SorvelCanvas : public toolkit::Widget,
   std::set<model::ItemKey> displayedCards;
   // Stroke runs by the key of the card below them (0 for the first run).
   std::map<model::ItemKey, std::shared_ptr<strokeRun>> runs;
+  // The runs that hold strokes; on a busy day most runs between cards are empty.
+  std::unordered_set<strokeRun*> filledRuns;
   std::shared_ptr<toolkit::RectShape> ghostRect;
   std::optional<model::ItemKey> selectedCard;
   bool isPanning = false;

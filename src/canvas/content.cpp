@@ -27,20 +27,20 @@ void SorvelCanvas::onDayChanged(const Change& change) {
     }
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
-      if (auto box = StrokeBounds(day.FindStroke(change.Key)->Segments)) runHolding(change.Key).Changed(*box);
+      if (auto box = StrokeBounds(day.FindStroke(change.Key)->Segments)) strokesChanged(change.Key, *box);
       break;
     case Change::Kind::SegmentAppended:
-      runHolding(change.Key).Changed(model::BoundingBox(day.FindStroke(change.Key)->Segments.back()));
+      strokesChanged(change.Key, model::BoundingBox(day.FindStroke(change.Key)->Segments.back()));
       break;
     case Change::Kind::SegmentsReplaced: {
       auto box = StrokeBounds(*change.PreviousSegments);
       auto now = StrokeBounds(day.FindStroke(change.Key)->Segments);
       if (box && now) box = model::BoxUnion(*box, *now);
-      if (auto changed = box ? box : now) runHolding(change.Key).Changed(*changed);
+      if (auto changed = box ? box : now) strokesChanged(change.Key, *changed);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) runHolding(change.Key).Changed(*box);
+      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) strokesChanged(change.Key, *box);
       break;
     case Change::Kind::Cleared: clearScene(); break;
   }
@@ -49,6 +49,18 @@ void SorvelCanvas::onDayChanged(const Change& change) {
 strokeRun& SorvelCanvas::runHolding(ItemKey key) const {
   auto it = runs.lower_bound(key);
   return *std::prev(it)->second;
+}
+
+void SorvelCanvas::strokesChanged(ItemKey key, const geometry::Rect& world) {
+  strokeRun& run = runHolding(key);
+  run.Changed(world);
+  filledRuns.insert(&run);
+}
+
+void SorvelCanvas::rebound(strokeRun& run) {
+  run.Rebound();
+  if (run.Empty()) filledRuns.erase(&run);
+  else filledRuns.insert(&run);
 }
 
 // A card splits the run it lands in: strokes below it stay, strokes above it go to a new run on
@@ -80,8 +92,8 @@ void SorvelCanvas::showCard(ItemKey key) {
   content->Insert(at + 1, above);
   // Only a card put back below newer items takes strokes over from the run it split.
   if (day.Items().rbegin()->first != key) {
-    below.Rebound();
-    above->Rebound();
+    rebound(below);
+    rebound(*above);
     above->Refresh();
   }
   runs.emplace(key, std::move(above));
@@ -105,8 +117,9 @@ void SorvelCanvas::forgetCard(ItemKey key) {
   below.SetBefore(above->second->Before());
   const toolkit::Rect reach = above->second->PaintBounds();
   content->Remove(*above->second);
+  filledRuns.erase(above->second.get());
   runs.erase(above);
-  below.Rebound();
+  rebound(below);
   if (!reach.Empty()) below.Refresh();
 }
 
@@ -117,6 +130,7 @@ void SorvelCanvas::clearScene() {
   displayedCards.clear();
   selectedCard.reset();
   runs.clear();
+  filledRuns.clear();
   auto first = std::make_shared<strokeRun>(*this, 0, std::nullopt);
   runs.emplace(0, first);
   content->SetObjects({Grid, ghostRect, first});

@@ -38,20 +38,34 @@ class sorvelRenderer : public toolkit::WidgetView {
     contentScale = scale;
     if (canvas.Grid->Position() != canvas.Offset) canvas.Grid->Move(canvas.Offset);
     if (rescaled) canvas.Grid->Refresh();
-    for (const auto& [key, run] : canvas.runs) {
-      // Most runs between the cards of a busy day are empty; they catch up when they fill.
-      if (run->Empty()) continue;
+    const Point from = canvas.ScreenToWorld({0, 0}), to = canvas.ScreenToWorld({size.Width, size.Height});
+    const geometry::Rect world{from.X, from.Y, to.X - from.X, to.Y - from.Y};
+    placeRuns(world, rescaled);
+    placeCards(world, size);
+  }
+
+  // Runs whose strokes lie off screen are hidden and left where they were, as cards are; empty
+  // runs are hidden by themselves and catch up when they fill.
+  void placeRuns(const geometry::Rect& world, bool rescaled) {
+    // A stroke's glow reaches past its segments' boxes.
+    const float reach = canvas.StrokeWidth + 2 / canvas.Scale;
+    const geometry::Rect shown{world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach};
+    for (strokeRun* run : canvas.filledRuns) {
+      if (!model::BoxesMeet(run->WorldBounds(), shown)) {
+        if (run->Visible()) run->Hide();
+        continue;
+      }
+      // Shown before it moves, so the move itself carries where it lands into a panned layer.
+      if (!run->Visible()) run->Show();
       if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
       if (rescaled) run->Refresh();
     }
-    placeCards(size);
   }
 
   // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
   // then reports the moves of the few in view only, and only those are looked at.
-  void placeCards(Extent size) {
-    const Point from = canvas.ScreenToWorld({0, 0}), to = canvas.ScreenToWorld({size.Width, size.Height});
-    std::vector<model::ItemKey> candidates = canvas.day.CardsMeeting({from.X, from.Y, to.X - from.X, to.Y - from.Y});
+  void placeCards(const geometry::Rect& world, Extent size) {
+    std::vector<model::ItemKey> candidates = canvas.day.CardsMeeting(world);
     candidates.insert(candidates.end(), canvas.displayedCards.begin(), canvas.displayedCards.end());
     std::ranges::sort(candidates);
     const auto repeated = std::ranges::unique(candidates);
