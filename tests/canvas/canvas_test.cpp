@@ -260,6 +260,44 @@ TEST(CanvasViewTest, CardsOffScreenAreHiddenAndShowWhenPannedIntoView) {
   EXPECT_EQ(frame.At(440, 125), theme::GridBg) << "nothing left of the card";
 }
 
+// A right-drag through the window's dispatch moves the whole picture (grid, strokes, cards) by the
+// same whole pixels, and what comes into view (a card, strokes above it that lay off screen) is
+// drawn as a fresh frame draws it, at device scales 1 and 2.
+TEST(CanvasViewTest, APanShiftsEverythingByTheSameWholePixels) {
+  for (const float deviceScale : {1.f, 2.f}) {
+    SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
+    CanvasWindow w(deviceScale);
+    auto& c = *w.canvas;
+    c.AddStroke({40, 40}, {400, 300}, 0);
+    c.Day().AddCard({"on screen", "[] one", {200, 60, 150, 90}, 0, {}});
+    c.Day().AddCard({"off screen", "- two", {700, 320, 150, 90}, 0, {}});
+    c.AddStroke({650, 300}, {900, 380}, 0);  // above the second card, in a run of its own
+    c.Refresh();
+    const toolkit::Image before = w.window->Render();
+
+    toolkit::Drag(*w.window, {500, 400}, {322, 347}, 9, MouseButton::Secondary);  // 178 left, 53 up
+    const toolkit::Image after = w.window->Render();
+    EXPECT_EQ(c.Offset, (Point{-178, -53}));
+    const int dx = int(-178 * deviceScale), dy = int(-53 * deviceScale);
+    int moved = 0, differ = 0;
+    for (int y = 0; y < after.Height(); ++y) {
+      for (int x = 0; x < after.Width(); ++x) {
+        const int fromX = x - dx, fromY = y - dy;
+        if (fromX >= before.Width() || fromY >= before.Height()) continue;
+        ++moved;
+        differ += after.At(x, y) != before.At(fromX, fromY);
+      }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(differ, 0) << "pixels that did not move with the sheet";
+    const toolkit::Image& fresh = w.window->Capture();
+    int stale = 0;
+    for (int y = 0; y < after.Height(); ++y)
+      for (int x = 0; x < after.Width(); ++x) stale += after.At(x, y) != fresh.At(x, y);
+    EXPECT_EQ(stale, 0) << "pixels unlike a fresh frame";
+  }
+}
+
 TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   CanvasWindow w;
   auto& c = *w.canvas;
