@@ -83,23 +83,10 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Apply(Cases)->Iterations(5);
 
-// A right-button drag step of 7 units, sweeping back and forth across the window.
+// Right-button drag steps of 7 units, sweeping back and forth across the window.
 void BM_PanStep(benchmark::State& state) {
   auto scene = shownScene(BusyDay(state));
-  auto& win = *scene->window;
-  const Point before = scene->canvas->Offset;
-  win.InjectMouseButton({900, 500}, MouseButton::Secondary, true);
-  win.InjectMouseMove({910, 500});
-  win.Render();
-  if (scene->canvas->Offset == before) return state.SkipWithError("the drag did not pan");
-  float x = 910, dx = 7;
-  for (auto _ : state) {
-    if (x > 1800 || x < 100) dx = -dx;
-    x += dx;
-    win.InjectMouseMove({x, 500});
-    benchmark::DoNotOptimize(win.Render());
-  }
-  win.InjectMouseButton({x, 500}, MouseButton::Secondary, false);
+  bench::TimePanSteps(state, *scene->window, *scene->canvas);
 }
 BENCHMARK(BM_PanStep)->Apply(Cases);
 

@@ -33,22 +33,11 @@ void BM_Layout(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 
-// A right-button drag step of 7 units through the window's input dispatch, then the frame.
+// Right-button drag steps of 7 units through the window's input dispatch, each with its frame.
 void BM_PanStep(benchmark::State& state) {
   Scene scene(10000);
   scene.window->Render();
-  auto& win = *scene.window;
-  win.InjectMouseButton({900, 500}, MouseButton::Secondary, true);
-  win.InjectMouseMove({910, 500});
-  win.Render();
-  float x = 910, dx = 7;
-  for (auto _ : state) {
-    if (x > 1800 || x < 100) dx = -dx;
-    x += dx;
-    win.InjectMouseMove({x, 500});
-    benchmark::DoNotOptimize(win.Render());
-  }
-  win.InjectMouseButton({x, 500}, MouseButton::Secondary, false);
+  bench::TimePanSteps(state, *scene.window, *scene.canvas);
 }
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
 

@@ -61,6 +61,24 @@ struct Scene {
   std::shared_ptr<canvas::SorvelCanvas> canvas;
 };
 
+// Times right-button drag steps of 7 units through the window's input dispatch, each followed by
+// its frame, sweeping back and forth across a 1920-unit window. The first step, untimed, must pan.
+inline void TimePanSteps(benchmark::State& state, toolkit::Window& win, const canvas::SorvelCanvas& canvas) {
+  const Point before = canvas.Offset;
+  win.InjectMouseButton({900, 500}, toolkit::MouseButton::Secondary, true);
+  win.InjectMouseMove({910, 500});
+  win.Render();
+  if (canvas.Offset == before) return state.SkipWithError("the drag did not pan");
+  float x = 910, dx = 7;
+  for (auto _ : state) {
+    if (x > 1800 || x < 100) dx = -dx;
+    x += dx;
+    win.InjectMouseMove({x, 500});
+    benchmark::DoNotOptimize(win.Render());
+  }
+  win.InjectMouseButton({x, 500}, toolkit::MouseButton::Secondary, false);
+}
+
 // Times erase-tool drag steps (the button already down), each over one of `targets` (world points
 // on strokes), with its frame; each erased stroke is put back at its place untimed.
 inline void TimeStrokeErasures(benchmark::State& state, canvas::SorvelCanvas& canvas, toolkit::Window& win,

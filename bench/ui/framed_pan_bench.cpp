@@ -18,8 +18,6 @@
 namespace sorvel {
 namespace {
 
-using geometry::Point;
-using toolkit::MouseButton;
 
 void BM_FramedPanStep(benchmark::State& state) {
   const int segments = int(state.range(0));
@@ -33,22 +31,8 @@ void BM_FramedPanStep(benchmark::State& state) {
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
                                      scene.canvas, frame, app::setupToolbar(scene.canvas)}));
   scene.window->Show();
-  auto& win = *scene.window;
-  win.Render();
-
-  const Point before = scene.canvas->Offset;
-  win.InjectMouseButton({900, 500}, MouseButton::Secondary, true);
-  win.InjectMouseMove({910, 500});
-  win.Render();
-  if (scene.canvas->Offset == before) return state.SkipWithError("the drag did not pan");
-  float x = 910, dx = 7;
-  for (auto _ : state) {
-    if (x > 1800 || x < 100) dx = -dx;
-    x += dx;
-    win.InjectMouseMove({x, 500});
-    benchmark::DoNotOptimize(win.Render());
-  }
-  win.InjectMouseButton({x, 500}, MouseButton::Secondary, false);
+  scene.window->Render();
+  bench::TimePanSteps(state, *scene.window, *scene.canvas);
 }
 BENCHMARK(BM_FramedPanStep)
     ->ArgName("segments")
