@@ -12,6 +12,31 @@ PixelBox PixelsCovering(const Rect& area, float scale) {
           static_cast<int>(std::ceil(area.Bottom() * scale - EdgeSlack))};
 }
 
+bool OnPixelEdges(const Rect& area, float scale) {
+  auto whole = [scale](float v) { return std::abs(v * scale - std::round(v * scale)) < EdgeSlack; };
+  return whole(area.X) && whole(area.Y) && whole(area.Right()) && whole(area.Bottom());
+}
+
+std::vector<Rect> Outside(std::span<const Rect> areas, const Rect& cover) {
+  std::vector<Rect> out;
+  for (const Rect& a : areas) {
+    const Rect in = a.Intersected(cover);
+    if (in.Empty()) {
+      out.push_back(a);
+      continue;
+    }
+    // Above and below the cover across the whole width, then left and right of it.
+    const Rect pieces[] = {{a.X, a.Y, a.Width, in.Y - a.Y},
+                           {a.X, in.Bottom(), a.Width, a.Bottom() - in.Bottom()},
+                           {a.X, in.Y, in.X - a.X, in.Height},
+                           {in.Right(), in.Y, a.Right() - in.Right(), in.Height}};
+    for (const Rect& p : pieces) {
+      if (!p.Empty()) out.push_back(p);
+    }
+  }
+  return out;
+}
+
 std::vector<Rect> DeviceRects(std::span<const Rect> areas, float scale, int originX, int originY, int width,
                               int height) {
   std::vector<Rect> out;

@@ -28,6 +28,12 @@ struct PixelBox {
 
 PixelBox PixelsCovering(const Rect& area, float scale);
 
+// True when the area's edges fall on whole device pixels, so none of its pixels is partly outside.
+bool OnPixelEdges(const Rect& area, float scale);
+
+// The parts of `areas` that lie outside `cover`.
+std::vector<Rect> Outside(std::span<const Rect> areas, const Rect& cover);
+
 // Window areas as pixel rectangles of a target that shows the window from pixel (originX,
 // originY) on: whole pixels, cut to the target's width × height; areas outside it are dropped.
 std::vector<Rect> DeviceRects(std::span<const Rect> areas, float scale, int originX, int originY, int width,

@@ -16,12 +16,32 @@ void FillBackground(cairo_t* cr, Color c) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
+// Only the device pixel rectangles `areas`, within the target's clip.
+void FillBackground(cairo_t* cr, Color c, std::span<const Rect> areas) {
+  if (areas.empty()) return;
+  cairo_save(cr);
+  for (const Rect& r : areas) cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
+  cairo_clip(cr);
+  FillBackground(cr, c);
+  cairo_restore(cr);
+}
+
 cairo_surface_t* SurfaceFor(Image& image) {
   return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.Data()), CAIRO_FORMAT_ARGB32,
                                              image.Width(), image.Height(), image.StrideBytes());
 }
 
 }  // namespace
+
+std::vector<Rect> Renderer::BareAreas(const SceneObject& root, std::vector<Rect> dev) const {
+  std::vector<Rect> copied;
+  CollectCopiedAreas(root, {}, {0, 0, size_.Width, size_.Height}, scale_, copied);
+  for (const Rect& area : copied) {
+    const PixelBox px = PixelsCovering(area, scale_);
+    dev = Outside(dev, {float(px.x0), float(px.y0), float(px.Width()), float(px.Height())});
+  }
+  return dev;
+}
 
 Renderer::~Renderer() {
   if (frameSurface_) cairo_surface_destroy(frameSurface_);
@@ -66,7 +86,7 @@ const Image& Renderer::Render(const SceneObject& root, Color background) {
   if (dev.empty()) return frame_;
 
   PaintTarget target = PaintTarget::Clipped(cairo_create(frameSurface_), dev, 0, 0, scale_);
-  FillBackground(target.cr, background);
+  FillBackground(target.cr, background, BareAreas(root, dev));
   cairo_scale(target.cr, scale_, scale_);
   ScenePainter(size_, scale_, false).PaintNode(target, root, {});
   cairo_destroy(target.cr);

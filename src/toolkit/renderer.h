@@ -36,6 +36,9 @@ class Renderer {
  private:
   // Makes the frame fit the viewport; a new frame is damaged whole.
   void FitFrame(int width, int height);
+  // The device pixel rectangles of `dev` that no opaque cached layer is copied over: only these
+  // need the background.
+  std::vector<Rect> BareAreas(const SceneObject& root, std::vector<Rect> dev) const;
 
   Extent size_{};
   float scale_ = 1;

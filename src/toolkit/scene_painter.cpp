@@ -22,6 +22,25 @@ PaintTarget PaintTarget::Clipped(cairo_t* cr, std::span<const Rect> dev, int ori
   return t;
 }
 
+bool CopiesOver(const ObjectGroup& group, const Rect& area, float scale) {
+  return group.Opaque() && OnPixelEdges(area, scale);
+}
+
+void CollectCopiedAreas(const SceneObject& object, Point parentAbs, Rect clip, float scale, std::vector<Rect>& out) {
+  if (!object.Visible()) return;
+  const Point abs = parentAbs + object.Position();
+  const Rect own{abs.X, abs.Y, object.Size().Width, object.Size().Height};
+  if (const ObjectGroup* group = object.AsGroup(); group && group->Cached()) {
+    const Rect area = own.Intersected(clip);
+    if (!area.Empty() && CopiesOver(*group, area, scale)) out.push_back(area);
+    return;
+  }
+  if (object.ClipsChildren()) clip = clip.Intersected(own);
+  for (const auto& child : object.Children()) {
+    if (child && child->HoldsChildren()) CollectCopiedAreas(*child, abs, clip, scale, out);
+  }
+}
+
 ScenePainter::ScenePainter(Extent window, float scale, bool fresh, bool layers)
     : window_{0, 0, window.Width, window.Height}, scale_(scale), fresh_(fresh), layers_(layers) {}
 
@@ -94,7 +113,7 @@ void ScenePainter::PaintCached(PaintTarget& target, const ObjectGroup& group, Po
   const std::vector<LayerBlock> blocks = layer->Blocks();
   cairo_save(target.cr);
   cairo_identity_matrix(target.cr);
-  if (group.Opaque()) cairo_set_operator(target.cr, CAIRO_OPERATOR_SOURCE);
+  if (CopiesOver(group, area, scale_)) cairo_set_operator(target.cr, CAIRO_OPERATOR_SOURCE);
   for (const LayerBlock& block : blocks) {
     cairo_save(target.cr);
     if (blocks.size() > 1) {

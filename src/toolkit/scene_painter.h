@@ -36,6 +36,14 @@ struct PaintTarget {
   }
 };
 
+// Whether the cached group's layer, covering the window area `area`, is copied over what lies below
+// rather than blended: an opaque group whose area falls on whole pixels.
+bool CopiesOver(const ObjectGroup& group, const Rect& area, float scale);
+
+// The window areas (within `clip`) that cached groups in the subtree of `object` copy their layers
+// over, so nothing below them needs drawing there; `parentAbs` is the parent's top-left.
+void CollectCopiedAreas(const SceneObject& object, Point parentAbs, Rect clip, float scale, std::vector<Rect>& out);
+
 class ScenePainter {
  public:
   // `fresh`: trust no recorded area or kept layer, as a capture from scratch must. Without

@@ -15,6 +15,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
+#include "toolkit/render_geometry.h"
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
 #include "toolkit/theme.h"
@@ -376,6 +377,35 @@ TEST(RenderTest, InsertedChildrenAreDrawnAtTheirPlaceInTheOrder) {
       EXPECT_EQ(frame.At(b.X + 5, b.Y + 5), kRed);
       EXPECT_EQ(frame.At(t.X + 5, t.Y + 5), kBlue);
     }
+  }
+}
+
+// What is left of areas outside a cover: every point of an area is in exactly one piece or in
+// the cover.
+TEST(RenderGeometryTest, OutsideLeavesWhatTheCoverMisses) {
+  const Rect area{0, 0, 100, 80};
+  struct Case {
+    Rect cover;
+    float area;
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {{20, 10, 30, 40}, 8000 - 1200, 4},  // inside: above, below, left, right
+      {{-5, -5, 200, 30}, 8000 - 2500, 1},  // across the top
+      {{90, 70, 50, 50}, 8000 - 100, 2},    // over a corner
+      {{200, 0, 10, 10}, 8000, 1},          // elsewhere
+      {{-1, -1, 200, 200}, 0, 0},           // all of it
+  };
+  for (const auto& k : cases) {
+    const std::vector<Rect> left = Outside({&area, 1}, k.cover);
+    float sum = 0;
+    for (const Rect& r : left) {
+      sum += r.Width * r.Height;
+      EXPECT_FALSE(r.Intersects(k.cover));
+      EXPECT_EQ(r.Intersected(area), r);
+    }
+    EXPECT_EQ(sum, k.area) << k.cover.X << "," << k.cover.Y;
+    EXPECT_EQ(left.size(), k.pieces) << k.cover.X << "," << k.cover.Y;
   }
 }
 
