@@ -172,16 +172,17 @@ BENCHMARK(BM_AggPerStroke)->ArgsProduct({{200, 2000}, {1, 2}})->Unit(benchmark::
 CapsuleStyle GlowPen(float scale) { return {GlowWidth / 2 * scale, Glow, CapEnds::Flat}; }
 CapsuleStyle LinePen(float scale) { return {LineWidth / 2 * scale, Line, CapEnds::Round}; }
 
-// Every stroke's glow in one call, then every line: the whole frame as two jobs.
+// Every stroke's glow, then every line, in one call as a stroke run draws them: the whole frame as
+// one job.
 template <RasterThreads Threads>
-void BM_CapsulesPerPass(benchmark::State& state) {
+void BM_CapsulesOneCall(benchmark::State& state) {
   Strokes strokes = RandomWalks(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)));
   Image image(static_cast<int>(FrameWidth * strokes.Scale), static_cast<int>(FrameHeight * strokes.Scale));
-  PixelRect all{0, 0, image.Width(), image.Height()};
+  PixelTarget target{image.Data(), image.Width(), image.Height(), image.Width()};
   PolylineBatch batch{strokes.Points, strokes.Ends};
+  const CapsuleStyle pens[] = {GlowPen(strokes.Scale), LinePen(strokes.Scale)};
   for (auto _ : state) {
-    DrawPolylines(image, batch, GlowPen(strokes.Scale), all, Threads);
-    DrawPolylines(image, batch, LinePen(strokes.Scale), all, Threads);
+    DrawPolylines(target, batch, pens, {0, 0, image.Width(), image.Height()}, Threads);
     benchmark::DoNotOptimize(image.Data());
   }
   Report(state, strokes);
@@ -207,11 +208,11 @@ void BM_CapsulesPerStroke(benchmark::State& state) {
 BENCHMARK(BM_CairoPerSegment)->ArgsProduct({{200, 2000}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CairoPerStroke)->ArgsProduct({{200, 2000}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CapsulesPerStroke)->ArgsProduct({{200, 2000}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CapsulesPerPass<RasterThreads::One>)
+BENCHMARK(BM_CapsulesOneCall<RasterThreads::One>)
     ->ArgsProduct({{200, 2000}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_CapsulesPerPass<RasterThreads::Shared>)
+BENCHMARK(BM_CapsulesOneCall<RasterThreads::Shared>)
     ->ArgsProduct({{200, 2000}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -62,6 +62,8 @@ void drawPolylines(cairo_t* cr, const Polylines& lines, float glowHalfWidth, flo
                                       cairo_image_surface_get_height(surface),
                                       cairo_image_surface_get_stride(surface) / 4};
     const toolkit::PolylineBatch batch{lines.Points, lines.Ends};
+    const toolkit::CapsuleStyle pens[] = {{glowHalfWidth, theme::GridBg, toolkit::CapEnds::Flat},
+                                          {lineHalfWidth, lineColor, toolkit::CapEnds::Round}};
     for (int i = 0; i < clips->num_rectangles; ++i) {
       const cairo_rectangle_t& r = clips->rectangles[i];
       double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
@@ -70,8 +72,7 @@ void drawPolylines(cairo_t* cr, const Polylines& lines, float glowHalfWidth, flo
       const int px = int(std::floor(std::min(x1, x2) + dx)), py = int(std::floor(std::min(y1, y2) + dy));
       const toolkit::PixelRect clip{px, py, int(std::ceil(std::max(x1, x2) + dx)) - px,
                                     int(std::ceil(std::max(y1, y2) + dy)) - py};
-      toolkit::DrawPolylines(target, batch, {glowHalfWidth, theme::GridBg, toolkit::CapEnds::Flat}, clip);
-      toolkit::DrawPolylines(target, batch, {lineHalfWidth, lineColor, toolkit::CapEnds::Round}, clip);
+      toolkit::DrawPolylines(target, batch, pens, clip);
     }
     cairo_surface_mark_dirty(surface);
   } else {

@@ -56,5 +56,9 @@ void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, co
                    PixelRect clip, RasterThreads threads = RasterThreads::Shared);
 void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleStyle& style, PixelRect clip,
                    RasterThreads threads = RasterThreads::Shared);
+// The same batch once per style, in order, with the pixels of one call per style; cheaper, as a
+// band of rows takes every style while its pixels are at hand.
+void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, std::span<const CapsuleStyle> styles,
+                   PixelRect clip, RasterThreads threads = RasterThreads::Shared);
 
 }  // namespace sorvel::toolkit

@@ -205,6 +205,42 @@ TEST(CapsuleRaster, SharedThreadsDrawTheSamePixels) {
   EXPECT_NE(std::memcmp(one.Data(), Blank(640, 480).Data(), 640 * 480 * 4), 0);
 }
 
+// Crossing random walks of every length (dots and repeated points among them): drawn with several
+// styles in one call they give the pixels of one call per style, in order, so a later style covers
+// an earlier one everywhere, and an earlier style never covers a later one.
+TEST(CapsuleRaster, SeveralStylesInOneCallDrawAsOneCallEach) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> x(-10, 330), y(-10, 250), turn(-1.2f, 1.2f), step(0, 6);
+  std::vector<Point> points;
+  std::vector<uint32_t> ends;
+  for (int line = 0; line < 120; ++line) {
+    Point p{x(rng), y(rng)};
+    float heading = turn(rng) * 3;
+    for (int n = 1 + line % 25; n > 0; --n) {
+      points.push_back(p);
+      if (n % 7 == 3) points.push_back(p);
+      heading += turn(rng);
+      p += Point{step(rng) * std::cos(heading), step(rng) * std::sin(heading)};
+    }
+    ends.push_back(static_cast<uint32_t>(points.size()));
+  }
+  const CapsuleStyle glow{2.5f, {220, 220, 220, 255}, CapEnds::Flat}, line{1.25f, Grey, CapEnds::Round},
+      haze{4.5f, {0, 40, 200, 90}, CapEnds::Round}, hairline{0.4f, {200, 30, 0, 160}, CapEnds::Flat};
+  const std::vector<std::vector<CapsuleStyle>> styleSets{
+      {glow, line}, {line, glow}, {haze, glow, hairline}, {hairline, haze}, {haze}};
+  for (const auto& styles : styleSets) {
+    for (RasterThreads threads : {RasterThreads::One, RasterThreads::Shared}) {
+      for (PixelRect clip : {PixelRect{0, 0, 320, 240}, PixelRect{37, 21, 250, 150}}) {
+        Image separate = Blank(320, 240), together = Blank(320, 240);
+        for (const CapsuleStyle& style : styles) DrawPolylines(separate, {points, ends}, style, clip, threads);
+        DrawPolylines(PixelTarget{together.Data(), 320, 240, 320}, {points, ends}, styles, clip, threads);
+        ASSERT_EQ(std::memcmp(separate.Data(), together.Data(), 320 * 240 * 4), 0)
+            << styles.size() << " styles, clip x " << clip.X;
+      }
+    }
+  }
+}
+
 TEST(CapsuleRaster, PolylinesWithUnusableCoordinatesAreSkipped) {
   constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
   std::vector<Point> points{{10, 10}, {NaN, 20}, {10, 40}, {5e7f, 40}, {20, 50}, {50, 50}};

@@ -1,0 +1,139 @@
+#include "toolkit/capsule_raster_band.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace sorvel::toolkit::capsule_band {
+namespace {
+
+using capsule_kernels::Block;
+using capsule_kernels::SegmentFrame;
+
+SegmentFrame Frame(Point a, Point b, bool roundStart, bool roundEnd) {
+  float dx = b.X - a.X, dy = b.Y - a.Y;
+  float length = std::sqrt(dx * dx + dy * dy);
+  float ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
+  return {a.X, a.Y, ux, uy, length, roundStart ? 1.f : 0.f, roundEnd ? 1.f : 0.f, roundStart ? capsule_kernels::RoundedEnd : 0.f,
+          roundEnd ? capsule_kernels::RoundedEnd : 0.f};
+}
+
+uint32_t Premultiplied(Color c) {
+  auto pre = [a = c.A](uint8_t v) { return static_cast<uint32_t>((v * a + 127) / 255); };
+  return (static_cast<uint32_t>(c.A) << 24) | (pre(c.R) << 16) | (pre(c.G) << 8) | pre(c.B);
+}
+
+// One polyline's points with repeated points dropped, since a zero-length segment has no
+// direction to cut a flat end across.
+class DistinctPoints {
+ public:
+  explicit DistinctPoints(std::span<const Point> points) : points_(points) {
+    while (last_ > 0 && points_[last_] == points_[last_ - 1]) --last_;
+  }
+  // The segments in order; the first starts and the last ends the polyline.
+  template <class Visit>
+  void ForEachSegment(Visit visit) const {
+    size_t from = 0;
+    for (size_t i = 1; i <= last_; ++i) {
+      if (points_[i] == points_[from]) continue;
+      visit(points_[from], points_[i], from == 0, i == last_);
+      from = i;
+    }
+  }
+  bool IsDot() const { return !points_.empty() && last_ == 0; }
+  Point First() const { return points_.front(); }
+
+ private:
+  std::span<const Point> points_;
+  size_t last_ = points_.empty() ? 0 : points_.size() - 1;
+};
+
+}  // namespace
+
+Pen::Pen(const CapsuleStyle& style)
+    : Reach(std::max(style.HalfWidth, 0.f) + 0.5f), Color(Premultiplied(style.Paint)), FlatEnds(style.Ends == CapEnds::Flat) {}
+
+void DeferredCoverage::Keep(int x, int y, float* cov, const float* distance, int count, float reach) {
+  const size_t offset = coverage_.size();
+  coverage_.resize(offset + count);
+  if (capsule_kernels::TakeCoverage(coverage_.data() + offset, cov, distance, count, reach))
+    runs_.push_back({x, y, count, offset});
+  else
+    coverage_.resize(offset);
+}
+
+void DeferredCoverage::Blend(const PixelTarget& target, uint32_t color) {
+  for (const Run& run : runs_)
+    capsule_kernels::BlendRow(target.Pixels + static_cast<size_t>(run.Y) * target.Stride + run.X,
+                              coverage_.data() + run.Offset, run.Count, color);
+  runs_.clear();
+  coverage_.clear();
+}
+
+BandRaster::BandRaster(const PixelTarget& target, std::span<const Pen> pens, Scratch& scratch)
+    : target_(target), pens_(pens), tile_(scratch.Tile), deferred_(scratch.Deferred) {
+  for (const Pen& pen : pens) {
+    reach_ = std::max(reach_, pen.Reach);
+    anyFlatEnds_ = anyFlatEnds_ || pen.FlatEnds;
+  }
+  if (deferred_.size() < pens.size()) deferred_.resize(pens.size());
+}
+
+void BandRaster::Draw(std::span<const Point> points, PixelRect area) {
+  const DistinctPoints line(points);
+  const int pens = static_cast<int>(pens_.size());
+  tile_.Begin(area.X, area.Y, area.Width, area.Height, pens);
+  if (line.IsDot()) {
+    for (int pen = 0; pen < pens; ++pen)
+      if (!pens_[pen].FlatEnds)
+        capsule_kernels::RaiseCoverage(tile_, pen, Frame(line.First(), line.First(), true, true), pens_[pen].Reach);
+  } else {
+    line.ForEachSegment([&](Point a, Point b, bool first, bool last) {
+      if (std::max(a.Y, b.Y) + reach_ < area.Y || std::min(a.Y, b.Y) - reach_ > area.Y + area.Height) return;
+      if (!(first || last) || !anyFlatEnds_) {
+        capsule_kernels::LowerDistance(tile_, Frame(a, b, true, true), reach_);
+        return;
+      }
+      for (int pen = 0; pen < pens; ++pen) {
+        const bool flat = pens_[pen].FlatEnds;
+        capsule_kernels::RaiseCoverage(tile_, pen, Frame(a, b, !(first && flat), !(last && flat)), pens_[pen].Reach);
+      }
+    });
+  }
+  Resolve(area);
+}
+
+void BandRaster::Finish() {
+  for (size_t pen = 1; pen < pens_.size(); ++pen) deferred_[pen].Blend(target_, pens_[pen].Color);
+}
+
+// Turns the touched groups into each pen's coverage, blends or keeps it, and leaves the tile clean.
+void BandRaster::Resolve(PixelRect area) {
+  for (int row = 0; row < area.Height; ++row) {
+    float* distance = tile_.DistanceRow(row);
+    uint32_t* dst = target_.Pixels + static_cast<size_t>(area.Y + row) * target_.Stride + area.X;
+    uint64_t* touched = tile_.TouchedRow(row);
+    for (int word = 0; word < tile_.Words; ++word) {
+      for (uint64_t bits = touched[word]; bits != 0;) {
+        const int first = std::countr_zero(bits), groups = std::countr_one(bits >> first);
+        bits = first + groups == 64 ? 0 : bits & (~uint64_t{0} << (first + groups));
+        const int from = (word * 64 + first) * Block, to = from + groups * Block;
+        // Columns past the area are only the padding of blocks that ended there.
+        const int end = std::max(from, std::min(to, area.Width));
+        for (int pen = 0; pen < static_cast<int>(pens_.size()); ++pen) {
+          float* cov = tile_.CoverageRow(pen, row);
+          if (pen == 0)
+            capsule_kernels::BlendCoverage(dst + from, cov + from, distance + from, end - from, pens_[pen].Reach,
+                                           pens_[pen].Color);
+          else
+            deferred_[pen].Keep(area.X + from, area.Y + row, cov + from, distance + from, end - from, pens_[pen].Reach);
+          std::fill(cov + end, cov + to, 0.f);
+        }
+        std::fill(distance + from, distance + to, capsule_kernels::Unreached);
+      }
+      touched[word] = 0;
+    }
+  }
+}
+
+}  // namespace sorvel::toolkit::capsule_band
