@@ -1,10 +1,34 @@
 #include "toolkit/image.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 #include <cairo.h>
 
 namespace sorvel::toolkit {
+
+namespace {
+constexpr size_t HugePage = size_t(2) << 20;
+}  // namespace
+
+void* AllocatePixelMemory(size_t bytes) {
+  void* memory = nullptr;
+  if (bytes >= HugePage) {
+    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    memory = std::aligned_alloc(HugePage, rounded);
+    // Only advice: where huge pages are off, the buffer simply gets small ones.
+    if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
+  } else {
+    memory = std::malloc(std::max<size_t>(bytes, 1));
+  }
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+void FreePixelMemory(void* memory) { std::free(memory); }
 
 Image::Image(int width, int height) { Reset(width, height); }
 

@@ -2,6 +2,7 @@
 // decoded icons and rendered frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,23 @@
 #include "toolkit/geometry.h"
 
 namespace sorvel::toolkit {
+
+// Memory for pixels: large buffers go on huge pages where the system offers them, so a
+// window-sized image costs a handful of page faults instead of thousands, which on some machines
+// is most of a first frame. Throws std::bad_alloc when out of memory.
+void* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(void* memory);
+
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { FreePixelMemory(p); }
+  friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
 
 class Image {
  public:
@@ -34,7 +52,7 @@ class Image {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
 };
 
 }  // namespace sorvel::toolkit
