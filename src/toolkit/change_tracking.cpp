@@ -39,15 +39,18 @@ inline void Push(Walk& w, const Rect& r) {
 }
 
 // Drawing and hit-testing both cull by the area a group records, so it covers the object's
-// rectangle too and ignores clips (hit-testing does not clip by paint).
+// rectangle too and ignores clips (hit-testing does not clip by paint). A hidden object records
+// nothing, so runs of hidden children are skipped whole.
 void RecordInGroup(const SceneObject& n, bool hasChildren, bool visible, const Rect& whole, Point parentAbs) {
   SceneObject* parent = n.Parent();
   ObjectGroup* group = parent ? parent->AsGroup() : nullptr;
   if (!group) return;
   Rect area;
-  if (n.HoldsChildren() || hasChildren) {
+  if (!visible) {
+    area = {};
+  } else if (n.HoldsChildren() || hasChildren) {
     area = Unbounded;
-  } else if (visible) {
+  } else {
     Point p = n.Position();
     area = whole.United({parentAbs.X + p.X, parentAbs.Y + p.Y, n.Size().Width, n.Size().Height});
   }

@@ -102,13 +102,20 @@ struct Window::Dispatch {
     bool inside = own.Contains(pos);
     if (o->ClipsChildren() && !inside) return nullptr;
     auto children = o->Children();
-    // A group knows where its shapes lie without touching them; thousands of strokes cost little.
-    std::span<const Rect> areas;
-    if (const ObjectGroup* group = o->AsGroup(); group && group->ChildAreas().size() == children.size())
-      areas = group->ChildAreas();
-    for (size_t i = children.size(); i-- > 0;) {
-      if (!areas.empty() && (areas[i].Empty() || !areas[i].Contains(pos))) continue;
-      if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
+    // A group knows where its children lie without touching them; thousands cost little.
+    if (const ObjectGroup* group = o->AsGroup(); group && group->ChildAreas().size() == children.size()) {
+      std::shared_ptr<SceneObject> hit;
+      group->IndexedChildAreas().Each([&](const Rect& area) { return !area.Empty() && area.Contains(pos); },
+                                      [&](size_t i) {
+                                        hit = HitTest(children[i], abs, pos, takes);
+                                        return !hit;
+                                      },
+                                      true);
+      if (hit) return hit;
+    } else {
+      for (size_t i = children.size(); i-- > 0;) {
+        if (auto hit = HitTest(children[i], abs, pos, takes)) return hit;
+      }
     }
     if (inside && takes(*o)) return o;
     return nullptr;
