@@ -1,23 +1,23 @@
 // Sorvel: a desktop day planner. Opens the main window on today's canvas and runs until the
 // window is closed or the program is told to stop; a day changed since its last save is saved on
 // the way out.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 
 #include "app/cli.h"
 #include "app/exit_signals.h"
 #include "app/messages.h"
 #include "app/startup.h"
-#include "app/toolbar.h"
 #include "storage/instance_lock.h"
 #include "theme/theme.h"
 #include "toolkit/glfw_driver.h"
-#include "toolkit/layout.h"
-#include "toolkit/object_group.h"
 
 int main(int argc, char** argv) {
   using namespace sorvel;
+  const auto mainStarted = std::chrono::steady_clock::now();
   if (auto code = app::runCommandLine(argc, argv)) return *code;
   std::weak_ptr<toolkit::Window> mainWindow;
   auto exitSignals = std::make_optional<app::ExitSignals>([&mainWindow] {
@@ -43,19 +43,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   toolkit::App app(std::string(app::AppID), std::move(driver));
-  // Before any window exists, so everything is built with it.
+  // Before any content exists, so everything is built with it.
   app.SetTheme(theme::NewSorvelTheme());
+  const dates::DateTime today = dates::DateTime::Now();
+  // Today's day is read and the content built on another thread while this one opens the window,
+  // whose GL context takes as long as a busy day.
+  auto content = std::async(std::launch::async, app::buildMainContent, today);
   auto window = app::setupMainWindow(app);
   mainWindow = window;
-  const dates::DateTime today = dates::DateTime::Now();
-  auto days = app::setupDays(today);
-  auto frame = app::setupBorderAndCalendar(today, days);
-  // The canvas at the bottom, the frame over it, the toolbar on top (over the frame's side tab).
-  auto layers = std::make_shared<toolkit::ObjectGroup>(
-      toolkit::NewStackLayout(),
-      std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame, app::setupToolbar(days->CanvasPtr())});
+  // First of the work held back for the first frame, so that it reports the frame's moment.
+  app::reportFirstFrameWhenAsked(*window, mainStarted);
+  app::setIconAfterFirstFrame(window);
+  auto [days, frame, layers] = content.get();
   app::setupKeyboardShortcuts(*window, days);
   window->SetContent(layers);
+  // The calendar stays hidden until its tab is opened, and building it reads every day file of
+  // the month, today's busy one again among them: it is built once the first frame is shown.
+  std::future<void> calendar;
+  window->RunAfterNextPresent([&calendar, today, days, frame] {
+    calendar = std::async(std::launch::async, app::attachCalendar, today, std::weak_ptr(days), frame);
+  });
   window->ShowAndRun();
   // From here on a signal simply ends the program, as the save below is the last work left.
   exitSignals.reset();

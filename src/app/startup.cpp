@@ -1,21 +1,32 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/messages.h"
+#include "app/toolbar.h"
 #include "assets/assets.h"
+#include "toolkit/layout.h"
+#include "toolkit/object_group.h"
 #include "tools/tool_type.h"
 #include "ui/calendar.h"
 
 namespace sorvel::app {
 
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app) {
-  auto window = app.NewWindow(std::string(MainWindowTitle));
-  window->Resize({600, 500});
+  // Made at its size, so that nothing is drawn at another one first.
+  auto window = app.NewWindow(std::string(MainWindowTitle), {600, 500});
   window->SetPadded(false);
-  if (auto icon = assets::loadEmbeddedResource("Sorvel_Icon.png"))
-    window->SetIcon(std::make_shared<toolkit::NamedResource>(std::move(*icon)));
   return window;
+}
+
+void setIconAfterFirstFrame(const std::shared_ptr<toolkit::Window>& window) {
+  window->RunAfterNextPresent([weak = std::weak_ptr(window)] {
+    auto w = weak.lock();
+    auto icon = assets::loadEmbeddedResource("Sorvel_Icon.png");
+    if (w && icon) w->SetIcon(std::make_shared<toolkit::NamedResource>(std::move(*icon)));
+  });
 }
 
 void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolkit::Duration delay,
@@ -41,21 +52,49 @@ std::shared_ptr<Days> setupDays(const dates::DateTime& today) {
   return days;
 }
 
-std::shared_ptr<ui::MetaballBorder> setupBorderAndCalendar(const dates::DateTime& today, const std::shared_ptr<Days>& days) {
+std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, const std::shared_ptr<Days>& days) {
   auto frame = ui::NewMetaballBorder(BorderColor);
   frame->SetCurrentDate(today);
-  std::weak_ptr<Days> weakDays = days;
   std::weak_ptr<ui::MetaballBorder> weakFrame = frame;
-  frame->SetCalendarContent(ui::NewCalendarContent(today, [weakDays, weakFrame](const dates::DateTime& picked) {
-    auto d = weakDays.lock();
-    auto f = weakFrame.lock();
-    if (!d || !f || !d->SwitchTo(picked)) return;
-    if (f->BottomTabExpanded()) f->ToggleCalendar();
-  }));
   days->SetOnDayShown([weakFrame](const dates::DateTime& shown) {
     if (auto f = weakFrame.lock()) f->SetCurrentDate(shown);
   });
   return frame;
+}
+
+std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
+                                                 const std::weak_ptr<ui::MetaballBorder>& frame) {
+  return ui::NewCalendarContent(today, [days, frame](const dates::DateTime& picked) {
+    auto d = days.lock();
+    auto f = frame.lock();
+    if (!d || !f || !d->SwitchTo(picked)) return;
+    if (f->BottomTabExpanded()) f->ToggleCalendar();
+  });
+}
+
+void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
+                    const std::shared_ptr<ui::MetaballBorder>& frame) {
+  auto calendar = newCalendar(today, days, frame);
+  toolkit::RunOnUiThread([frame, calendar] { frame->SetCalendarContent(calendar); });
+}
+
+MainContent buildMainContent(const dates::DateTime& today) {
+  auto days = setupDays(today);
+  auto frame = setupBorder(today, days);
+  auto layers = std::make_shared<toolkit::ObjectGroup>(
+      toolkit::NewStackLayout(),
+      std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr())});
+  return {days, frame, layers};
+}
+
+void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {
+  if (!std::getenv("SORVEL_STARTUP_TIMING")) return;
+  window.RunAfterNextPresent([mainStarted] {
+    auto ns = [](std::chrono::steady_clock::time_point t) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+    };
+    std::fprintf(stderr, "first frame: %lld ns, main: %lld ns\n", ns(std::chrono::steady_clock::now()), ns(mainStarted));
+  });
 }
 
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {

@@ -1,7 +1,8 @@
 // Start-up of the program: the application's main window, the day's canvas with its auto-save,
-// the keys that choose the tool and the day shortcuts.
+// the window's content, the keys that choose the tool and the day shortcuts.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/input.h"
 #include "toolkit/window.h"
+#include "ui/calendar.h"
 #include "ui/frame.h"
 
 namespace sorvel::app {
@@ -25,9 +27,12 @@ inline constexpr toolkit::Duration AutoSaveDelay = std::chrono::seconds(2);
 // The colour of the frame around the sheet.
 inline constexpr toolkit::Color BorderColor{0, 31, 45, 255};
 
-// The main window: titled, 600 × 500 units, unpadded, with the embedded icon when it can be read
-// (the toolkit's default icon otherwise, silently). Its content is set by the caller.
+// The main window: titled, 600 × 500 units, unpadded. Its content is set by the caller.
 std::shared_ptr<toolkit::Window> setupMainWindow(toolkit::App& app);
+
+// Gives the window the embedded icon once its first frame is shown, as task bars need it and the
+// first frame does not (the toolkit's default icon stays, silently, when it cannot be read).
+void setIconAfterFirstFrame(const std::shared_ptr<toolkit::Window>& window);
 
 // The day's canvas with today's day loaded, whose every change restarts the auto-save countdown.
 std::shared_ptr<Days> setupDays(const dates::DateTime& today);
@@ -41,9 +46,39 @@ void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolki
 // chooses the card tool silently; other keys do nothing. Modifiers are not looked at.
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);
 
-// The frame with today's date and its calendar panel, whose picked day is saved over to, shown
-// on the frame and closes the panel; the frame's date follows every day the canvas comes to show.
-std::shared_ptr<ui::MetaballBorder> setupBorderAndCalendar(const dates::DateTime& today, const std::shared_ptr<Days>& days);
+// The frame with today's date, which follows every day the canvas comes to show. Its calendar
+// panel is given by newCalendar.
+std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, const std::shared_ptr<Days>& days);
+
+// The calendar panel for the frame, opened on today's month: a picked day is saved over to, shown
+// on the frame, and closes the panel. It reads the summaries of the month's day files, and touches
+// neither the frame nor the days until a day is picked, so it may be built on another thread.
+std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
+                                                 const std::weak_ptr<ui::MetaballBorder>& frame);
+
+// What the main window shows: today's canvas at the bottom, the frame over it, the toolbar on top
+// (over the frame's side tab); and the days behind the canvas.
+struct MainContent {
+  std::shared_ptr<app::Days> Days;
+  std::shared_ptr<ui::MetaballBorder> Frame;
+  std::shared_ptr<toolkit::SceneObject> Layers;
+};
+
+// Builds the main content with today's day loaded, but the frame without its calendar. It may run
+// on another thread while the user-interface thread opens the window, as long as that thread arms
+// no timers and touches no scene object until it has the result: everything built here is new,
+// and cards arm their blink timers.
+MainContent buildMainContent(const dates::DateTime& today);
+
+// Builds the calendar panel (newCalendar) on the calling thread and has the user-interface thread
+// put it into the frame.
+void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
+                    const std::shared_ptr<ui::MetaballBorder>& frame);
+
+// With SORVEL_STARTUP_TIMING set in the environment, prints one line on standard error once the
+// window's first frame is on the screen: "first frame: <ns> ns, main: <ns> ns", both moments on
+// the monotonic clock, for bench/app/startup_timing.py. Otherwise does nothing.
+void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted);
 
 // Installs the key-down action and the shortcuts: Ctrl+S saves, Ctrl+Left and Ctrl+Right step to
 // the previous and next day, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. Shortcuts fire whatever

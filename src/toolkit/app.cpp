@@ -55,8 +55,8 @@ const Theme& App::GetTheme() const { return theme_ ? *theme_ : BuiltInTheme(); }
 
 Clock& App::GetClock() const { return driver_->GetClock(); }
 
-std::shared_ptr<Window> App::NewWindow(const std::string& title) {
-  auto w = std::make_shared<Window>(*this, title);
+std::shared_ptr<Window> App::NewWindow(const std::string& title, Extent size) {
+  auto w = std::make_shared<Window>(*this, title, size);
   windows_.push_back(w);
   return w;
 }

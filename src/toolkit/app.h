@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/clock.h"
+#include "toolkit/geometry.h"
 #include "toolkit/theme.h"
 
 namespace sorvel::toolkit {
@@ -46,7 +47,9 @@ class App {
   Clock& GetClock() const;
   EventLoop& Loop() const { return *loop_; }
 
-  std::shared_ptr<Window> NewWindow(const std::string& title);
+  // A window of `size` units from the start; without one it takes the size given later or, when
+  // shown, fits its content.
+  std::shared_ptr<Window> NewWindow(const std::string& title, Extent size = {});
   const std::vector<std::shared_ptr<Window>>& Windows() const { return windows_; }
   // Runs the event loop until the last window is closed.
   void Run();

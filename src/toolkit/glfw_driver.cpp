@@ -85,7 +85,17 @@ class GlfwBackend : public WindowBackend {
  private:
   static GlfwBackend* From(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
   void UpdateScaleFactors();
+  void WarmUp();
+  // Gives the bound texture width × height pixels in the frame's format, with the frame's
+  // sampling state.
+  void DefineTexture(int width, int height, const void* pixels);
   void DrawTexture(int framebufferWidth, int framebufferHeight);
+  void DrawBoundTexture(int framebufferWidth, int framebufferHeight, GLint filter);
+  // Uploading BGRA is a slow path on Mesa's llvmpipe; RGBA with swapped channels is not.
+  GLenum PixelFormat() const { return swizzle_ ? GL_RGBA : GL_BGRA; }
+  static GLenum PixelType() {
+    return std::endian::native == std::endian::little ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
+  }
   void DrawAndSwap();
   Point ToUnits(double x, double y) const {
     return {static_cast<float>(x / unitsToScreen_), static_cast<float>(y / unitsToScreen_)};
@@ -226,6 +236,7 @@ class GlfwDriver : public Driver {
       if (w->Closed() || !backend || !backend->Usable() || !w->NeedsRender()) continue;
       const Image& frame = w->Render();
       backend->Present(frame, w->LastPaintedAreas());
+      w->FramePresented();
     }
   }
 
@@ -263,6 +274,12 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
               glfwExtensionSupported("GL_EXT_texture_swizzle")) &&
              std::endian::native == std::endian::little;
   UpdateScaleFactors();
+  WarmUp();
+  // Until the first swap the drawable keeps the size it was made with: a window made at its size
+  // draws its first frame once.
+  glfwGetFramebufferSize(handle_, &presentedWidth_, &presentedHeight_);
+  // Made with screen units for window units; where they differ, it takes its size now.
+  if (unitsToScreen_ != 1) SetSize(size);
 
   glfwSetCursorPosCallback(handle_, [](GLFWwindow* w, double x, double y) {
     auto* self = From(w);
@@ -397,22 +414,13 @@ void GlfwBackend::Close() {
 void GlfwBackend::Present(const Image& frame, std::span<const Rect> damaged) {
   if (!Usable() || frame.Width() <= 0 || frame.Height() <= 0) return;
   glfwMakeContextCurrent(handle_);
-  // Uploading BGRA is a slow path on Mesa's llvmpipe; RGBA with swapped channels is not.
-  const GLenum format = swizzle_ ? GL_RGBA : GL_BGRA;
-  const GLenum type = std::endian::native == std::endian::little ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
   if (!texture_) glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (frame.Width() != textureWidth_ || frame.Height() != textureHeight_) {
     textureWidth_ = frame.Width();
     textureHeight_ = frame.Height();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (swizzle_) {
-      const GLint swap[] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
-      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swap);
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth_, textureHeight_, 0, format, type, frame.Data());
+    DefineTexture(textureWidth_, textureHeight_, frame.Data());
   } else {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.Width());
     for (const Rect& r : damaged) {
@@ -423,13 +431,39 @@ void GlfwBackend::Present(const Image& frame, std::span<const Rect> damaged) {
       if (x1 <= x0 || y1 <= y0) continue;
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, format, type, frame.Data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, PixelFormat(), PixelType(), frame.Data());
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   }
   DrawAndSwap();
+}
+
+void GlfwBackend::DefineTexture(int width, int height, const void* pixels) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (swizzle_) {
+    const GLint swap[] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swap);
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat(), PixelType(), pixels);
+}
+
+void GlfwBackend::WarmUp() {
+  // Mesa's llvmpipe compiles the shaders for a draw when it first meets their state (25-60 ms),
+  // which would hold up the first frame; drawing a texture of the same kind now compiles them
+  // while the program may still be building what it shows. Like most frames the texture is no
+  // power of two, as that is part of the state. Nothing is swapped, so nothing of it shows.
+  constexpr int Side = 3;
+  const uint32_t pixels[Side * Side] = {};
+  GLuint scratch = 0;
+  glGenTextures(1, &scratch);
+  glBindTexture(GL_TEXTURE_2D, scratch);
+  DefineTexture(Side, Side, pixels);
+  DrawBoundTexture(Side, Side, GL_NEAREST);
+  glFinish();
+  glDeleteTextures(1, &scratch);
 }
 
 void GlfwBackend::DrawAndSwap() {
@@ -447,6 +481,12 @@ void GlfwBackend::DrawAndSwap() {
 }
 
 void GlfwBackend::DrawTexture(int fw, int fh) {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  // Pixel for pixel when the frame matches the framebuffer; smooth while a resize catches up.
+  DrawBoundTexture(fw, fh, fw == textureWidth_ && fh == textureHeight_ ? GL_NEAREST : GL_LINEAR);
+}
+
+void GlfwBackend::DrawBoundTexture(int fw, int fh, GLint filter) {
   glViewport(0, 0, fw, fh);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -455,9 +495,6 @@ void GlfwBackend::DrawTexture(int fw, int fh) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  // Pixel for pixel when the frame matches the framebuffer; smooth while a resize catches up.
-  const GLint filter = fw == textureWidth_ && fh == textureHeight_ ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

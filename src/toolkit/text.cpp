@@ -90,8 +90,9 @@ void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out) 
 class FontCache {
  public:
   FontCache() {
+    // No FcInit: fontconfig reads its configuration on the first query, so text the theme's font
+    // covers never pays for it (tens of milliseconds at start-up, far more with a cold cache).
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-    FcInit();
     options_ = cairo_font_options_create();
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_SLIGHT);

@@ -1,6 +1,7 @@
 #include "toolkit/window.h"
 
 #include <cmath>
+#include <utility>
 
 #include "toolkit/app.h"
 #include "toolkit/change_tracking.h"
@@ -153,10 +154,11 @@ struct Window::Dispatch {
   }
 };
 
-Window::Window(App& app, std::string title) : app_(app), title_(std::move(title)) {
+Window::Window(App& app, std::string title, Extent size) : app_(app), title_(std::move(title)) {
   renderer_ = std::make_unique<Renderer>();
   dispatch_ = std::make_unique<Dispatch>(*this);
   root_ = std::make_shared<Root>(*this);
+  if (size.Width > 0 && size.Height > 0) InjectResize(size);
   backend_ = app.GetDriver().CreateWindowBackend(*this);
 }
 
@@ -267,6 +269,13 @@ const Image& Window::Capture() {
 }
 
 const std::vector<Rect>& Window::LastPaintedAreas() const { return renderer_->LastPainted(); }
+
+void Window::RunAfterNextPresent(std::function<void()> action) { afterNextPresent_.push_back(std::move(action)); }
+
+void Window::FramePresented() {
+  // Swapped out first: an action may ask for the frame after this one.
+  for (auto& action : std::exchange(afterNextPresent_, {})) action();
+}
 
 void Window::UpdateCursor() {
   Cursor c = Cursor::Arrow;

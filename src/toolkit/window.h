@@ -25,7 +25,8 @@ class Window {
   // Window units one wheel step scrolls.
   static constexpr float WheelStep = 24;
 
-  Window(App& app, std::string title);
+  // The platform window is made at once, at `size` when one is given.
+  Window(App& app, std::string title, Extent size = {});
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -69,6 +70,11 @@ class Window {
   // The areas (device pixels) that the last Render() painted, for presenting.
   const std::vector<Rect>& LastPaintedAreas() const;
   Cursor CurrentCursor() const { return cursor_; }
+  // Runs `action` once, right after the next frame is on the screen (at start-up, the first), so
+  // that work the first frame does not need waits for it.
+  void RunAfterNextPresent(std::function<void()> action);
+  // Drivers call it after each frame they put on the screen.
+  void FramePresented();
 
   // Input entry points (window units; the same code for real and injected events).
   void InjectMouseMove(Point position);
@@ -98,6 +104,7 @@ class Window {
   float scale_ = 1;
   bool closed_ = false;
   Cursor cursor_ = Cursor::Arrow;
+  std::vector<std::function<void()>> afterNextPresent_;
   std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Dispatch> dispatch_;

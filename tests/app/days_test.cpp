@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "app/startup.h"
@@ -311,7 +312,10 @@ class CalendarPickTest : public DaysTest {
  protected:
   void open() {
     start(kDay);
-    frame = setupBorderAndCalendar(kDay, days);
+    frame = setupBorder(kDay, days);
+    // As at start-up: built on another thread once the first frame is shown, and handed over.
+    std::async(std::launch::async, attachCalendar, kDay, std::weak_ptr(days), frame).wait();
+    driver->Flush();
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame}));
     window->Render();

@@ -1,13 +1,18 @@
-// Start-up pieces that run in the window: the auto-save countdown that every change restarts and
-// the keys that choose the tool.
+// Start-up pieces that run in the window: the auto-save countdown that every change restarts, the
+// window's content built on another thread, and the keys that choose the tool.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
 
 #include "app/startup.h"
+#include "app/toolbar.h"
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
+#include "toolkit/object_group.h"
 #include "tools/card_tool.h"
 #include "tools/draw_tool.h"
 
@@ -60,6 +65,34 @@ TEST_F(StartupTest, CanvasIsDatedTodayAndAChangeStartsTheCountdown) {
   auto deadline = app->Loop().NextDeadline();
   ASSERT_TRUE(deadline.has_value());
   EXPECT_EQ(*deadline - driver->GetClock().Now(), AutoSaveDelay);
+}
+
+TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheToolbar) {
+  const auto today = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
+  std::filesystem::create_directories(config.Days());
+  std::ofstream(config.Days() / "2025-03-07.sorvel") << R"({"cards": [{"id": "card_1", "content": "[] milk"}]})";
+
+  // As at start-up: built on another thread while this one makes the window.
+  auto building = std::async(std::launch::async, buildMainContent, today);
+  auto window = setupMainWindow(*app);
+  MainContent content = building.get();
+  window->SetContent(content.Layers);
+  setupKeyboardShortcuts(*window, content.Days);
+  window->Show();
+  window->Render();
+
+  EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 1u);
+  auto layers = std::dynamic_pointer_cast<toolkit::ObjectGroup>(content.Layers);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->Objects().size(), 3u);
+  EXPECT_EQ(layers->Objects()[0], content.Days->CanvasPtr());
+  EXPECT_EQ(layers->Objects()[1], content.Frame);
+  EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[2]), nullptr);
+  EXPECT_EQ(content.Frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
+  ::testing::internal::CaptureStdout();
+  window->InjectKey("Right", toolkit::ModControl);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(content.Frame->DateLabel().Text(), "2025 / 03 / 08 - Saturday") << "the frame follows the days";
 }
 
 TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {

@@ -3,7 +3,6 @@
 // stays inside the measured box.
 #include "toolkit/text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -29,24 +28,13 @@ class FontTheme : public Theme {
   std::shared_ptr<const NamedResource> font_;
 };
 
-// Comic Neue: a face with Latin only and a blank missing-glyph, so a character it lacks shows
-// nothing at all unless the fallback finds another font.
+// The font the program embeds (Comic Neue unless the build names another): Latin only, with a
+// blank missing-glyph, so a character it lacks shows nothing at all unless the fallback finds
+// another font. Read from its file as the program has it built in, so that fontconfig is first
+// asked by the text code itself, as at the program's start-up.
 std::shared_ptr<const NamedResource> ComicFont() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Comic Neue:style=Regular"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8 *family = nullptr, *file = nullptr;
-  std::string path;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-      std::string_view(reinterpret_cast<char*>(family)) == "Comic Neue" &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<char*>(file);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  if (path.empty()) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SORVEL_COMIC_FONT, std::ios::binary);
+  if (!in) return nullptr;
   return std::make_shared<NamedResource>(NamedResource{"Comic.ttf", {std::istreambuf_iterator<char>(in), {}}});
 }
 
@@ -56,7 +44,7 @@ class TextTest : public ::testing::Test {
 
   void UseComicFont() {
     auto font = ComicFont();
-    ASSERT_NE(font, nullptr) << "Comic Neue is not installed (scripts/setup installs fonts-comic-neue)";
+    ASSERT_NE(font, nullptr) << SORVEL_COMIC_FONT << " is missing (scripts/setup installs fonts-comic-neue)";
     app.SetTheme(std::make_shared<FontTheme>(font));
   }
 };
@@ -111,7 +99,8 @@ TEST_F(TextTest, CharactersTheFontLacksComeFromSystemFonts) {
   UseComicFont();
   // Pairs of characters Comic Neue lacks: each must show ink, and not the same shape twice (a
   // missing-glyph box would look alike for both).
-  const std::pair<std::string_view, std::string_view> pairs[] = {{"你", "好"}, {"✓", "✗"}, {"→", "←"}};
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"你", "好"}, {"✓", "✗"}, {"→", "←"}, {"😀", "🎉"}};
   for (const auto& [a, b] : pairs) {
     Image imageA, imageB;
     Ink inkA = Draw(a, 24, {10, 10}, &imageA);
