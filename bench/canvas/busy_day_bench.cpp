@@ -248,19 +248,7 @@ void BM_CardMoveStep(benchmark::State& state) {
     }
   const auto card = grip ? day.TopmostCardAt(*grip) : std::nullopt;
   if (!card) return state.SkipWithError("no card in the window");
-  const float homeX = day.FindCard(*card)->Area.X;
-  const Point at = scene->canvas->WorldToScreen(*grip);
-  win.InjectMouseButton(at, MouseButton::Primary, true);
-  win.InjectMouseMove({at.X + 30, at.Y});
-  win.Render();
-  if (day.FindCard(*card)->Area.X == homeX) return state.SkipWithError("the card did not follow");
-  float dx = 0;
-  for (auto _ : state) {
-    win.InjectMouseMove({at.X + dx, at.Y});
-    dx = 30 - dx;
-    benchmark::DoNotOptimize(win.Render());
-  }
-  win.InjectMouseButton({at.X + 30 - dx, at.Y}, MouseButton::Primary, false);
+  bench::TimeCardMoves(state, win, day, *card, scene->canvas->WorldToScreen(*grip));
 }
 BENCHMARK(BM_CardMoveStep)->Apply(Cases);
 

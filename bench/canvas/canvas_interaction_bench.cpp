@@ -65,18 +65,7 @@ void BM_CardMoveStep(benchmark::State& state) {
   const geometry::Point grip{960, 540};
   const auto card = scene.canvas->Day().TopmostCardAt(grip);
   if (!card) return state.SkipWithError("no card under the pointer");
-  const float homeX = scene.canvas->Day().FindCard(*card)->Area.X;
-  win.InjectMouseButton(grip, MouseButton::Primary, true);
-  win.InjectMouseMove({grip.X + 30, grip.Y});
-  win.Render();
-  if (scene.canvas->Day().FindCard(*card)->Area.X == homeX) return state.SkipWithError("the card did not follow");
-  float dx = 0;
-  for (auto _ : state) {
-    win.InjectMouseMove({grip.X + dx, grip.Y});
-    dx = 30 - dx;
-    benchmark::DoNotOptimize(win.Render());
-  }
-  win.InjectMouseButton({grip.X + 30 - dx, grip.Y}, MouseButton::Primary, false);
+  bench::TimeCardMoves(state, win, scene.canvas->Day(), *card, grip);
 }
 BENCHMARK(BM_CardMoveStep)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

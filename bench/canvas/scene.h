@@ -79,6 +79,24 @@ inline void TimePanSteps(benchmark::State& state, toolkit::Window& win, const ca
   win.InjectMouseButton({x, 500}, toolkit::MouseButton::Secondary, false);
 }
 
+// Times select-tool drag steps that move the card under `grip` (screen units, the canvas at scale
+// 1) one cell right and back, each with its frame. The first step, untimed, must move the card.
+inline void TimeCardMoves(benchmark::State& state, toolkit::Window& win, const model::Day& day, model::ItemKey card,
+                          Point grip) {
+  const float homeX = day.FindCard(card)->Area.X;
+  win.InjectMouseButton(grip, toolkit::MouseButton::Primary, true);
+  win.InjectMouseMove({grip.X + 30, grip.Y});
+  win.Render();
+  if (day.FindCard(card)->Area.X == homeX) return state.SkipWithError("the card did not follow");
+  float dx = 0;
+  for (auto _ : state) {
+    win.InjectMouseMove({grip.X + dx, grip.Y});
+    dx = 30 - dx;
+    benchmark::DoNotOptimize(win.Render());
+  }
+  win.InjectMouseButton({grip.X + 30 - dx, grip.Y}, toolkit::MouseButton::Primary, false);
+}
+
 // Times erase-tool drag steps (the button already down), each over one of `targets` (world points
 // on strokes), with its frame; each erased stroke is put back at its place untimed.
 inline void TimeStrokeErasures(benchmark::State& state, canvas::SorvelCanvas& canvas, toolkit::Window& win,

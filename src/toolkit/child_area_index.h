@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <vector>
 
 #include "toolkit/geometry.h"
@@ -15,7 +14,6 @@ namespace sorvel::toolkit {
 class ChildAreaIndex {
  public:
   size_t Size() const { return areas_.size(); }
-  std::span<const Rect> All() const { return areas_; }
 
   void Set(size_t index, const Rect& area) {
     areas_[index] = area;

@@ -24,7 +24,7 @@ DeltaKey Key(Point d) {
 template <class Visit>
 void ForEachDrawnChild(const ObjectGroup& group, const Visit& visit) {
   const auto& children = group.Objects();
-  group.IndexedChildAreas().Each([](const Rect& area) { return !area.Empty(); },
+  group.ChildAreas().Each([](const Rect& area) { return !area.Empty(); },
                                  [&](size_t i) {
                                    if (children[i] && children[i]->Visible()) visit(*children[i]);
                                    return true;

@@ -64,8 +64,7 @@ class ObjectGroup : public SceneObject {
   // order and side by side, so drawing and hit-testing cull a long list of shapes without reading
   // one; children that may hold children get Unbounded. The renderer records them as children
   // report changes; the group keeps the list in step as children come and go.
-  std::span<const Rect> ChildAreas() const { return childAreas_.All(); }
-  const ChildAreaIndex& IndexedChildAreas() const { return childAreas_; }
+  const ChildAreaIndex& ChildAreas() const { return childAreas_; }
   void RecordChildArea(const SceneObject& child, const Rect& area) {
     int index = child.Tracking().indexInParent;
     if (child.Parent() == this && index >= 0 && static_cast<size_t>(index) < childAreas_.Size())

@@ -76,13 +76,13 @@ void ScenePainter::PaintChildren(PaintTarget& target, const SceneObject& parent,
   auto children = parent.Children();
   const ObjectGroup* group = parent.AsGroup();
   // A fresh capture trusts no recorded area, so it checks what it draws against itself.
-  if (fresh_ || !group || group->ChildAreas().size() != children.size()) {
+  if (fresh_ || !group) {
     for (const auto& child : children) {
       if (child) PaintNode(target, *child, abs);
     }
     return;
   }
-  group->IndexedChildAreas().Each([&](const Rect& area) { return target.Hits(area); },
+  group->ChildAreas().Each([&](const Rect& area) { return target.Hits(area); },
                                   [&](size_t i) {
                                     if (children[i]) PaintNode(target, *children[i], abs);
                                     return true;

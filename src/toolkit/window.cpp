@@ -104,9 +104,9 @@ struct Window::Dispatch {
     if (o->ClipsChildren() && !inside) return nullptr;
     auto children = o->Children();
     // A group knows where its children lie without touching them; thousands cost little.
-    if (const ObjectGroup* group = o->AsGroup(); group && group->ChildAreas().size() == children.size()) {
+    if (const ObjectGroup* group = o->AsGroup()) {
       std::shared_ptr<SceneObject> hit;
-      group->IndexedChildAreas().Each([&](const Rect& area) { return !area.Empty() && area.Contains(pos); },
+      group->ChildAreas().Each([&](const Rect& area) { return !area.Empty() && area.Contains(pos); },
                                       [&](size_t i) {
                                         hit = HitTest(children[i], abs, pos, takes);
                                         return !hit;
