@@ -24,8 +24,25 @@ ItemKey Day::placeFor(std::optional<ItemKey> at) const {
   return nextKey_;
 }
 
+Day::ListenerID Day::AddListener(Listener listener) {
+  listeners_.emplace_back(nextListenerID_, std::move(listener));
+  return nextListenerID_++;
+}
+
+void Day::RemoveListener(ListenerID id) {
+  for (auto& [listenerID, listener] : listeners_) {
+    if (listenerID == id) listener = nullptr;
+  }
+  // Emptied entries are dropped once no report walks the list.
+  if (notifying_ == 0) std::erase_if(listeners_, [](const auto& entry) { return !entry.second; });
+}
+
 void Day::notify(const Change& change) const {
-  for (const Listener& listener : listeners_) listener(change);
+  ++notifying_;
+  for (const auto& [id, listener] : listeners_) {
+    if (listener) listener(change);
+  }
+  --notifying_;
 }
 
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {

@@ -49,14 +49,17 @@ struct SegmentRef {
 class Day {
  public:
   using Listener = std::function<void(const Change&)>;
+  using ListenerID = uint64_t;
   using Item = std::variant<Card, Stroke>;
 
   Day() = default;
   Day(const Day&) = delete;
   Day& operator=(const Day&) = delete;
 
-  // Listeners are called after the change, in the order they were added.
-  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  // Listeners are called after the change, in the order they were added. A listener may remove
+  // listeners while it hears a change, but not add one.
+  ListenerID AddListener(Listener listener);
+  void RemoveListener(ListenerID id);
 
   // Cards. `at` puts an item back at a key it had before (it must be free); by default the item
   // goes on top. Operations on unknown keys do nothing and report nothing.
@@ -110,7 +113,9 @@ class Day {
   int64_t nextStrokeID_ = 1;
   size_t cardCount_ = 0;
   size_t segmentCount_ = 0;
-  std::vector<Listener> listeners_;
+  std::vector<std::pair<ListenerID, Listener>> listeners_;
+  ListenerID nextListenerID_ = 1;
+  mutable int notifying_ = 0;
 };
 
 }  // namespace sorvel::model
