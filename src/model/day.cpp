@@ -25,24 +25,24 @@ ItemKey Day::placeFor(std::optional<ItemKey> at) const {
 }
 
 Day::ListenerID Day::AddListener(Listener listener) {
-  listeners_.emplace_back(nextListenerID_, std::move(listener));
+  listeners_.push_back({nextListenerID_, std::move(listener)});
   return nextListenerID_++;
 }
 
 void Day::RemoveListener(ListenerID id) {
-  for (auto& [listenerID, listener] : listeners_) {
-    if (listenerID == id) listener = nullptr;
+  for (ListenerEntry& entry : listeners_) {
+    if (entry.ID == id) entry.Removed = true;
   }
-  // Emptied entries are dropped once no report walks the list.
-  if (notifying_ == 0) std::erase_if(listeners_, [](const auto& entry) { return !entry.second; });
+  // A listener that removes itself is still running: entries go once no report walks the list.
+  if (notifying_ == 0) std::erase_if(listeners_, [](const ListenerEntry& entry) { return entry.Removed; });
 }
 
 void Day::notify(const Change& change) const {
   ++notifying_;
-  for (const auto& [id, listener] : listeners_) {
-    if (listener) listener(change);
+  for (const ListenerEntry& entry : listeners_) {
+    if (!entry.Removed) entry.Hear(change);
   }
-  --notifying_;
+  if (--notifying_ == 0) std::erase_if(listeners_, [](const ListenerEntry& entry) { return entry.Removed; });
 }
 
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {

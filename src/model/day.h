@@ -113,7 +113,12 @@ class Day {
   int64_t nextStrokeID_ = 1;
   size_t cardCount_ = 0;
   size_t segmentCount_ = 0;
-  std::vector<std::pair<ListenerID, Listener>> listeners_;
+  struct ListenerEntry {
+    ListenerID ID;
+    Listener Hear;
+    bool Removed = false;
+  };
+  mutable std::vector<ListenerEntry> listeners_;
   ListenerID nextListenerID_ = 1;
   mutable int notifying_ = 0;
 };
