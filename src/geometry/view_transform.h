@@ -1,0 +1,29 @@
+// ViewTransform: how the sheet's world units land on the screen, offset and scale in one value, so
+// every world↔screen mapping (canvas, grid, strokes, cards, tools, export) agrees.
+#pragma once
+
+#include "geometry/geometry.h"
+
+namespace sorvel::geometry {
+
+struct ViewTransform {
+  // Screen position of the world origin.
+  Point Offset;
+  // Screen units per world unit.
+  float Scale = 1;
+
+  Point ToScreen(Point world) const { return {world.X * Scale + Offset.X, world.Y * Scale + Offset.Y}; }
+  Point ToWorld(Point screen) const { return {(screen.X - Offset.X) / Scale, (screen.Y - Offset.Y) / Scale}; }
+  Rect ToScreen(const Rect& world) const {
+    const Point at = ToScreen({world.X, world.Y});
+    return {at.X, at.Y, world.Width * Scale, world.Height * Scale};
+  }
+  Rect ToWorld(const Rect& screen) const {
+    const Point at = ToWorld({screen.X, screen.Y});
+    return {at.X, at.Y, screen.Width / Scale, screen.Height / Scale};
+  }
+
+  friend bool operator==(const ViewTransform&, const ViewTransform&) = default;
+};
+
+}  // namespace sorvel::geometry
