@@ -309,6 +309,21 @@ std::string_view trimTrailingSpace(std::string_view s) {
   return s;
 }
 
+// Where `at` lies in the document, as an editor counts: lines from 1, characters within the line
+// from 1 (a byte that is not valid UTF-8 counts as one, as it does before repair).
+std::string textPosition(const char* document, const char* at) {
+  size_t line = 1, column = 1;
+  for (const char* p = document; p < at; ++p) {
+    if (*p == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 std::string_view typeName(std::string_view token) {
   switch (token.empty() ? '\0' : token[0]) {
     case '"': return "string";
@@ -347,6 +362,12 @@ class Decoder {
     if (type != ondemand::json_type::object) {
       std::string_view token;
       if (doc.raw_json_token().get(token)) token = {};
+      // The parser names a root by its first byte alone, so "not json" would pass for a null.
+      if (type != ondemand::json_type::array && !skipScalar(trimTrailingSpace(token))) {
+        const std::string_view rest(token.data(), static_cast<size_t>(data + size - token.data()));
+        return fail("invalid JSON at " + textPosition(data, token.data()) + ": " +
+                    excerpt(trimTrailingSpace(rest.substr(0, rest.find('\n')))));
+      }
       return fail("the document is a JSON " + std::string(typeName(token)) + ", not an object");
     }
     ondemand::object root;

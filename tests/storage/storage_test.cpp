@@ -572,6 +572,11 @@ TEST_F(Storage, ErrorsNameTheFailedStepAndCause) {
   ASSERT_FALSE(loaded);
   EXPECT_TRUE(loaded.error().Message.starts_with("failed to unmarshal workspace state: "));
 
+  write(folder() / "2025-03-09.sorvel", "not json\n");
+  loaded = LoadWorkspace(kDay.AddDays(2));
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().Message, "failed to unmarshal workspace state: invalid JSON at line 1, column 1: not json");
+
   // A file too large to be a day is refused before it is read in.
   write(folder() / "2025-03-10.sorvel", "{}");
   fs::resize_file(folder() / "2025-03-10.sorvel", (std::uintmax_t{1} << 30) + 1);

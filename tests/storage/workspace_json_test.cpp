@@ -264,6 +264,8 @@ TEST(WorkspaceJson, RefusesBadDocumentsWhole) {
       {R"("x")", "the document is a JSON string"},
       {"42", "the document is a JSON number"},
       {"null", "the document is a JSON null"},
+      {"not json", "invalid JSON at line 1, column 1: not json"},
+      {"\n  nullx\n", "invalid JSON at line 2, column 3: nullx"},
       {"{} {}", ""},
       {R"({"scale": 1} x)", ""},
       {R"({"cards": [{"color_index": 1.5}]})", "cards[0].color_index: number 1.5 is not"},
