@@ -14,12 +14,12 @@ struct ViewTransform {
 
   Point ToScreen(Point world) const { return {world.X * Scale + Offset.X, world.Y * Scale + Offset.Y}; }
   Point ToWorld(Point screen) const { return {(screen.X - Offset.X) / Scale, (screen.Y - Offset.Y) / Scale}; }
-  Rect ToScreen(const Rect& world) const {
-    const Point at = ToScreen({world.X, world.Y});
+  Rect AreaToScreen(const Rect& world) const {
+    const Point at = ToScreen(Point{world.X, world.Y});
     return {at.X, at.Y, world.Width * Scale, world.Height * Scale};
   }
-  Rect ToWorld(const Rect& screen) const {
-    const Point at = ToWorld({screen.X, screen.Y});
+  Rect AreaToWorld(const Rect& screen) const {
+    const Point at = ToWorld(Point{screen.X, screen.Y});
     return {at.X, at.Y, screen.Width / Scale, screen.Height / Scale};
   }
 
