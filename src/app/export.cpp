@@ -6,7 +6,6 @@
 #include "app/export_markdown.h"
 #include "app/output_file.h"
 #include "model/workspace_conversion.h"
-#include "storage/day_summary.h"
 #include "storage/storage.h"
 
 namespace sorvel::app {
@@ -34,15 +33,13 @@ std::expected<Format, std::string> formatOf(const std::string& output) {
 
 // The day's file as read; a day without one is an error here, not an empty sheet.
 std::expected<storage::WorkspaceState, std::string> readDay(const dates::DateTime& day) {
-  auto state = storage::LoadWorkspace(day);
+  auto state = storage::ReadDayFile(day);
   if (!state) return std::unexpected(state.error().Message);
-  auto stamps = storage::StampDayFiles({&day, 1});
-  if (!stamps) return std::unexpected(stamps.error().Message);
-  if (!stamps->front()) {
-    auto folder = storage::GetStoragePath();
+  if (!*state) {
+    auto folder = storage::FindStoragePath();
     return std::unexpected("no day file for " + day.DayText() + (folder ? " in " + *folder : std::string()));
   }
-  return std::move(*state);
+  return std::move(**state);
 }
 
 std::expected<void, std::string> writeMarkdown(const storage::WorkspaceState& state, const dates::DateTime& day,

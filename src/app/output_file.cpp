@@ -30,11 +30,14 @@ std::expected<OutputFile, std::string> OutputFile::Create(const std::string& pat
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string shownFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   if (name.empty()) return std::unexpected("no file name in " + path);
   std::string temporary = folder + "." + name + ".tmp-XXXXXX";
   // mkstemp creates the name exclusively, so nothing already there is followed or opened.
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return std::unexpected(systemCause("create", folder.empty() ? "./" : folder));
+  // The folder is the user's to make: an export never creates one.
+  if (fd < 0 && errno == ENOENT) return std::unexpected("the folder " + shownFolder + " does not exist");
+  if (fd < 0) return std::unexpected(systemCause("create", shownFolder));
   FILE* stream = ::fdopen(fd, "wb");
   if (!stream || ::fchmod(fd, modeFor(path)) != 0) {
     const std::string cause = systemCause("open", temporary);

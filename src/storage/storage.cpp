@@ -91,8 +91,9 @@ std::optional<std::string> makeDirectories(const std::string& path) {
   return std::nullopt;
 }
 
-std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date) {
-  auto folder = GetStoragePath();
+// Reads find the folder, saves make it.
+std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date,
+                                                    std::expected<std::string, Error> folder) {
   if (!folder) return std::unexpected(folder.error());
   return *folder + "/" + date.DayText() + std::string(kExtension);
 }
@@ -309,20 +310,26 @@ WorkspaceState defaultState(const dates::DateTime& date) {
 
 }  // namespace
 
-std::expected<std::string, Error> GetStoragePath() {
+std::expected<std::string, Error> FindStoragePath() {
   auto config = configDirectory();
   if (!config) return failure("failed to get config directory: ", config.error());
   std::string path = *config;
   while (path.size() > 1 && path.ends_with('/')) path.pop_back();
   path += "/";
   path += kFolderName;
-  if (auto cause = makeDirectories(path)) return failure("failed to create storage directory: ", *cause);
+  return path;
+}
+
+std::expected<std::string, Error> GetStoragePath() {
+  auto path = FindStoragePath();
+  if (!path) return path;
+  if (auto cause = makeDirectories(*path)) return failure("failed to create storage directory: ", *cause);
   return path;
 }
 
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state) {
   state.Date = date.DayText();
-  auto path = workspaceFilePath(date);
+  auto path = workspaceFilePath(date, GetStoragePath());
   if (!path) return std::unexpected(path.error());
   AtomicFile file(*path);
   // The document streams into the file; a state that cannot be written is refused before the
@@ -332,12 +339,12 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
   return {};
 }
 
-std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {
-  auto path = workspaceFilePath(date);
+std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::DateTime& date) {
+  auto path = workspaceFilePath(date, FindStoragePath());
   if (!path) return std::unexpected(path.error());
   struct stat st {};
   if (::stat(path->c_str(), &st) != 0) {
-    if (errno == ENOENT) return defaultState(date);
+    if (errno == ENOENT) return std::nullopt;
   } else if (!S_ISREG(st.st_mode)) {
     // Refused unopened: opening a device can have effects of its own.
     return notRegular(*path, st.st_mode);
@@ -351,8 +358,14 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) 
   return state;
 }
 
+std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {
+  auto state = ReadDayFile(date);
+  if (!state) return std::unexpected(state.error());
+  return *state ? std::move(**state) : defaultState(date);
+}
+
 std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now) {
-  auto path = workspaceFilePath(date);
+  auto path = workspaceFilePath(date, FindStoragePath());
   if (!path) return std::unexpected(path.error());
   struct stat st {};
   if (::lstat(path->c_str(), &st) != 0) {
@@ -380,9 +393,10 @@ std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, c
 }
 
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
-  auto folder = GetStoragePath();
+  auto folder = FindStoragePath();
   if (!folder) return std::unexpected(folder.error());
   DIR* dir = ::opendir(folder->c_str());
+  if (dir == nullptr && errno == ENOENT) return std::vector<dates::DateTime>();
   if (dir == nullptr) return failure("failed to read storage directory: ", systemCause("open", *folder));
 
   std::vector<dates::DateTime> dates;

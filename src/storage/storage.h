@@ -4,6 +4,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 
 namespace sorvel::storage {
 
-// The storage folder, created (with missing parents, mode 0755) if missing. The configuration
-// directory is $XDG_CONFIG_HOME or else $HOME/.config on Linux and the BSDs, %AppData% on
-// Windows, ~/Library/Application Support on macOS.
+// The storage folder, "Sorvel" in the configuration directory: $XDG_CONFIG_HOME or else
+// $HOME/.config on Linux and the BSDs, %AppData% on Windows, ~/Library/Application Support on
+// macOS. Only writing makes the folder: everything that reads finds a missing one as empty.
+std::expected<std::string, Error> FindStoragePath();
+// The storage folder, created (with missing parents, mode 0755) if missing.
 std::expected<std::string, Error> GetStoragePath();
 
 // Writes the day's file, replacing it whole: the document goes to a temporary file of this save's
@@ -24,9 +27,11 @@ std::expected<std::string, Error> GetStoragePath();
 // `date`.
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state);
 
-// Reads the day's file. A day without a file gives the default state: Scale 1, offsets 0, no cards
-// or strokes, Date the day of `date`. A file that is not a valid workspace, or anything but a
-// regular file (a folder, a named pipe, a device), gives an error and no state.
+// Reads the day's file; nullopt for a day without one. A file that is not a valid workspace, or
+// anything but a regular file (a folder, a named pipe, a device), gives an error and no state.
+std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::DateTime& date);
+// ReadDayFile, with the default state for a day without a file: Scale 1, offsets 0, no cards or
+// strokes, Date the day of `date`.
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 
 // Moves the day's file aside in the same folder, before a save replaces a file that could not be

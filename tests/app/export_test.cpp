@@ -144,7 +144,7 @@ TEST_F(Export, FailuresNameTheCauseAndLeaveNoFile) {
   const Case cases[] = {
       {"2025-03-08", out / "none.png", "no day file for 2025-03-08 in " + config.Days().string()},
       {"2025-03-09", out / "broken.md", "failed to unmarshal workspace state"},
-      {"2025-03-07", out / "missing" / "day.png", "No such file or directory"},
+      {"2025-03-07", out / "missing" / "deeper" / "day.png", "the folder " + (out / "missing" / "deeper").string() + " does not exist"},
       {"2025-03-07", out / "day.gif", "unknown output format of " + (out / "day.gif").string()},
       {"2025-03-07", out / "2025-03-10.sorvel", "refusing to write"},
   };
@@ -157,6 +157,15 @@ TEST_F(Export, FailuresNameTheCauseAndLeaveNoFile) {
     EXPECT_EQ(std::count(o.Err.begin(), o.Err.end(), '\n'), 1) << o.Err;
   }
   EXPECT_TRUE(fs::is_empty(out)) << "a failed export left a file behind";
+}
+
+TEST_F(Export, AnExportCreatesNoFolder) {
+  TempConfig empty;
+  const Outcome o = runSorvel({"export", "2025-03-07", out / "day.png"});
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_THAT(o.Err, HasSubstr("no day file for 2025-03-07 in " + empty.Days().string()));
+  EXPECT_FALSE(fs::exists(empty.Days())) << "reading the days made their folder";
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST_F(Export, AFailedExportLeavesTheOldOutputAsItWas) {

@@ -164,7 +164,11 @@ TEST_F(Storage, FolderIsCreatedWithParentsUnderTheConfigDirectory) {
   EXPECT_EQ(GetStoragePath().value_or(""), (root_ / "home/.config/Sorvel").string());
 }
 
-TEST_F(Storage, DayWithoutFileLoadsTheDefaultStateAndCreatesNothing) {
+TEST_F(Storage, DayWithoutFileLoadsTheDefaultStateAndReadsCreateNothing) {
+  EXPECT_EQ(FindStoragePath().value_or(""), folder().string());
+  EXPECT_EQ(ReadDayFile(kDay).value_or(WorkspaceState{}), std::nullopt);
+  EXPECT_TRUE(ListSavedDates().value().empty());
+  EXPECT_EQ(SetAsideDayFile(kDay, kDay).value_or("?"), "");
   const auto state = LoadWorkspace(kDay);
   ASSERT_TRUE(state) << state.error().Message;
   EXPECT_EQ(state->Scale, 1);
@@ -173,7 +177,7 @@ TEST_F(Storage, DayWithoutFileLoadsTheDefaultStateAndCreatesNothing) {
   EXPECT_TRUE(state->Cards.empty());
   EXPECT_TRUE(state->Strokes.empty());
   EXPECT_EQ(state->Date, "2025-03-07");
-  EXPECT_TRUE(fs::is_empty(folder()));
+  EXPECT_FALSE(fs::exists(config_)) << "a read made the configuration folder";
 }
 
 TEST_F(Storage, SaveWritesTheDaysFileAndLoadReadsItBack) {
@@ -594,8 +598,9 @@ TEST_F(Storage, ErrorsNameTheFailedStepAndCause) {
   EXPECT_TRUE(GetStoragePath().error().Message.starts_with(cannotCreate))
       << GetStoragePath().error().Message;
   EXPECT_TRUE(SaveWorkspace(kDay, {}).error().Message.starts_with(cannotCreate));
-  EXPECT_TRUE(LoadWorkspace(kDay).error().Message.starts_with(cannotCreate));
-  EXPECT_TRUE(ListSavedDates().error().Message.starts_with(cannotCreate));
+  // Reads make nothing, so they fail on the file in the folder's way.
+  EXPECT_TRUE(LoadWorkspace(kDay).error().Message.starts_with("failed to read workspace file: "));
+  EXPECT_TRUE(ListSavedDates().error().Message.starts_with("failed to read storage directory: "));
 
   ScopedEnv noXdg("XDG_CONFIG_HOME", std::nullopt);
   ScopedEnv noHome("HOME", std::nullopt);
