@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include "app/messages.h"
-#include "storage/storage.h"
-#include "toolkit/app.h"
 
 namespace sorvel::app {
 namespace {
@@ -17,41 +15,41 @@ toolkit::TimePoint loopTime() {
 
 }  // namespace
 
-Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas)
-    : canvas_(std::move(canvas)), histories_(std::make_shared<model::DayHistories>(loopTime)) {
-  std::weak_ptr<model::DayHistories> weak = histories_;
-  model::Day& day = canvas_->Day();
-  day.AddListener([weak, &day](const model::Change& change) {
-    if (auto histories = weak.lock()) histories->Record(day, change);
+Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
+    : canvas_(std::move(canvas)),
+      store_({.Clock = loopTime, .StrokeWidth = canvas_->StrokeWidth}),
+      shown_(dates::DateTime::Now()),
+      autoSaveDelay_(autoSaveDelay) {
+  store_.SetOnChanged([this](const dates::DateTime&) {
+    // Restarted by every change, so a burst of changes is saved once, after its last change.
+    pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
   });
 }
 
-std::expected<void, storage::Error> Days::Save() {
-  const dates::DateTime& day = canvas_->GetCurrentDate();
-  if (unreadableDays_.contains(day.DayText())) {
-    auto aside = storage::SetAsideDayFile(day, dates::DateTime::Now());
-    // Saving now would replace the only copy of what the file held.
-    if (!aside) return std::unexpected(aside.error());
-    if (!aside->empty()) log({"Moved the unreadable workspace file for", day.DayText(), "to", *aside});
-    unreadableDays_.erase(day.DayText());
-  }
-  return canvas_->SaveCurrentWorkspace();
+void Days::keepView() {
+  if (store_.Holds(shown_)) store_.SetView(shown_, canvas_->View());
+}
+
+std::expected<days::SaveOutcome, storage::Error> Days::save(const dates::DateTime& date) {
+  auto saved = store_.Save(date, dates::DateTime::Now());
+  if (saved && *saved == days::SaveOutcome::Written && onDaySaved_) onDaySaved_(date);
+  return saved;
+}
+
+std::expected<days::SaveOutcome, storage::Error> Days::Save() {
+  keepView();
+  if (!store_.Holds(shown_)) return days::SaveOutcome::Unchanged;
+  return save(shown_);
 }
 
 std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
-  const std::string shown = canvas_->GetCurrentDate().DayText();
-  histories_->Leave(shown, canvas_->Day());
-  auto loaded = canvas_->LoadWorkspace(date, histories_->KeysFor(date.DayText()));
-  if (!loaded) {
-    unreadableDays_.insert(date.DayText());
-    histories_->Forget(date.DayText());
-    histories_->Show(shown, canvas_->Day());
-    return std::unexpected(loaded.error());
-  }
-  unreadableDays_.erase(date.DayText());
-  histories_->Show(date.DayText(), canvas_->Day());
-  if (loaded->ReplacedScale) {
-    log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *loaded->ReplacedScale),
+  auto opened = store_.Open(date);
+  if (!opened) return std::unexpected(opened.error());
+  keepView();
+  shown_ = date;
+  canvas_->ShowDay(store_.Content(date), store_.View(date));
+  if (opened->ReplacedScale) {
+    log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *opened->ReplacedScale),
          "- showing it at scale 1"});
   }
   if (onDayShown_) onDayShown_(date);
@@ -59,16 +57,29 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
 }
 
 void Days::LoadToday(const dates::DateTime& today) {
-  canvas_->SetCurrentDate(today);
-  if (auto loaded = Load(today); !loaded) log({"Could not load today's workspace:", loaded.error().Message});
+  if (auto loaded = Load(today); !loaded) {
+    log({"Could not load today's workspace:", loaded.error().Message});
+    store_.OpenBlank(today);
+    shown_ = today;
+    canvas_->ShowDay(store_.Content(today), store_.View(today));
+  }
+}
+
+void Days::saveChanged() {
+  keepView();
+  for (const dates::DateTime& date : store_.DirtyDays()) {
+    auto saved = save(date);
+    if (!saved) {
+      log({"Auto-save failed:", saved.error().Message});
+      continue;
+    }
+    if (*saved == days::SaveOutcome::Written) print({"Auto-saved workspace for", date.DayText()});
+  }
 }
 
 void Days::AutoSave() {
-  if (auto saved = Save(); !saved) {
-    log({"Auto-save failed:", saved.error().Message});
-    return;
-  }
-  print({"Auto-saved workspace for", canvas_->GetCurrentDate().DayText()});
+  pendingSave_.reset();
+  saveChanged();
 }
 
 void Days::SaveManually() {
@@ -80,23 +91,12 @@ void Days::SaveManually() {
 }
 
 void Days::Step(int days) {
-  const dates::DateTime target = canvas_->GetCurrentDate().AddDays(days);
+  const dates::DateTime target = shown_.AddDays(days);
   if (auto saved = Save(); !saved) log({"Failed to save before navigating:", saved.error().Message});
   if (auto loaded = Load(target); !loaded) {
     log({days < 0 ? "Failed to load previous day:" : "Failed to load next day:", loaded.error().Message});
   }
   print({"Navigated to:", target.DayText()});
-}
-
-void Days::Undo() { replay(&model::History::Undo); }
-
-void Days::Redo() { replay(&model::History::Redo); }
-
-void Days::replay(bool (model::History::*step)(model::Day&)) {
-  model::History* history = histories_->Shown();
-  if (!history || !(history->*step)(canvas_->Day())) return;
-  canvas_->MarkDirty();
-  canvas_->Refresh();
 }
 
 bool Days::SwitchTo(const dates::DateTime& date) {
@@ -110,7 +110,16 @@ bool Days::SwitchTo(const dates::DateTime& date) {
 }
 
 void Days::SaveIfChanged() {
-  if (canvas_->IsDirty()) AutoSave();
+  pendingSave_.reset();
+  saveChanged();
+}
+
+void Days::Undo() {
+  if (store_.Holds(shown_)) store_.Undo(shown_);
+}
+
+void Days::Redo() {
+  if (store_.Holds(shown_)) store_.Redo(shown_);
 }
 
 }  // namespace sorvel::app

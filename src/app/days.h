@@ -1,62 +1,71 @@
-// Days: the shell's hold on the day the canvas shows. It saves the day (first moving aside a file
-// of that day that could not be read, so no save ever replaces it), loads others, steps from day to
-// day, keeps each day's undo history for the session, and reports each outcome in the program's
-// messages.
+// Days: the shell's hold on which day the canvas shows. It opens days through the day store, shows
+// them on the canvas, saves them (soon after every change, on Ctrl+S, before a switch and on the way
+// out), steps from day to day, undoes and redoes, and reports each outcome in the program's messages.
 #pragma once
 
 #include <expected>
 #include <functional>
 #include <memory>
-#include <set>
-#include <string>
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
-#include "model/day_histories.h"
-#include "storage/workspace.h"
+#include "days/day_store.h"
+#include "toolkit/app.h"
 
 namespace sorvel::app {
 
 class Days {
  public:
-  explicit Days(std::shared_ptr<canvas::SorvelCanvas> canvas);
+  // Every change restarts a countdown of `autoSaveDelay`, after which the changed days are saved.
+  Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay);
 
   canvas::SorvelCanvas& Canvas() const { return *canvas_; }
   const std::shared_ptr<canvas::SorvelCanvas>& CanvasPtr() const { return canvas_; }
+  days::DayStore& Store() { return store_; }
+  const dates::DateTime& Shown() const { return shown_; }
 
-  std::expected<void, storage::Error> Save();
+  // Saves the day shown (its view included) when it changed since it was read or written.
+  std::expected<days::SaveOutcome, storage::Error> Save();
+  // Shows the day of `date`; a failure changes nothing.
   std::expected<void, storage::Error> Load(const dates::DateTime& date);
 
-  // Today's day at start-up; a failure is logged and the empty sheet stays, dated today.
+  // Today's day at start-up; a failure is logged and an empty sheet dated today is shown, the
+  // unreadable file to be moved aside before its first save.
   void LoadToday(const dates::DateTime& today);
-  // The pending auto-save, and the save when the program ends with changes unsaved.
+  // The countdown's save: every day changed since its last save.
   void AutoSave();
   // Ctrl+S.
   void SaveManually();
-  // Ctrl+Left (-1) and Ctrl+Right (+1): save, then load the neighbouring day at the same clock time.
+  // Ctrl+Left (-1) and Ctrl+Right (+1): save, then show the neighbouring day at the same clock time.
   void Step(int days);
-  // A day picked in the calendar: save, load it; true when it is shown now.
+  // A day picked in the calendar: save, show it; true when it is shown now.
   bool SwitchTo(const dates::DateTime& date);
-  // The last save on the way out: only when the day changed since it was saved or loaded.
+  // The last saves on the way out: every day changed since its last save.
   void SaveIfChanged();
 
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the shown day's last step undone, or the last undone step
-  // redone; the day then counts as changed, as after any edit.
+  // redone.
   void Undo();
   void Redo();
 
   // Called with the day after every successful load, so the frame can show it.
   void SetOnDayShown(std::function<void(const dates::DateTime&)> callback) { onDayShown_ = std::move(callback); }
+  // Called with the day after every save that wrote its file, so the calendar can show it.
+  void SetOnDaySaved(std::function<void(const dates::DateTime&)> callback) { onDaySaved_ = std::move(callback); }
 
  private:
-  void replay(bool (model::History::*step)(model::Day&));
+  // The canvas's view goes with the day it shows.
+  void keepView();
+  std::expected<days::SaveOutcome, storage::Error> save(const dates::DateTime& date);
+  void saveChanged();
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
-  // Shared with the day's listener, which lives as long as the canvas.
-  std::shared_ptr<model::DayHistories> histories_;
-  // Days whose file failed to load; it is moved aside before the first save over it.
-  std::set<std::string> unreadableDays_;
+  days::DayStore store_;
+  dates::DateTime shown_;
+  toolkit::Duration autoSaveDelay_;
+  std::shared_ptr<toolkit::Timer> pendingSave_;
   std::function<void(const dates::DateTime&)> onDayShown_;
+  std::function<void(const dates::DateTime&)> onDaySaved_;
 };
 
 }  // namespace sorvel::app

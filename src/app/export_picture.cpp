@@ -37,8 +37,7 @@ struct DayScene {
     canvas = canvas::NewSorvelCanvas();
     model::LoadWorkspaceState(canvas->Day(), state);
     // The picture is in world units whatever zoom the day was saved with.
-    canvas->Scale = 1;
-    canvas->Offset = {-bounds.X, -bounds.Y};
+    canvas->SetView({{-bounds.X, -bounds.Y}, 1});
     canvas->ShowGrid(options.Grid);
     window->SetContent(canvas);
     window->Show();

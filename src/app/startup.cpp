@@ -29,25 +29,8 @@ void setIconAfterFirstFrame(const std::shared_ptr<toolkit::Window>& window) {
   });
 }
 
-void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolkit::Duration delay,
-                     std::function<void(canvas::SorvelCanvas&)> save) {
-  // The pending save's handle lives in the canvas's own callback, so the countdown ends with the
-  // canvas; the timer holds the canvas weakly.
-  auto pending = std::make_shared<std::shared_ptr<toolkit::Timer>>();
-  std::weak_ptr<canvas::SorvelCanvas> weak = canvas;
-  canvas->SetOnDirty([pending, weak, delay, save = std::move(save)] {
-    *pending = toolkit::After(delay, [weak, save] {
-      if (auto c = weak.lock()) save(*c);
-    });
-  });
-}
-
 std::shared_ptr<Days> setupDays(const dates::DateTime& today) {
-  auto days = std::make_shared<Days>(canvas::NewSorvelCanvas());
-  std::weak_ptr<Days> weak = days;
-  installAutoSave(days->CanvasPtr(), AutoSaveDelay, [weak](canvas::SorvelCanvas&) {
-    if (auto d = weak.lock()) d->AutoSave();
-  });
+  auto days = std::make_shared<Days>(canvas::NewSorvelCanvas(), AutoSaveDelay);
   days->LoadToday(today);
   return days;
 }

@@ -37,11 +37,6 @@ void setIconAfterFirstFrame(const std::shared_ptr<toolkit::Window>& window);
 // The day's canvas with today's day loaded, whose every change restarts the auto-save countdown.
 std::shared_ptr<Days> setupDays(const dates::DateTime& today);
 
-// Makes every MarkDirty of the canvas restart a one-shot timer of `delay` that runs `save`, so a
-// burst of changes is saved once, `delay` after its last change.
-void installAutoSave(const std::shared_ptr<canvas::SorvelCanvas>& canvas, toolkit::Duration delay,
-                     std::function<void(canvas::SorvelCanvas&)> save);
-
 // The key-down action: digits and keypad digits 0–3 choose a tool and print "Tool: ..."; Escape
 // chooses the card tool silently; other keys do nothing. Modifiers are not looked at.
 void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);

@@ -11,8 +11,7 @@ namespace sorvel::canvas {
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas()
-    : StrokeColor(theme::InkGrey), currentDate(dates::DateTime::Now()) {
+SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
   content = std::make_shared<toolkit::ObjectGroup>();
@@ -23,21 +22,35 @@ SorvelCanvas::SorvelCanvas()
   ghostRect->SetStrokeColor(theme::GridLine);
   ghostRect->SetStrokeWidth(2);
   ghostRect->Hide();
-  clearScene();
-  day.AddListener([this](const model::Change& change) { onDayChanged(change); });
+  // An empty sheet until it is given a day to show.
+  ShowDay(std::make_shared<model::Day>(), {});
 }
 
-SorvelCanvas::~SorvelCanvas() = default;
+SorvelCanvas::~SorvelCanvas() { day->RemoveListener(dayListener); }
+
+void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown, const geometry::ViewTransform& transform) {
+  if (toolDragging) ActiveTool->OnDragEnd(*this);
+  toolDragging = false;
+  isPanning = false;
+  if (day) day->RemoveListener(dayListener);
+  day = std::move(shown);
+  dayListener = day->AddListener([this](const model::Change& change) { onDayChanged(change); });
+  view = transform;
+  rebuildScene();
+  Refresh();
+}
+
+void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
+  if (view == transform) return;
+  view = transform;
+  Refresh();
+}
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas() { return std::make_shared<SorvelCanvas>(); }
 
-Point SorvelCanvas::ScreenToWorld(Point pos) const {
-  return {(pos.X - Offset.X) / Scale, (pos.Y - Offset.Y) / Scale};
-}
+Point SorvelCanvas::ScreenToWorld(Point pos) const { return view.ToWorld(pos); }
 
-Point SorvelCanvas::WorldToScreen(Point pos) const {
-  return {pos.X * Scale + Offset.X, pos.Y * Scale + Offset.Y};
-}
+Point SorvelCanvas::WorldToScreen(Point pos) const { return view.ToScreen(pos); }
 
 std::weak_ptr<tools::Canvas> SorvelCanvas::WeakCanvas() {
   return std::static_pointer_cast<SorvelCanvas>(shared_from_this());
@@ -73,11 +86,6 @@ void SorvelCanvas::ShowGrid(bool shown) {
   content->SetOpaque(shown);
 }
 
-void SorvelCanvas::MarkDirty() {
-  isDirty = true;
-  if (onDirty) onDirty();
-}
-
 void SorvelCanvas::Refresh() { Widget::Refresh(); }
 
 void SorvelCanvas::SetTool(tools::ToolType t) {
@@ -111,9 +119,8 @@ void SorvelCanvas::MouseUp(const toolkit::MouseEvent& event) {
 
 void SorvelCanvas::Dragged(const toolkit::DragEvent& event) {
   if (isPanning) {
-    Offset += event.Position - panStart;
+    SetView({view.Offset + (event.Position - panStart), view.Scale});
     panStart = event.Position;
-    Refresh();
     return;
   }
   toolDragging = true;

@@ -1,6 +1,8 @@
-// The canvas's scene kept in step with its day: one card widget per card, and between cards one
-// stroke run that draws the strokes lying between them straight from the model, so the scene
-// follows the day's drawing order with a handful of objects. Positions are left to the view.
+// The canvas's scene kept in step with its day: one card widget per card, in the day's order, and
+// above them all one stroke layer that draws every stroke straight from the model, so the scene
+// holds a handful of objects however much ink the day has. Positions are left to the view.
+#include <ranges>
+
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "canvas/stroke_run.h"
@@ -18,7 +20,7 @@ void SorvelCanvas::onDayChanged(const Change& change) {
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
     case Change::Kind::CardTextChanged: {
       auto widget = CardWidget(change.Key);
-      const model::Card* card = day.FindCard(change.Key);
+      const model::Card* card = day->FindCard(change.Key);
       if (widget && card && widget->GetText() != card->Text) {
         widget->SetText(card->Text);
         widget->RefreshContent();
@@ -27,46 +29,30 @@ void SorvelCanvas::onDayChanged(const Change& change) {
     }
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
-      if (auto box = StrokeBounds(day.FindStroke(change.Key)->Segments)) strokesChanged(change.Key, *box);
+      if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) strokesChanged(*box);
       break;
     case Change::Kind::SegmentAppended:
-      strokesChanged(change.Key, model::BoundingBox(day.FindStroke(change.Key)->Segments.back()));
+      strokesChanged(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
       break;
     case Change::Kind::SegmentsReplaced: {
       auto box = StrokeBounds(*change.PreviousSegments);
-      auto now = StrokeBounds(day.FindStroke(change.Key)->Segments);
+      auto now = StrokeBounds(day->FindStroke(change.Key)->Segments);
       if (box && now) box = model::BoxUnion(*box, *now);
-      if (auto changed = box ? box : now) strokesChanged(change.Key, *changed);
+      if (auto changed = box ? box : now) strokesChanged(*changed);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) strokesChanged(change.Key, *box);
+      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) strokesChanged(*box);
       break;
-    case Change::Kind::Cleared: clearScene(); break;
+    case Change::Kind::Cleared: rebuildScene(); break;
   }
+  Refresh();
 }
 
-strokeRun& SorvelCanvas::runHolding(ItemKey key) const {
-  auto it = runs.lower_bound(key);
-  return *std::prev(it)->second;
-}
+void SorvelCanvas::strokesChanged(const geometry::Rect& world) { strokes->Changed(world); }
 
-void SorvelCanvas::strokesChanged(ItemKey key, const geometry::Rect& world) {
-  strokeRun& run = runHolding(key);
-  run.Changed(world);
-  filledRuns.insert(&run);
-}
-
-void SorvelCanvas::rebound(strokeRun& run) {
-  run.Rebound();
-  if (run.Empty()) filledRuns.erase(&run);
-  else filledRuns.insert(&run);
-}
-
-// A card splits the run it lands in: strokes below it stay, strokes above it go to a new run on
-// top of the card.
 void SorvelCanvas::showCard(ItemKey key) {
-  const model::Card* card = day.FindCard(key);
+  const model::Card* card = day->FindCard(key);
   if (!card) return;
   // Every card shows on the same background; its colour index is only carried along.
   auto widget = cards::NewSorvWidget(theme::CardBg);
@@ -79,24 +65,13 @@ void SorvelCanvas::showCard(ItemKey key) {
   widget->SetOnChanged([self, weakWidget, key] {
     auto canvas = self.lock();
     auto w = weakWidget.lock();
-    if (!canvas || !w) return;
-    canvas->day.SetCardText(key, w->GetText());
-    canvas->MarkDirty();
+    if (canvas && w) canvas->day->SetCardText(key, w->GetText());
   });
-
-  strokeRun& below = runHolding(key);
-  auto above = std::make_shared<strokeRun>(*this, key, below.Before());
-  below.SetBefore(key);
-  const size_t at = size_t(below.Tracking().indexInParent) + 1;
-  content->Insert(at, widget);
-  content->Insert(at + 1, above);
-  // Only a card put back below newer items takes strokes over from the run it split.
-  if (day.Items().rbegin()->first != key) {
-    rebound(below);
-    rebound(*above);
-    above->Refresh();
-  }
-  runs.emplace(key, std::move(above));
+  // Below the first newer card's widget, or else just below the strokes.
+  auto newer = cardViews.upper_bound(key);
+  const toolkit::SceneObject& above =
+      newer == cardViews.end() ? static_cast<const toolkit::SceneObject&>(*strokes) : static_cast<const toolkit::SceneObject&>(*newer->second.Widget);
+  content->Insert(size_t(above.Tracking().indexInParent), widget);
   cardViews[key] = {std::move(widget), std::nullopt, nullptr};
 }
 
@@ -110,30 +85,20 @@ void SorvelCanvas::forgetCard(ItemKey key) {
   std::erase(shownCards, key);
   displayedCards.erase(key);
   if (selectedCard == key) selectedCard.reset();
-  // The runs on both sides of the card become one.
-  auto above = runs.find(key);
-  if (above == runs.end()) return;
-  strokeRun& below = runHolding(key);
-  below.SetBefore(above->second->Before());
-  const toolkit::Rect reach = above->second->PaintBounds();
-  content->Remove(*above->second);
-  filledRuns.erase(above->second.get());
-  runs.erase(above);
-  rebound(below);
-  if (!reach.Empty()) below.Refresh();
 }
 
-void SorvelCanvas::clearScene() {
-  for (auto& [key, view] : cardViews) view.Widget->StopBlink();
+void SorvelCanvas::rebuildScene() {
+  for (auto& [key, cardView] : cardViews) cardView.Widget->StopBlink();
   cardViews.clear();
   shownCards.clear();
   displayedCards.clear();
   selectedCard.reset();
-  runs.clear();
-  filledRuns.clear();
-  auto first = std::make_shared<strokeRun>(*this, 0, std::nullopt);
-  runs.emplace(0, first);
-  content->SetObjects({Grid, ghostRect, first});
+  strokes = std::make_shared<strokeRun>(*this, 0, std::nullopt);
+  content->SetObjects({Grid, ghostRect, strokes});
+  for (const auto& [key, item] : day->Items()) {
+    if (std::holds_alternative<model::Card>(item)) showCard(key);
+  }
+  strokes->Rebound();
 }
 
 }  // namespace sorvel::canvas

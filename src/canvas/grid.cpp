@@ -80,7 +80,7 @@ GridPattern::GridPattern(const SorvelCanvas& canvas, int gridSize, toolkit::Colo
 toolkit::Rect GridPattern::PaintBounds() const { return toolkit::Unbounded; }
 
 const toolkit::Image& GridPattern::TileFor(double deviceScale) const {
-  const double cell = CellUnits(gridSize_, canvas_.Scale);
+  const double cell = CellUnits(gridSize_, canvas_.View().Scale);
   if (tile_.Width() > 0 && deviceScale == tileDeviceScale_ && cell == tileCellUnits_) return tile_;
   // Wide enough that repeating it across a window takes a few copies per row, not dozens.
   const int side = TileSide(LineSpacing(cell, deviceScale) * deviceScale, 256);

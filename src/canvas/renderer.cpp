@@ -33,39 +33,39 @@ class sorvelRenderer : public toolkit::WidgetView {
     toolkit::ObjectGroup& content = *canvas.content;
     content.Resize(size);
     content.Move({0, 0});
-    const float scale = canvas.Scale;
-    const bool rescaled = scale != contentScale;
-    contentScale = scale;
-    if (canvas.Grid->Position() != canvas.Offset) canvas.Grid->Move(canvas.Offset);
+    const geometry::ViewTransform& view = canvas.View();
+    const bool rescaled = view.Scale != contentScale;
+    contentScale = view.Scale;
+    if (canvas.Grid->Position() != view.Offset) canvas.Grid->Move(view.Offset);
     if (rescaled) canvas.Grid->Refresh();
-    const Point from = canvas.ScreenToWorld({0, 0}), to = canvas.ScreenToWorld({size.Width, size.Height});
-    const geometry::Rect world{from.X, from.Y, to.X - from.X, to.Y - from.Y};
-    placeRuns(world, rescaled);
+    const geometry::Rect world = view.AreaToWorld({0, 0, size.Width, size.Height});
+    placeStrokes(world, rescaled);
     placeCards(world, size);
   }
 
-  // Runs whose strokes lie off screen are hidden and left where they were, as cards are; empty
-  // runs are hidden by themselves and catch up when they fill.
-  void placeRuns(const geometry::Rect& world, bool rescaled) {
+  // Strokes lying off screen are hidden and left where they were, as cards are; an empty layer
+  // is hidden by itself and catches up when it fills.
+  void placeStrokes(const geometry::Rect& world, bool rescaled) {
+    strokeRun& strokes = *canvas.strokes;
+    if (strokes.Empty()) return;
+    const geometry::ViewTransform& view = canvas.View();
     // A stroke's glow reaches past its segments' boxes.
-    const float reach = canvas.StrokeWidth + 2 / canvas.Scale;
+    const float reach = canvas.StrokeWidth + 2 / view.Scale;
     const geometry::Rect shown{world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach};
-    for (strokeRun* run : canvas.filledRuns) {
-      if (!model::BoxesMeet(run->WorldBounds(), shown)) {
-        if (run->Visible()) run->Hide();
-        continue;
-      }
-      // Shown before it moves, so the move itself carries where it lands into a panned layer.
-      if (!run->Visible()) run->Show();
-      if (run->Position() != canvas.Offset) run->Move(canvas.Offset);
-      if (rescaled) run->Refresh();
+    if (!model::BoxesMeet(strokes.WorldBounds(), shown)) {
+      if (strokes.Visible()) strokes.Hide();
+      return;
     }
+    // Shown before it moves, so the move itself carries where it lands into a panned layer.
+    if (!strokes.Visible()) strokes.Show();
+    if (strokes.Position() != view.Offset) strokes.Move(view.Offset);
+    if (rescaled) strokes.Refresh();
   }
 
   // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
   // then reports the moves of the few in view only, and only those are looked at.
   void placeCards(const geometry::Rect& world, Extent size) {
-    std::vector<model::ItemKey> candidates = canvas.day.CardsMeeting(world);
+    std::vector<model::ItemKey> candidates = canvas.day->CardsMeeting(world);
     candidates.insert(candidates.end(), canvas.displayedCards.begin(), canvas.displayedCards.end());
     std::ranges::sort(candidates);
     const auto repeated = std::ranges::unique(candidates);
@@ -88,14 +88,15 @@ class sorvelRenderer : public toolkit::WidgetView {
   // outside the window; true when it shows.
   bool placeCard(model::ItemKey key, Extent size) {
     auto it = canvas.cardViews.find(key);
-    const model::Card* card = canvas.day.FindCard(key);
+    const model::Card* card = canvas.day->FindCard(key);
     if (it == canvas.cardViews.end() || !card) return false;
     const auto& view = it->second;
     const geometry::Rect area = view.DisplayArea.value_or(card->Area);
-    const Point screenPos = canvas.WorldToScreen({area.X, area.Y});
-    const Extent screenSize{area.Width * canvas.Scale, area.Height * canvas.Scale};
+    const geometry::Rect screen = canvas.View().AreaToScreen(area);
+    const Point screenPos{screen.X, screen.Y};
+    const Extent screenSize{screen.Width, screen.Height};
     toolkit::SceneObject& widget = *view.Widget;
-    if (!model::BoxesMeet({screenPos.X, screenPos.Y, screenSize.Width, screenSize.Height}, {0, 0, size.Width, size.Height})) {
+    if (!model::BoxesMeet(screen, {0, 0, size.Width, size.Height})) {
       if (widget.Visible()) widget.Hide();
       return false;
     }

@@ -117,7 +117,7 @@ strokeRun::strokeRun(const SorvelCanvas& canvas, model::ItemKey after, std::opti
 }
 
 toolkit::Rect strokeRun::toLocal(const Rect& world) const {
-  const float scale = canvas_.Scale;
+  const float scale = canvas_.View().Scale;
   // The glow reaches a stroke width beyond the line's middle, antialiasing one more pixel.
   const float reach = canvas_.StrokeWidth * scale + 1;
   return inflated({world.X * scale, world.Y * scale, world.Width * scale, world.Height * scale}, reach);
@@ -130,7 +130,7 @@ toolkit::Rect strokeRun::PaintBounds() const {
 }
 
 void strokeRun::followView() {
-  if (Position() != canvas_.Offset) Move(canvas_.Offset);
+  if (Position() != canvas_.View().Offset) Move(canvas_.View().Offset);
 }
 
 void strokeRun::Changed(const Rect& world) {
@@ -162,7 +162,7 @@ void strokeRun::Paint(cairo_t* cr) const {
   if (empty_) return;
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  const float scale = canvas_.Scale;
+  const float scale = canvas_.View().Scale;
   const float reach = canvas_.StrokeWidth + 1 / scale;
   const Rect world = inflated({float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)},
                               reach);
@@ -184,7 +184,7 @@ namespace {
 
 Polylines collect(const strokeRun& run, const Rect& world, const cairo_matrix_t& toDevice) {
   const model::Day& day = run.Canvas().Day();
-  const float scale = run.Canvas().Scale;
+  const float scale = run.Canvas().View().Scale;
   const Rect& bounds = run.WorldBounds();
   Polylines lines;
   // A small area asks the index; one that covers much of the run walks the run's strokes instead.

@@ -68,12 +68,12 @@ std::vector<Point> SorvelCanvas::SimplifyStroke(const std::vector<Point>& points
 void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
   const model::Segment segment{p1, p2};
   if (strokeID > 0) {
-    if (auto key = day.StrokeWithID(strokeID)) {
-      day.AppendSegment(*key, segment);
+    if (auto key = day->StrokeWithID(strokeID)) {
+      day->AppendSegment(*key, segment);
       return;
     }
   }
-  day.AddStroke({strokeID, {segment}});
+  day->AddStroke({strokeID, {segment}});
 }
 
 }  // namespace sorvel::canvas

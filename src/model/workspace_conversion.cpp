@@ -6,7 +6,7 @@
 
 namespace sorvel::model {
 
-storage::WorkspaceState ToWorkspaceState(const Day& day, const ViewState& view, std::string dateText,
+storage::WorkspaceState ToWorkspaceState(const Day& day, const geometry::ViewTransform& view, std::string dateText,
                                          float strokeWidth) {
   storage::WorkspaceState state;
   state.Scale = view.Scale;
@@ -30,7 +30,7 @@ storage::WorkspaceState ToWorkspaceState(const Day& day, const ViewState& view, 
   return state;
 }
 
-ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys) {
+geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys) {
   day.Clear();
   std::vector<Day::Item> items;
   items.reserve(state.Cards.size());
@@ -56,7 +56,7 @@ ViewState LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std
     if (Card* card = std::get_if<Card>(&items[i])) day.AddCard(std::move(*card), at);
     else day.AddStroke(std::move(std::get<Stroke>(items[i])), at);
   }
-  return {state.Scale, {state.OffsetX, state.OffsetY}};
+  return {{state.OffsetX, state.OffsetY}, state.Scale};
 }
 
 std::vector<ItemKey> FileOrderKeys(const Day& day) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/view_transform.h"
 #include "model/day.h"
 #include "toolkit/app.h"
 #include "toolkit/shapes.h"
@@ -21,7 +22,8 @@ class Canvas {
  public:
   virtual ~Canvas() = default;
 
-  // The day's content. Every change made through it is drawn at the next refresh.
+  // The day's content. Every change made through it is drawn and saved without further ado; a
+  // gesture's changes go between the day's BeginStep and EndStep, so they are undone as one.
   virtual model::Day& Day() = 0;
   // Appends a segment to the stroke with this identifier, or starts that stroke; a fresh
   // identifier when it is not above 0.
@@ -30,9 +32,8 @@ class Canvas {
   virtual std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilon) const = 0;
   virtual bool ValidateStrokeID(int64_t strokeID) const = 0;
 
-  virtual Point GetOffset() const = 0;
-  virtual void SetOffset(Point pos) = 0;
-  virtual float GetScale() const = 0;
+  virtual const geometry::ViewTransform& View() const = 0;
+  virtual void SetView(const geometry::ViewTransform& view) = 0;
   virtual Point ScreenToWorld(Point pos) const = 0;
   virtual Point WorldToScreen(Point pos) const = 0;
   virtual float Snap(float v) const = 0;
@@ -50,7 +51,7 @@ class Canvas {
   // The canvas while it lives, for work that runs later (timers hold no plain canvas reference).
   virtual std::weak_ptr<Canvas> WeakCanvas() = 0;
 
-  virtual void MarkDirty() = 0;
+  // Draws again what the tool shows beside the day (the ghost rectangle, the selection).
   virtual void Refresh() = 0;
 };
 

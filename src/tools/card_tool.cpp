@@ -27,9 +27,9 @@ void CardTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
 
   rectPos = {snapX1, snapY1};
   rectSize = {snapX2 - snapX1, snapY2 - snapY1};
-  const float scale = c.GetScale();
-  ghost.Move(c.WorldToScreen(rectPos));
-  ghost.Resize({rectSize.Width * scale, rectSize.Height * scale});
+  const geometry::Rect screen = c.View().AreaToScreen({rectPos.X, rectPos.Y, rectSize.Width, rectSize.Height});
+  ghost.Move({screen.X, screen.Y});
+  ghost.Resize({screen.Width, screen.Height});
   c.Refresh();
 }
 
@@ -43,16 +43,11 @@ void CardTool::OnDragEnd(Canvas& c) {
   }
 
   model::Day& day = c.Day();
-  // Numbered by the objects on the canvas, as it always was: the ghost rectangle, every card and
-  // both lines of every segment.
-  const size_t objects = 1 + day.CardCount() + 2 * day.SegmentCount();
-  model::Card card{"card_" + std::to_string(objects), "",
+  model::Card card{day.NewCardID(), "",
                    {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)},
                    0, dates::DateTime::Now()};
   const model::ItemKey key = day.AddCard(std::move(card));
   c.HoldCardAnimation(key, AnimateCardBounce(c, key));
-  c.MarkDirty();
-  c.Refresh();
 }
 
 }  // namespace sorvel::tools

@@ -8,6 +8,8 @@ namespace sorvel::tools {
 void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   if (!isDrawing) {
     isDrawing = true;
+    // The stroke and its simplification are one step.
+    c.Day().BeginStep();
     currentStrokeID = c.GenerateStrokeID();
     lastDrawPos = c.ScreenToWorld(e.Position);
     return;
@@ -21,7 +23,6 @@ void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   const Point next = c.ScreenToWorld(e.Position);
   c.AddStroke(lastDrawPos, next, currentStrokeID);
   lastDrawPos = next;
-  c.Refresh();
 }
 
 void DrawTool::OnDragEnd(Canvas& c) {
@@ -38,8 +39,7 @@ void DrawTool::OnDragEnd(Canvas& c) {
       for (size_t i = 0; i + 1 < simplified.size(); ++i) segments.push_back({simplified[i], simplified[i + 1]});
       day.ReplaceSegments(*key, std::move(segments));
     }
-    c.MarkDirty();
-    c.Refresh();
+    day.EndStep();
   }
   isDrawing = false;
   currentStrokeID = 0;

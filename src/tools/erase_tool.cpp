@@ -9,19 +9,28 @@ void eraseAt(Canvas& c, Point screenPos) {
   const Point p = c.ScreenToWorld(screenPos);
   if (auto card = day.TopmostCardAt(p)) {
     day.RemoveCard(*card);
-  } else if (auto segment = day.TopmostSegmentNear(p, EraseTool::Reach / c.GetScale())) {
+  } else if (auto segment = day.TopmostSegmentNear(p, EraseTool::Reach / c.View().Scale)) {
     day.RemoveStroke(segment->Stroke);
-  } else {
-    return;
   }
-  c.MarkDirty();
-  c.Refresh();
 }
 
 }  // namespace
 
 void EraseTool::OnTapped(Canvas& c, const toolkit::PointEvent& e) { eraseAt(c, e.Position); }
 
-void EraseTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) { eraseAt(c, e.Position); }
+void EraseTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+  if (!sweeping) {
+    // Whatever one sweep erases comes back with one undo.
+    c.Day().BeginStep();
+    sweeping = true;
+  }
+  eraseAt(c, e.Position);
+}
+
+void EraseTool::OnDragEnd(Canvas& c) {
+  if (!sweeping) return;
+  sweeping = false;
+  c.Day().EndStep();
+}
 
 }  // namespace sorvel::tools

@@ -13,14 +13,15 @@ void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
     const Point dragStart = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
     if (auto card = day.TopmostCardAt(dragStart)) {
       c.SetSelectedCard(card);
+      // However many cells it crosses, the drag is one step.
+      day.BeginStep();
       movingCard = card;
-      pickedUpAt = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
-      rawPos = pickedUpAt;
+      rawPos = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
     }
   }
   const model::Card* card = movingCard ? day.FindCard(*movingCard) : nullptr;
   if (card) {
-    float scale = c.GetScale();
+    float scale = c.View().Scale;
     if (scale <= 0) scale = 1;
     rawPos += Point{e.DX / scale, e.DY / scale};
     geometry::Rect area = card->Area;
@@ -29,16 +30,14 @@ void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
     day.MoveCard(*movingCard, area);
   } else {
     movingCard.reset();
-    c.SetOffset(c.GetOffset() + Point{e.DX, e.DY});
+    const geometry::ViewTransform& view = c.View();
+    c.SetView({view.Offset + Point{e.DX, e.DY}, view.Scale});
   }
-  c.Refresh();
 }
 
 void SelectTool::OnDragEnd(Canvas& c) {
   // Every step already lands the card on a grid cell.
-  const model::Card* card = movingCard ? c.Day().FindCard(*movingCard) : nullptr;
-  if (card && (Point{card->Area.X, card->Area.Y}) != pickedUpAt) c.MarkDirty();
-  if (movingCard) c.Refresh();
+  if (movingCard) c.Day().EndStep();
   movingCard.reset();
 }
 

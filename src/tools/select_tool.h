@@ -1,5 +1,5 @@
 // SelectTool: the default tool. A drag that starts on a card picks the card up and moves it cell by
-// cell, marking the day changed when it lands elsewhere; a drag on empty sheet pans; a tap on empty
+// cell, one step however far it goes; a drag on empty sheet pans; a tap on empty
 // sheet clears the selection.
 #pragma once
 
@@ -19,9 +19,8 @@ class SelectTool : public Tool {
 
  private:
   std::optional<model::ItemKey> movingCard;
-  // Where the moved card would be without snapping, and where it was picked up; world units.
+  // Where the moved card would be without snapping, world units.
   Point rawPos;
-  Point pickedUpAt;
 };
 
 }  // namespace sorvel::tools

@@ -151,6 +151,8 @@ void MetaballBorder::ToggleCalendar() {
     return startHeight + (targetHeight - startHeight) * t;
   };
 
+  // Days saved since it was last open are tinted, and their dots current, the moment it opens.
+  if (opening && calendarContent) calendarContent->Refresh();
   setAnimatingView(true);
   currentBottomHeight = heightAt(0);
   RefreshLayout();

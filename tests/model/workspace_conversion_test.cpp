@@ -23,7 +23,7 @@ TEST(WorkspaceConversion, RoundTripKeepsEverything) {
   state.Strokes = {segment(0, 0, 5, 5, 3), segment(5, 5, 9, 1, 3), segment(1, 1, 2, 2, 9)};
 
   Day day;
-  const ViewState view = LoadWorkspaceState(day, state);
+  const geometry::ViewTransform view = LoadWorkspaceState(day, state);
   EXPECT_EQ(view.Scale, 1.5f);
   EXPECT_EQ(view.Offset, (Point{12, -7.25f}));
   EXPECT_EQ(day.CardCount(), 2u);

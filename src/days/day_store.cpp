@@ -1,0 +1,170 @@
+#include "days/day_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/workspace_conversion.h"
+#include "storage/storage.h"
+
+namespace sorvel::days {
+
+struct DayStore::Held {
+  Held(dates::DateTime date, const model::History::Clock& clock) : Date(date), Steps(clock) {}
+
+  dates::DateTime Date;
+  std::shared_ptr<model::Day> Content = std::make_shared<model::Day>();
+  model::History Steps;
+  model::Day::ListenerID Listener = 0;
+  geometry::ViewTransform View;
+  bool Dirty = false;
+  // Only the view changed: worth writing into an existing file, never a reason to create one.
+  bool ViewChanged = false;
+  // The file could not be read: it is moved aside before the first save.
+  bool SetAsideFirst = false;
+  std::optional<storage::DayFileStamp> Stamp;
+  uint64_t LastUse = 0;
+};
+
+namespace {
+
+std::optional<storage::DayFileStamp> stampOf(const dates::DateTime& date) {
+  auto stamps = storage::StampDayFiles(std::span(&date, 1));
+  return stamps ? stamps->front() : std::nullopt;
+}
+
+}  // namespace
+
+DayStore::DayStore(Settings settings) : settings_(std::move(settings)) {}
+
+DayStore::~DayStore() {
+  for (auto& [text, day] : days_) day->Content->RemoveListener(day->Listener);
+}
+
+DayStore::Held& DayStore::held(const dates::DateTime& date) const { return *days_.at(date.DayText()); }
+
+DayStore::Held& DayStore::hold(const dates::DateTime& date) {
+  auto& day = days_[date.DayText()];
+  day = std::make_unique<Held>(date, settings_.Clock);
+  day->LastUse = ++useCount_;
+  return *day;
+}
+
+void DayStore::listen(Held& held) {
+  Held* day = &held;
+  day->Listener = day->Content->AddListener([this, day](const model::Change& change) {
+    day->Steps.Record(*day->Content, change);
+    day->Dirty = true;
+    if (onChanged_) onChanged_(day->Date);
+  });
+}
+
+std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& date) {
+  const std::string text = date.DayText();
+  if (auto it = days_.find(text); it != days_.end()) {
+    it->second->LastUse = ++useCount_;
+    return OpenReport{};
+  }
+  auto state = storage::LoadWorkspace(date);
+  if (!state) return std::unexpected(state.error());
+  Held& day = hold(date);
+  // Filled before anyone listens: reading a day is not changing it.
+  geometry::ViewTransform view = model::LoadWorkspaceState(*day.Content, *state);
+  listen(day);
+  OpenReport report;
+  // Every position is divided by the scale: one that is not a positive finite number would make
+  // the whole day unreachable and every later save fail.
+  if (!std::isfinite(view.Scale) || view.Scale <= 0) {
+    report.ReplacedScale = view.Scale;
+    view.Scale = 1;
+  }
+  day.View = view;
+  day.Stamp = stampOf(date);
+  dropUnchanged(text);
+  return report;
+}
+
+void DayStore::OpenBlank(const dates::DateTime& date) {
+  if (auto it = days_.find(date.DayText()); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
+  Held& day = hold(date);
+  listen(day);
+  day.SetAsideFirst = true;
+  dropUnchanged(date.DayText());
+}
+
+bool DayStore::Holds(const dates::DateTime& date) const { return days_.contains(date.DayText()); }
+
+const std::shared_ptr<model::Day>& DayStore::Content(const dates::DateTime& date) const { return held(date).Content; }
+
+const geometry::ViewTransform& DayStore::View(const dates::DateTime& date) const { return held(date).View; }
+
+void DayStore::SetView(const dates::DateTime& date, const geometry::ViewTransform& view) {
+  Held& day = held(date);
+  if (day.View == view) return;
+  day.View = view;
+  day.ViewChanged = true;
+}
+
+bool DayStore::IsDirty(const dates::DateTime& date) const { return held(date).Dirty; }
+
+std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date) const { return held(date).Stamp; }
+
+const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
+
+std::expected<SaveOutcome, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
+  Held& day = held(date);
+  if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return SaveOutcome::Unchanged;
+  if (day.SetAsideFirst) {
+    // Saving now would replace the only copy of what the file held.
+    auto aside = storage::SetAsideDayFile(date, now);
+    if (!aside) return std::unexpected(aside.error());
+    day.SetAsideFirst = false;
+  }
+  auto saved = storage::SaveWorkspace(
+      date, model::ToWorkspaceState(*day.Content, day.View, date.DayText(), settings_.StrokeWidth));
+  if (!saved) return std::unexpected(saved.error());
+  day.Dirty = day.ViewChanged = false;
+  day.Stamp = stampOf(date);
+  return SaveOutcome::Written;
+}
+
+bool DayStore::Undo(const dates::DateTime& date) {
+  Held& day = held(date);
+  return day.Steps.Undo(*day.Content);
+}
+
+bool DayStore::Redo(const dates::DateTime& date) {
+  Held& day = held(date);
+  return day.Steps.Redo(*day.Content);
+}
+
+std::vector<dates::DateTime> DayStore::DirtyDays() const {
+  std::vector<const Held*> dirty;
+  for (const auto& [text, day] : days_) {
+    if (day->Dirty || (day->ViewChanged && day->Stamp)) dirty.push_back(day.get());
+  }
+  std::ranges::sort(dirty, {}, &Held::LastUse);
+  std::vector<dates::DateTime> dates;
+  for (const Held* day : dirty) dates.push_back(day->Date);
+  return dates;
+}
+
+// Only days that hold nothing worth keeping go: no unsaved change and no step to undo or redo.
+void DayStore::dropUnchanged(const std::string& keep) {
+  if (days_.size() <= settings_.KeepDays) return;
+  std::vector<std::pair<uint64_t, std::string>> droppable;
+  for (const auto& [text, day] : days_) {
+    const bool unchanged = !day->Dirty && !day->ViewChanged && !day->SetAsideFirst && day->Steps.UndoCount() == 0 &&
+                           day->Steps.RedoCount() == 0;
+    if (text != keep && unchanged) droppable.emplace_back(day->LastUse, text);
+  }
+  std::ranges::sort(droppable);
+  for (const auto& [use, text] : droppable) {
+    if (days_.size() <= settings_.KeepDays) break;
+    auto it = days_.find(text);
+    it->second->Content->RemoveListener(it->second->Listener);
+    days_.erase(it);
+  }
+}
+
+}  // namespace sorvel::days

@@ -1,0 +1,99 @@
+// DayStore: every day visited this session, held in memory with its undo history, whether it changed
+// since its file was last read or written, and that file's stamp. A day visited again comes from
+// memory; unchanged days beyond a bound are dropped and read again when they are next visited. The
+// dirty mark follows the day's own change reports, so no edit has to remember it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dates/date_time.h"
+#include "geometry/view_transform.h"
+#include "model/day.h"
+#include "model/history.h"
+#include "storage/day_summary.h"
+#include "storage/workspace.h"
+
+namespace sorvel::days {
+
+// What opening a day had to mend.
+struct OpenReport {
+  // The file's scale when it was unusable (zero, negative or not finite) and 1 took its place.
+  std::optional<float> ReplacedScale;
+};
+
+// What saving a day did.
+enum class SaveOutcome {
+  Written,
+  Unchanged,  // nothing to write: the file (or its absence) already holds the day
+};
+
+class DayStore {
+ public:
+  struct Settings {
+    model::History::Clock Clock;
+    // The width every segment is written with.
+    float StrokeWidth = 2.5f;
+    // How many days are held at most once unchanged ones can be dropped.
+    size_t KeepDays = 31;
+  };
+
+  explicit DayStore(Settings settings);
+  DayStore(const DayStore&) = delete;
+  DayStore& operator=(const DayStore&) = delete;
+  ~DayStore();
+
+  // Makes the day of `date` held: from memory, or else from its file (an empty day without one).
+  // A file that cannot be read is an error and nothing is held for it.
+  std::expected<OpenReport, storage::Error> Open(const dates::DateTime& date);
+  // Holds an empty day in place of one whose file could not be read; that file is moved aside
+  // before the first save, so no save ever replaces it.
+  void OpenBlank(const dates::DateTime& date);
+  bool Holds(const dates::DateTime& date) const;
+
+  // The held day's content (the date must be held).
+  const std::shared_ptr<model::Day>& Content(const dates::DateTime& date) const;
+  const geometry::ViewTransform& View(const dates::DateTime& date) const;
+  // How the day is looked at, kept with it; not a change of the day's content.
+  void SetView(const dates::DateTime& date, const geometry::ViewTransform& view);
+  bool IsDirty(const dates::DateTime& date) const;
+  // The stamp of the day's file as last read or written; none without a file.
+  std::optional<storage::DayFileStamp> Stamp(const dates::DateTime& date) const;
+
+  // Writes the day's file when the day changed since it was read or written (or only its view
+  // did, and it has a file); a day never changed gets no file. A failure leaves the day dirty.
+  std::expected<SaveOutcome, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
+
+  // The day's last step undone, or the last undone step redone; false when there is none.
+  bool Undo(const dates::DateTime& date);
+  bool Redo(const dates::DateTime& date);
+  const model::History& History(const dates::DateTime& date) const;
+
+  // Called after every change of a held day's content, with its date.
+  void SetOnChanged(std::function<void(const dates::DateTime&)> callback) { onChanged_ = std::move(callback); }
+
+  // Dates of the held days that changed since their last save, oldest first.
+  std::vector<dates::DateTime> DirtyDays() const;
+
+ private:
+  struct Held;
+
+  Held& held(const dates::DateTime& date) const;
+  // A fresh, empty day for the date, in place of any held before.
+  Held& hold(const dates::DateTime& date);
+  void listen(Held& day);
+  void dropUnchanged(const std::string& keep);
+
+  Settings settings_;
+  std::map<std::string, std::unique_ptr<Held>> days_;
+  uint64_t useCount_ = 0;
+  std::function<void(const dates::DateTime&)> onChanged_;
+};
+
+}  // namespace sorvel::days

@@ -1,0 +1,153 @@
+// The day store: days come back from memory with their histories, change marks follow the day's own
+// reports, and nothing is written for a day that did not change.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "../app/temp_config.h"
+#include "days/day_store.h"
+#include "model/workspace_conversion.h"
+
+namespace sorvel::days {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DayStoreTest : public ::testing::Test {
+ protected:
+  static DayStore::Settings settings(size_t keep = 31) {
+    return {.Clock = [] { return std::chrono::steady_clock::time_point{}; }, .StrokeWidth = 2.5f, .KeepDays = keep};
+  }
+  fs::path fileOf(const dates::DateTime& date) const { return config.Days() / (date.DayText() + ".sorvel"); }
+  void writeDay(const dates::DateTime& date, const std::string& text) {
+    fs::create_directories(config.Days());
+    std::ofstream(fileOf(date)) << text;
+  }
+  static model::Card card(std::string id) { return {std::move(id), "[] milk", {30, 60, 150, 90}, 0, {}}; }
+
+  app::testing::TempConfig config;
+  DayStore store{settings()};
+  const dates::DateTime now = dates::DateTime::Local(2025, 3, 9, 8, 0, 0);
+  const dates::DateTime monday = dates::DateTime::Local(2025, 3, 10, 14, 3, 22);
+  const dates::DateTime tuesday = monday.AddDays(1);
+};
+
+TEST_F(DayStoreTest, VisitingChangingAndComingBack) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool mondayDirty;
+    bool mondayFile;
+  };
+  model::ItemKey key = 0;
+  std::shared_ptr<model::Day> mondayDay;
+  const Step steps[] = {
+      {"a day without a file opens empty and clean", [&] { ASSERT_TRUE(store.Open(monday)); mondayDay = store.Content(monday); }, false, false},
+      {"saving a day never changed writes no file", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Unchanged); }, false, false},
+      {"only the view changed: still no file", [&] { store.SetView(monday, {{5, 5}, 1}); ASSERT_TRUE(store.Save(monday, now)); }, false, false},
+      {"a change marks it", [&] { key = mondayDay->AddCard(card("card_1")); }, true, false},
+      {"switching away keeps it in memory", [&] { ASSERT_TRUE(store.Open(tuesday)); }, true, false},
+      {"coming back gives the same day and history",
+       [&] {
+         ASSERT_TRUE(store.Open(monday));
+         EXPECT_EQ(store.Content(monday), mondayDay);
+         EXPECT_EQ(store.History(monday).UndoCount(), 1u);
+       },
+       true, false},
+      {"a save writes it and clears the mark", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Written); }, false, true},
+      {"an unchanged day is not written again", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Unchanged); }, false, true},
+      {"undo is a change too", [&] { ASSERT_TRUE(store.Undo(monday)); EXPECT_EQ(mondayDay->FindCard(key), nullptr); }, true, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(store.IsDirty(monday), step.mondayDirty) << step.what;
+    EXPECT_EQ(fs::exists(fileOf(monday)), step.mondayFile) << step.what;
+  }
+  EXPECT_FALSE(fs::exists(fileOf(tuesday))) << "visiting a day writes nothing";
+  EXPECT_EQ(store.DirtyDays(), std::vector{monday});
+}
+
+TEST_F(DayStoreTest, ASavedDayReadsBackWithItsViewAndStamp) {
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard(card("card_1"));
+  store.Content(monday)->AddStroke({4, {{{0, 0}, {10, 5}}}});
+  store.SetView(monday, {{12, -7.5f}, 1.5f});
+  ASSERT_TRUE(store.Save(monday, now));
+  const auto stamp = store.Stamp(monday);
+  ASSERT_TRUE(stamp);
+
+  DayStore fresh{settings()};
+  ASSERT_TRUE(fresh.Open(monday));
+  EXPECT_EQ(fresh.View(monday), (geometry::ViewTransform{{12, -7.5f}, 1.5f}));
+  EXPECT_EQ(model::ToWorkspaceState(*fresh.Content(monday), {}, "", 2.5f),
+            model::ToWorkspaceState(*store.Content(monday), {}, "", 2.5f));
+  EXPECT_EQ(fresh.Stamp(monday), stamp);
+  EXPECT_FALSE(fresh.IsDirty(monday));
+  EXPECT_EQ(fresh.History(monday).UndoCount(), 0u) << "reading a day is no step";
+}
+
+TEST_F(DayStoreTest, UnreadableFilesAreNeverReplaced) {
+  writeDay(monday, "{\"cards\": [");
+  const auto opened = store.Open(monday);
+  ASSERT_FALSE(opened);
+  EXPECT_TRUE(opened.error().Message.starts_with("failed to unmarshal workspace state: ")) << opened.error().Message;
+  EXPECT_FALSE(store.Holds(monday));
+
+  // At start-up the empty sheet takes its place; its first save moves the file aside first.
+  store.OpenBlank(monday);
+  store.Content(monday)->AddCard(card("card_1"));
+  ASSERT_TRUE(store.Save(monday, now));
+  int asides = 0;
+  for (const auto& entry : fs::directory_iterator(config.Days())) {
+    if (entry.path().filename().string().starts_with("2025-03-10.sorvel.unreadable-")) ++asides;
+  }
+  EXPECT_EQ(asides, 1);
+}
+
+TEST_F(DayStoreTest, AFailedSaveKeepsTheDayDirty) {
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard(card("card_1"));
+  // A folder in the day file's place: no save can replace it, whoever runs the test.
+  fs::create_directories(fileOf(monday) / "inside");
+  const auto saved = store.Save(monday, now);
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: ")) << saved.error().Message;
+  EXPECT_TRUE(store.IsDirty(monday));
+  EXPECT_EQ(store.DirtyDays(), std::vector{monday});
+}
+
+TEST_F(DayStoreTest, AnUnusableScaleIsReplacedByOne) {
+  for (const char* scale : {"0", "-2", "1e-50"}) {
+    DayStore fresh{settings()};
+    writeDay(monday, std::string("{\"scale\": ") + scale + ", \"offset_x\": 3}");
+    const auto opened = fresh.Open(monday);
+    ASSERT_TRUE(opened) << scale;
+    EXPECT_TRUE(opened->ReplacedScale.has_value()) << scale;
+    EXPECT_EQ(fresh.View(monday), (geometry::ViewTransform{{3, 0}, 1})) << scale;
+  }
+}
+
+TEST_F(DayStoreTest, OnlyUnchangedDaysAreDroppedBeyondTheBound) {
+  DayStore small{settings(2)};
+  ASSERT_TRUE(small.Open(monday));
+  small.Content(monday)->AddCard(card("card_1"));
+  for (int i = 1; i <= 4; ++i) ASSERT_TRUE(small.Open(monday.AddDays(i)));
+  EXPECT_TRUE(small.Holds(monday)) << "a changed day stays";
+  EXPECT_TRUE(small.Holds(monday.AddDays(4))) << "the day opened last stays";
+  EXPECT_FALSE(small.Holds(monday.AddDays(1))) << "the oldest unchanged day went";
+}
+
+TEST_F(DayStoreTest, EveryChangeIsReportedWithItsDay) {
+  std::vector<std::string> reported;
+  store.SetOnChanged([&](const dates::DateTime& date) { reported.push_back(date.DayText()); });
+  ASSERT_TRUE(store.Open(monday));
+  ASSERT_TRUE(store.Open(tuesday));
+  store.Content(monday)->AddCard(card("card_1"));
+  store.Content(tuesday)->AddCard(card("card_1"));
+  EXPECT_EQ(reported, (std::vector<std::string>{"2025-03-10", "2025-03-11"}));
+}
+
+}  // namespace
+}  // namespace sorvel::days
