@@ -61,7 +61,7 @@ TEST(WorkspaceConversion, CardsAreSavedBelowStrokesWhateverTheDrawingOrder) {
   Day day;
   day.AddStroke({0, {{{0, 0}, {1, 1}}}});
   day.AddCard({"card_3", "on top", {0, 0, 30, 30}, 0, {}});
-  const auto state = ToWorkspaceState(day, {2, {1, 2}}, "2025-01-01", 3);
+  const auto state = ToWorkspaceState(day, {{1, 2}, 2}, "2025-01-01", 3);
   ASSERT_EQ(state.Cards.size(), 1u);
   ASSERT_EQ(state.Strokes.size(), 1u);
   EXPECT_EQ(state.Strokes[0].Width, 3);
