@@ -6,6 +6,7 @@
 
 #include "cards/layouts.h"
 #include "cards/rows.h"
+#include "model/card_text.h"
 #include "theme/palette.h"
 #include "toolkit/widgets.h"
 #include "toolkit/window.h"
@@ -38,61 +39,6 @@ size_t byteOffset(std::string_view s, int64_t pos) {
   size_t i = 0;
   for (; pos > 0 && i < s.size(); --pos) i += decodeAt(s, i).second;
   return i;
-}
-
-std::string_view trimLeadingSpace(std::string_view s) {
-  size_t begin = 0;
-  while (begin < s.size()) {
-    auto [cp, len] = decodeAt(s, begin);
-    if (!unicode::IsSpace(cp)) break;
-    begin += len;
-  }
-  return s.substr(begin);
-}
-
-std::string_view trimSpace(std::string_view s) {
-  s = trimLeadingSpace(s);
-  // Walk forward to find the end of the last non-space code point, so multi-byte sequences are
-  // never split.
-  size_t end = 0;
-  for (size_t i = 0; i < s.size();) {
-    auto [cp, len] = decodeAt(s, i);
-    i += len;
-    if (!unicode::IsSpace(cp)) end = i;
-  }
-  return s.substr(0, end);
-}
-
-std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
-  return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
-}
-
-// Whether the line, leading space skipped, starts with either marker. Trailing space is kept, so
-// an empty item "[] " is still an item.
-bool startsWithMarker(std::string_view line, std::string_view first, std::string_view second) {
-  const std::string_view lead = trimLeadingSpace(line);
-  return lead.starts_with(first) || lead.starts_with(second);
-}
-
-// An item's text: the trimmed line without its markers. An empty item "[] " lost the marker's
-// space to the trimming and has no text.
-std::string_view itemLabel(std::string_view trimmedLine, std::string_view first, std::string_view second) {
-  if (!trimmedLine.starts_with(first) && !trimmedLine.starts_with(second)) return {};
-  return withoutPrefix(withoutPrefix(trimmedLine, first), second);
-}
-
-std::vector<std::string_view> splitLines(std::string_view s) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (;;) {
-    size_t nl = s.find('\n', start);
-    if (nl == std::string_view::npos) {
-      lines.push_back(s.substr(start));
-      return lines;
-    }
-    lines.push_back(s.substr(start, nl - start));
-    start = nl + 1;
-  }
 }
 
 // The card's view: just its root group, stretched over the card.
@@ -243,10 +189,9 @@ void SorvWidget::RefreshContent() {
   std::weak_ptr<SorvWidget> self;
   if (auto strong = weak_from_this().lock()) self = std::static_pointer_cast<SorvWidget>(strong);
 
-  const auto lines = splitLines(text);
+  const std::vector<model::CardLine> lines = model::ReadCardLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const std::string_view trimLine = trimSpace(line);
+    const model::CardLine& line = lines[i];
     auto toggle = [self, idx = static_cast<int64_t>(i)](bool checked) {
       auto card = self.lock();
       if (!card || !card->toggleLineState(idx, checked)) return;
@@ -254,56 +199,35 @@ void SorvWidget::RefreshContent() {
       card->RefreshContent();
       card->changed();
     };
-    if (startsWithMarker(line, "[] ", "[ ] ")) {
-      contentVBox->Add(newCustomCheck(std::string(itemLabel(trimLine, "[] ", "[ ] ")), false, toggle));
-    } else if (startsWithMarker(line, "[x] ", "[X] ")) {
-      contentVBox->Add(newCustomCheck(std::string(itemLabel(trimLine, "[x] ", "[X] ")), true, toggle));
-    } else if (trimLine.starts_with("- ")) {
-      contentVBox->Add(newColoredLabel("\u2022 " + std::string(trimLine.substr(2)), theme::InkWhite));
-    } else if (!trimLine.empty()) {
-      contentVBox->Add(newColoredLabel(std::string(line), theme::InkWhite));
-    } else {
-      // A single space keeps an empty line one row high.
-      contentVBox->Add(newColoredLabel(" ", theme::InkWhite));
+    switch (line.Kind) {
+      case model::LineKind::Unticked:
+      case model::LineKind::Ticked:
+        contentVBox->Add(newCustomCheck(std::string(line.Label), line.Kind == model::LineKind::Ticked, toggle));
+        break;
+      case model::LineKind::Bullet:
+        contentVBox->Add(newColoredLabel("\u2022 " + std::string(line.Label), theme::InkWhite));
+        break;
+      case model::LineKind::Plain:
+        // A plain line shows its own indentation; a single space keeps an empty line one row high.
+        contentVBox->Add(newColoredLabel(line.Label.empty() ? " " : std::string(line.Text), theme::InkWhite));
+        break;
     }
   }
   contentVBox->Refresh();
 }
 
 bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
-  auto views = splitLines(rawText);
-  if (lineIdx < 0 || lineIdx >= static_cast<int64_t>(views.size())) return false;
-  std::vector<std::string> lines(views.begin(), views.end());
-
-  const std::string_view trimLine = trimSpace(lines[lineIdx]);
-  std::string_view content;
-  bool found = false;
-  for (std::string_view marker : {"[] ", "[ ] ", "[x] ", "[X] "}) {
-    if (trimLine.starts_with(marker)) {
-      content = trimLine.substr(marker.size());
-      found = true;
-      break;
-    }
-  }
-  // An empty item lost its marker's trailing space to the trimming.
-  if (!found && trimLine.starts_with("[]")) content = trimLine.substr(2);
-  else if (!found && trimLine.starts_with("[x]")) content = trimLine.substr(3);
-
-  int64_t lineStart = 0;
-  for (int64_t i = 0; i < lineIdx; ++i) lineStart += codePointCount(lines[i]) + 1;
-  const int64_t oldEnd = lineStart + codePointCount(lines[lineIdx]);
-  lines[lineIdx] = std::string(checked ? "[x] " : "[] ") + std::string(content);
-  std::string joined;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) joined += '\n';
-    joined += lines[i];
-  }
-  if (joined == rawText) return false;
-  rawText = std::move(joined);
+  std::string toggled = model::WithLineTicked(rawText, lineIdx, checked);
+  if (toggled == rawText) return false;  // so the line number is one of the text's
+  const model::CardLine line = model::ReadCardLines(rawText)[lineIdx];
+  const std::string_view newLine(toggled.data() + line.Offset, line.Text.size() + toggled.size() - rawText.size());
   // The bar keeps its place in the text: the same distance from the end of the ticked line.
-  const int64_t shift = lineStart + codePointCount(lines[lineIdx]) - oldEnd;
+  const int64_t lineStart = codePointCount(std::string_view(rawText).substr(0, line.Offset));
+  const int64_t oldEnd = lineStart + codePointCount(line.Text);
+  const int64_t shift = codePointCount(newLine) - codePointCount(line.Text);
   if (cursorPos >= oldEnd) cursorPos += shift;
   else if (cursorPos > lineStart) cursorPos = std::max(lineStart, cursorPos + shift);
+  rawText = std::move(toggled);
   return true;
 }
 

@@ -1,12 +1,11 @@
 // A glance at day files without loading them into a canvas: a stamp that tells whether a file
-// changed since it was last read, and a summary of what the file holds.
+// changed since it was last read, and the summary a read of the file gives (model::SummarizeDay).
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "dates/date_time.h"
@@ -32,12 +31,5 @@ struct DaySummary {
 
 // The stamps of the days' files, in the order given; none for a day without a regular file.
 std::expected<std::vector<std::optional<DayFileStamp>>, Error> StampDayFiles(std::span<const dates::DateTime> days);
-
-// Reads and decodes the day's file as LoadWorkspace does; a day without a file holds nothing.
-std::expected<DaySummary, Error> SummarizeDay(const dates::DateTime& day);
-
-// Lines of a card's text that a card shows as unticked checklist items: after any leading white
-// space they begin with "[] " or "[ ] ".
-int CountUntickedItems(std::string_view cardText);
 
 }  // namespace sorvel::storage

@@ -1,5 +1,7 @@
 #include "ui/day_summaries.h"
 
+#include "model/day_summary.h"
+
 namespace sorvel::ui {
 
 void DaySummaries::Update(std::span<const dates::DateTime> days) {
@@ -15,7 +17,7 @@ void DaySummaries::Update(std::span<const dates::DateTime> days) {
     auto known = byDay_.find(key);
     if (known != byDay_.end() && known->second.Stamp == *stamp) continue;
     // Stamped before reading: a file that changes meanwhile is read again next time.
-    byDay_[key] = {*stamp, storage::SummarizeDay(days[i]).value_or(storage::DaySummary{})};
+    byDay_[key] = {*stamp, model::SummarizeDay(days[i]).value_or(storage::DaySummary{})};
   }
 }
 

@@ -1,0 +1,101 @@
+#include "model/card_text.h"
+
+#include "unicode/utf8.h"
+
+namespace sorvel::model {
+namespace {
+
+constexpr std::string_view UntickedMarkers[] = {"[] ", "[ ] "};
+constexpr std::string_view TickedMarkers[] = {"[x] ", "[X] "};
+constexpr std::string_view BulletMarker = "- ";
+
+std::string_view withoutLeadingSpace(std::string_view s) {
+  size_t begin = 0;
+  while (begin < s.size()) {
+    const unicode::Decoded d = unicode::Decode(s, begin);
+    if (!d.Valid || !unicode::IsSpace(d.CodePoint)) break;
+    begin += d.Length;
+  }
+  return s.substr(begin);
+}
+
+// Walks forward, so the end found never splits a multi-byte sequence.
+std::string_view withoutTrailingSpace(std::string_view s) {
+  size_t end = 0;
+  for (size_t i = 0; i < s.size();) {
+    const unicode::Decoded d = unicode::Decode(s, i);
+    i += d.Valid ? d.Length : 1;
+    if (!d.Valid || !unicode::IsSpace(d.CodePoint)) end = i;
+  }
+  return s.substr(0, end);
+}
+
+std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
+  return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+}
+
+// Markers are looked for before the trailing white space goes, so an empty item "[] " keeps the
+// space its marker needs and stays an item.
+bool startsWithEither(std::string_view lead, const std::string_view (&markers)[2]) {
+  return lead.starts_with(markers[0]) || lead.starts_with(markers[1]);
+}
+
+std::string_view itemLabel(std::string_view trimmed, const std::string_view (&markers)[2]) {
+  if (!startsWithEither(trimmed, markers)) return {};  // an empty item: the trimming took its marker's space
+  return withoutPrefix(withoutPrefix(trimmed, markers[0]), markers[1]);
+}
+
+// The text of an item that a tick keeps: the trimmed line without the first marker it starts with.
+std::string_view tickedContent(std::string_view trimmed) {
+  for (std::string_view marker : {"[] ", "[ ] ", "[x] ", "[X] "}) {
+    if (trimmed.starts_with(marker)) return trimmed.substr(marker.size());
+  }
+  if (trimmed.starts_with("[]")) return trimmed.substr(2);
+  if (trimmed.starts_with("[x]")) return trimmed.substr(3);
+  return {};
+}
+
+}  // namespace
+
+CardLine ReadCardLine(std::string_view line, size_t offset) {
+  const std::string_view lead = withoutLeadingSpace(line);
+  const std::string_view trimmed = withoutTrailingSpace(lead);
+  CardLine read{.Offset = offset, .Text = line, .Label = trimmed};
+  if (startsWithEither(lead, UntickedMarkers)) {
+    read.Kind = LineKind::Unticked;
+    read.Label = itemLabel(trimmed, UntickedMarkers);
+  } else if (startsWithEither(lead, TickedMarkers)) {
+    read.Kind = LineKind::Ticked;
+    read.Label = itemLabel(trimmed, TickedMarkers);
+  } else if (trimmed.starts_with(BulletMarker)) {
+    read.Kind = LineKind::Bullet;
+    read.Label = trimmed.substr(BulletMarker.size());
+  }
+  return read;
+}
+
+std::vector<CardLine> ReadCardLines(std::string_view text) {
+  std::vector<CardLine> lines;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(ReadCardLine(text.substr(start), start));
+      return lines;
+    }
+    lines.push_back(ReadCardLine(text.substr(start, end - start), start));
+    start = end + 1;
+  }
+}
+
+std::string WithLineTicked(std::string_view text, int64_t lineIdx, bool ticked) {
+  const std::vector<CardLine> lines = ReadCardLines(text);
+  if (lineIdx < 0 || lineIdx >= static_cast<int64_t>(lines.size())) return std::string(text);
+  const CardLine& line = lines[lineIdx];
+  std::string rewritten(text.substr(0, line.Offset));
+  rewritten += ticked ? "[x] " : "[] ";
+  rewritten += tickedContent(withoutTrailingSpace(withoutLeadingSpace(line.Text)));
+  rewritten += text.substr(line.Offset + line.Text.size());
+  return rewritten;
+}
+
+}  // namespace sorvel::model

@@ -1,0 +1,23 @@
+#include "model/day_summary.h"
+
+#include <algorithm>
+
+#include "model/card_text.h"
+#include "storage/storage.h"
+
+namespace sorvel::model {
+
+std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::DateTime& day) {
+  auto state = storage::LoadWorkspace(day);
+  if (!state) return std::unexpected(state.error());
+  storage::DaySummary summary;
+  for (const storage::SorvData& card : state->Cards) summary.UntickedItems += CountUntickedItems(card.Content);
+  return summary;
+}
+
+int CountUntickedItems(std::string_view cardText) {
+  const std::vector<CardLine> lines = ReadCardLines(cardText);
+  return static_cast<int>(std::ranges::count(lines, LineKind::Unticked, &CardLine::Kind));
+}
+
+}  // namespace sorvel::model

@@ -1,0 +1,96 @@
+// The card-text reader: how each line reads (kind and label), where lines start, and the rewrite
+// that ticks or clears one line.
+#include "model/card_text.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvel::model {
+namespace {
+
+TEST(CardText, EachLineReadsAsACardShowsIt) {
+  struct Case {
+    std::string line;
+    LineKind kind;
+    std::string label;
+  };
+  using enum LineKind;
+  const Case cases[] = {
+      {"[] buy milk", Unticked, "buy milk"},
+      {"[ ] call", Unticked, "call"},
+      {"[x] done", Ticked, "done"},
+      {"[X] done", Ticked, "done"},
+      {"  - item \t", Bullet, "item"},
+      {"\u3000[x] wide\u00a0", Ticked, "wide"},  // white space beyond ASCII trims too
+      {"[] [ ] x", Unticked, "x"},
+      {"[x] [X] y", Ticked, "y"},
+      {"- [] a bullet", Bullet, "[] a bullet"},
+      {"[] ", Unticked, ""},  // an empty item: its marker's space is the trailing white space
+      {"[x] \t", Ticked, ""},
+      // The space belongs to the marker.
+      {"[]", Plain, "[]"},
+      {"[]item", Plain, "[]item"},
+      {"[x]task", Plain, "[x]task"},
+      {"-item", Plain, "-item"},
+      {"- ", Plain, "-"},
+      {"  indented \t", Plain, "indented"},
+      {" \t\r", Plain, ""},
+      {"\xff[] x", Plain, "\xff[] x"},  // a stray byte is no white space
+      {"[] x\xff ", Unticked, "x\xff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    const CardLine read = ReadCardLine(c.line, 3);
+    EXPECT_EQ(read.Kind, c.kind);
+    EXPECT_EQ(read.Label, c.label);
+    EXPECT_EQ(read.Text, c.line);
+    EXPECT_EQ(read.Offset, 3u);
+  }
+}
+
+TEST(CardText, LinesSplitAtEveryLineFeed) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<size_t, std::string>> lines;  // offset, bytes
+  };
+  const Case cases[] = {
+      {"", {{0, ""}}},
+      {"a\n", {{0, "a"}, {2, ""}}},
+      {"[] one\r\n\n- two", {{0, "[] one\r"}, {8, ""}, {9, "- two"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    std::vector<std::pair<size_t, std::string>> got;
+    for (const CardLine& line : ReadCardLines(c.text)) got.emplace_back(line.Offset, line.Text);
+    EXPECT_EQ(got, c.lines);
+  }
+  EXPECT_EQ(ReadCardLines("[] one\r\nx")[0].Kind, LineKind::Unticked) << "a carriage return is trailing white space";
+}
+
+TEST(CardText, TickingRewritesOnlyItsLineMarker) {
+  struct Case {
+    std::string text;
+    int64_t line;
+    bool ticked;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"first\n    [ ] call mom  \n  last ", 1, true, "first\n[x] call mom\n  last "},
+      {"[X] call", 0, false, "[] call"},
+      {"[] [x] both", 0, true, "[x] [x] both"},  // only the first marker goes
+      {"[] ", 0, true, "[x] "},
+      {"[x] ", 0, false, "[] "},
+      {"[x]task", 0, false, "[] task"},
+      {"[]task", 0, true, "[x] task"},
+      {"plain", 0, true, "[x] "},  // a line without a marker keeps nothing
+      {"a\n", 1, true, "a\n[x] "},
+      {"a\nb", 2, true, "a\nb"},
+      {"a\nb", -1, true, "a\nb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\" line " + std::to_string(c.line));
+    EXPECT_EQ(WithLineTicked(c.text, c.line, c.ticked), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace sorvel::model
