@@ -1,6 +1,6 @@
 // What undo and redo cost on a busy day of 100,000 segments and 500 cards: putting back and taking
-// away again an erased 1,000-segment stroke and an erased card from the middle of the drawing order,
-// and the memory 1,000 typing steps hold.
+// away again an erased 1,000-segment stroke, an erased card from the middle of the drawing order and
+// 100 strokes erased in one step, and the memory 1,000 typing steps hold.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -86,6 +86,19 @@ void BM_UndoRedoErasedCard(benchmark::State& state) {
   undoRedo(state, r);
 }
 BENCHMARK(BM_UndoRedoErasedCard)->ArgName("redo")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// An eraser sweep: one step taking 100 strokes from all through the drawing order.
+void BM_UndoRedoErasedSweep(benchmark::State& state) {
+  RecordedDay r;
+  std::vector<ItemKey> strokes;
+  for (const auto& [key, item] : r.day.Items())
+    if (std::holds_alternative<Stroke>(item)) strokes.push_back(key);
+  r.day.BeginStep();
+  for (size_t i = 0; i < 100; ++i) r.day.RemoveStroke(strokes[i * strokes.size() / 100]);
+  r.day.EndStep();
+  undoRedo(state, r);
+}
+BENCHMARK(BM_UndoRedoErasedSweep)->ArgName("redo")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // 1,000 characters typed into one card with pauses between them, each its own step.
 void BM_TypingStepsMemory(benchmark::State& state) {

@@ -1,7 +1,9 @@
 #include "model/day.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace sorvel::model {
@@ -45,8 +47,26 @@ void Day::notify(const Change& change) const {
   if (--notifying_ == 0) std::erase_if(listeners_, [](const ListenerEntry& entry) { return entry.Removed; });
 }
 
+namespace {
+
+// N of an identifier "card_N"; none for other identifiers and numbers past 64 bits.
+std::optional<uint64_t> cardNumber(std::string_view id) {
+  constexpr std::string_view prefix = "card_";
+  if (!id.starts_with(prefix) || id.size() == prefix.size()) return std::nullopt;
+  uint64_t n = 0;
+  const char* end = id.data() + id.size();
+  const auto [stop, error] = std::from_chars(id.data() + prefix.size(), end, n);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::string Day::NewCardID() const { return "card_" + std::to_string(highestCardNumber_ + 1); }
+
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {
   const ItemKey key = placeFor(at);
+  if (const auto n = cardNumber(card.ID)) highestCardNumber_ = std::max(highestCardNumber_, *n);
   nextKey_ = std::max(nextKey_, key + 1);
   cardIndex_.Insert({card.Area, key, IndexEntry::WholeItem});
   items_.emplace(key, std::move(card));
@@ -149,7 +169,21 @@ void Day::Clear() {
   cardIndex_.Clear();
   cardCount_ = segmentCount_ = 0;
   nextStrokeID_ = 1;
+  highestCardNumber_ = 0;
   notify({.What = Change::Kind::Cleared});
+}
+
+void Day::BeginStep() {
+  if (stepDepth_++ == 0) ++stepSerial_;
+}
+
+void Day::EndStep() {
+  if (stepDepth_ > 0) --stepDepth_;
+}
+
+std::optional<uint64_t> Day::OpenStep() const {
+  if (stepDepth_ == 0) return std::nullopt;
+  return stepSerial_;
 }
 
 const Card* Day::FindCard(ItemKey key) const {

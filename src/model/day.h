@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -74,8 +75,19 @@ class Day {
   void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
   void RemoveStroke(ItemKey key);
 
-  // Empties the day and starts stroke identifiers at 1 again.
+  // Empties the day and starts stroke and card identifiers at 1 again.
   void Clear();
+
+  // Edit steps: the changes between an outermost BeginStep and its EndStep are one step of the
+  // history, however many there are. Steps nest; only the outermost pair counts.
+  void BeginStep();
+  void EndStep();
+  // The serial of the step open now, new for every outermost BeginStep; none outside a step.
+  std::optional<uint64_t> OpenStep() const;
+
+  // A card identifier "card_N", N above the number of every "card_<digits>" card the day has held
+  // since it was last cleared, so a card erased and brought back by undo never shares it.
+  std::string NewCardID() const;
 
   // The next free stroke identifier; raised past every identifier a stroke is added with.
   int64_t GenerateStrokeID() { return nextStrokeID_++; }
@@ -111,6 +123,9 @@ class Day {
   SpatialIndex cardIndex_;  // cards, apart so card queries need not sift through handwriting
   ItemKey nextKey_ = 1;
   int64_t nextStrokeID_ = 1;
+  uint64_t highestCardNumber_ = 0;
+  int stepDepth_ = 0;
+  uint64_t stepSerial_ = 0;
   size_t cardCount_ = 0;
   size_t segmentCount_ = 0;
   struct ListenerEntry {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "model/card_text.h"
+
 namespace sorvel::model {
 namespace {
 
@@ -28,23 +30,12 @@ TextDiff diff(std::string_view before, std::string_view after) {
           after.substr(prefix, after.size() - prefix - suffix)};
 }
 
-std::string_view trimmed(std::string_view s) {
-  const size_t begin = s.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
-}
-
 // Whether a line is a checklist item and ticked, with its label; none for other lines.
 std::optional<bool> checkState(std::string_view line, std::string_view& label) {
-  line = trimmed(line);
-  for (auto [marker, ticked] : {std::pair{"[ ]", false}, {"[]", false}, {"[x]", true}, {"[X]", true}}) {
-    const std::string_view m = marker;
-    if (line.starts_with(m)) {
-      label = trimmed(line.substr(m.size()));
-      return ticked;
-    }
-  }
-  return std::nullopt;
+  const CardLine read = ReadCardLine(line);
+  if (read.Kind != LineKind::Unticked && read.Kind != LineKind::Ticked) return std::nullopt;
+  label = read.Label;
+  return read.Kind == LineKind::Ticked;
 }
 
 // The whole line around bytes [from, to) of text, which hold no line break.
@@ -64,7 +55,7 @@ bool isTick(std::string_view before, std::string_view after, const TextDiff& d) 
   return was && now && *was != *now && oldLabel == newLabel;
 }
 
-size_t heldBytes(const Day::Item& item) {
+size_t itemBytes(const Day::Item& item) {
   return std::visit(Overloaded{[](const Card& c) { return c.ID.capacity() + c.Text.capacity(); },
                                [](const Stroke& s) { return s.Segments.capacity() * sizeof(Segment); }},
                     item);
@@ -76,36 +67,54 @@ History::History(Clock clock, Limits limits) : clock_(std::move(clock)), limits_
 
 void History::Record(const Day& day, const Change& change) {
   if (applying_) return;
+  // Nothing recorded before still fits the day.
+  if (change.What == Change::Kind::Cleared) return forgetAll();
+  if (const std::optional<uint64_t> editStep = day.OpenStep()) {
+    if (editStep != lastEditStep_) {
+      beginStep();
+      lastEditStep_ = editStep;
+    } else if (!lastOpen_) {
+      return;  // its step was dropped, and the rest of it alone is no state the day was ever in
+    }
+    recordIntoLast(day, change);
+  } else {
+    lastEditStep_.reset();
+    if (change.What == Change::Kind::CardTextChanged) {
+      recordText(day, change);
+    } else {
+      beginStep();
+      recordIntoLast(day, change);
+    }
+  }
+  trim();
+}
+
+void History::recordIntoLast(const Day& day, const Change& change) {
   using Kind = Change::Kind;
   const ItemKey key = change.Key;
-  const bool inRun = run_ != Run::None && runKey_ == key;
+  if (addedInStep_.contains(key)) return;
   switch (change.What) {
-    case Kind::CardAdded: begin(Presence{key, std::nullopt}, Run::None, key); break;
-    case Kind::StrokeAdded: begin(Presence{key, std::nullopt}, Run::Stroke, key); break;
-    case Kind::CardRemoved: begin(Presence{key, Day::Item(*change.PreviousCard)}, Run::None, key); break;
-    case Kind::StrokeRemoved: begin(Presence{key, Day::Item(*change.PreviousStroke)}, Run::None, key); break;
-    // A drag moves the card cell by cell; the model cannot tell two drags of the same card apart,
-    // so moves of one card with nothing in between are one step.
-    case Kind::CardMoved:
-      if (!(inRun && run_ == Run::CardMove)) begin(Placement{key, change.PreviousArea}, Run::CardMove, key);
+    case Kind::CardAdded:
+    case Kind::StrokeAdded:
+      add(Presence{key, std::nullopt});
+      addedInStep_.insert(key);
       break;
-    case Kind::CardTextChanged: recordText(day, change); break;
-    // Segments drawn onto a stroke, and its simplification at the end, belong to the stroke's step.
+    case Kind::CardRemoved: add(Presence{key, Day::Item(*change.PreviousCard)}); break;
+    case Kind::StrokeRemoved: add(Presence{key, Day::Item(*change.PreviousStroke)}); break;
+    case Kind::CardMoved:
+      if (reshapedInStep_.insert(key).second) add(Placement{key, change.PreviousArea});
+      break;
+    case Kind::CardTextChanged: splice(*change.PreviousText, day.FindCard(key)->Text, key); break;
     case Kind::SegmentAppended:
-      if (!(inRun && run_ == Run::Stroke)) {
+      if (reshapedInStep_.insert(key).second) {
         const auto& segments = day.FindStroke(key)->Segments;
-        begin(SegmentSwap{key, {segments.begin(), segments.end() - 1}}, Run::Stroke, key);
+        add(SegmentSwap{key, {segments.begin(), segments.end() - 1}});
       }
       break;
     case Kind::SegmentsReplaced:
-      if (!(inRun && run_ == Run::Stroke)) begin(SegmentSwap{key, *change.PreviousSegments}, Run::Stroke, key);
+      if (reshapedInStep_.insert(key).second) add(SegmentSwap{key, *change.PreviousSegments});
       break;
-    // Nothing recorded before still fits the day.
-    case Kind::Cleared:
-      steps_.clear();
-      done_ = bytes_ = 0;
-      run_ = Run::None;
-      break;
+    case Kind::Cleared: break;
   }
 }
 
@@ -120,34 +129,64 @@ void History::recordText(const Day& day, const Change& change) {
     else if (d.Inserted.empty()) kind = Run::Deleting;
   }
   const bool joins = kind != Run::None && run_ == kind && runKey_ == change.Key && now - runLast_ <= TypingPause;
-  if (joins) {
-    // The run's step now spans from the text before the run to this one.
-    Step& step = steps_.back();
-    Splice& splice = std::get<Splice>(step.Change);
-    std::string origin = before;
-    origin.replace(splice.At, splice.Here.size(), splice.There);
-    const TextDiff whole = diff(origin, after);
-    splice = {change.Key, whole.At, std::string(whole.Inserted), std::string(whole.Removed)};
-    recount(step);
-  } else {
-    begin(Splice{change.Key, d.At, std::string(d.Inserted), std::string(d.Removed)}, kind, change.Key);
-  }
-  runLast_ = now;
+  if (!joins) beginStep();
+  splice(before, after, change.Key);
   // A line break ends the run it was typed in.
-  if (kind == Run::Typing && d.Inserted.find('\n') != std::string_view::npos) run_ = Run::None;
+  run_ = kind == Run::Typing && d.Inserted.find('\n') != std::string_view::npos ? Run::None : kind;
+  runKey_ = change.Key;
+  runLast_ = now;
 }
 
-void History::begin(Action action, Run run, ItemKey key) {
+void History::splice(const std::string& before, const std::string& after, ItemKey key) {
+  Step& step = steps_.back();
+  Splice* last = step.Actions.empty() ? nullptr : std::get_if<Splice>(&step.Actions.back());
+  if (!last || last->Key != key) {
+    const TextDiff d = diff(before, after);
+    return add(Splice{key, d.At, std::string(d.Inserted), std::string(d.Removed)});
+  }
+  // One action spans from the text before the last one to this one.
+  std::string origin = before;
+  origin.replace(last->At, last->Here.size(), last->There);
+  const TextDiff whole = diff(origin, after);
+  const size_t held = heldBytes(*last);
+  *last = Splice{key, whole.At, std::string(whole.Inserted), std::string(whole.Removed)};
+  step.Bytes = step.Bytes - held + heldBytes(*last);
+  bytes_ = bytes_ - held + heldBytes(*last);
+}
+
+void History::beginStep() {
   while (steps_.size() > done_) {
     bytes_ -= steps_.back().Bytes;
     steps_.pop_back();
   }
-  Step& step = steps_.emplace_back(std::move(action));
-  recount(step);
+  steps_.emplace_back().Bytes = sizeof(Step);
+  bytes_ += sizeof(Step);
   ++done_;
-  run_ = run;
-  runKey_ = key;
-  trim();
+  lastOpen_ = true;
+  run_ = Run::None;
+  addedInStep_.clear();
+  reshapedInStep_.clear();
+}
+
+void History::add(Action action) {
+  Step& step = steps_.back();
+  const size_t capacity = step.Actions.capacity();
+  step.Actions.push_back(std::move(action));
+  const size_t bytes = (step.Actions.capacity() - capacity) * sizeof(Action) + heldBytes(step.Actions.back());
+  step.Bytes += bytes;
+  bytes_ += bytes;
+}
+
+void History::closeLast() {
+  lastOpen_ = false;
+  run_ = Run::None;
+}
+
+void History::forgetAll() {
+  steps_.clear();
+  done_ = bytes_ = 0;
+  closeLast();
+  lastEditStep_.reset();
 }
 
 void History::trim() {
@@ -155,25 +194,26 @@ void History::trim() {
     bytes_ -= steps_.front().Bytes;
     steps_.pop_front();
     --done_;
+    if (steps_.empty()) closeLast();
   }
 }
 
+size_t History::heldBytes(const Action& action) {
+  return std::visit(Overloaded{[](const Presence& p) { return p.Away ? itemBytes(*p.Away) : 0; },
+                               [](const Placement&) { return size_t(0); },
+                               [](const Splice& s) { return s.Here.capacity() + s.There.capacity(); },
+                               [](const SegmentSwap& s) { return s.Other.capacity() * sizeof(Segment); }},
+                    action);
+}
+
 void History::recount(Step& step) {
-  const size_t bytes = sizeof(Step) + std::visit(
-      Overloaded{[](const Presence& p) { return p.Away ? heldBytes(*p.Away) : 0; },
-                 [](const Placement&) { return size_t(0); },
-                 [](const Splice& s) { return s.Here.capacity() + s.There.capacity(); },
-                 [](const SegmentSwap& s) { return s.Other.capacity() * sizeof(Segment); }},
-      step.Change);
+  size_t bytes = sizeof(Step) + step.Actions.capacity() * sizeof(Action);
+  for (const Action& action : step.Actions) bytes += heldBytes(action);
   bytes_ = bytes_ - step.Bytes + bytes;
   step.Bytes = bytes;
 }
 
-bool History::apply(Day& day, bool forward) {
-  if (forward ? done_ == steps_.size() : done_ == 0) return false;
-  run_ = Run::None;
-  Step& step = steps_[forward ? done_++ : --done_];
-  applying_ = true;
+void History::swapSides(Day& day, Action& action) {
   std::visit(
       Overloaded{
           [&](Presence& p) {
@@ -212,7 +252,20 @@ bool History::apply(Day& day, bool forward) {
             day.ReplaceSegments(s.Key, std::move(s.Other));
             s.Other = std::move(now);
           }},
-      step.Change);
+      action);
+}
+
+bool History::apply(Day& day, bool forward) {
+  if (forward ? done_ == steps_.size() : done_ == 0) return false;
+  closeLast();
+  lastEditStep_.reset();
+  Step& step = steps_[forward ? done_++ : --done_];
+  applying_ = true;
+  if (forward) {
+    for (Action& action : step.Actions) swapSides(day, action);
+  } else {
+    for (auto it = step.Actions.rbegin(); it != step.Actions.rend(); ++it) swapSides(day, *it);
+  }
   applying_ = false;
   recount(step);
   return true;

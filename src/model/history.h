@@ -1,6 +1,7 @@
 // History: the undo and redo steps of one day, kept in memory for the session. It is fed the day's
-// changes and groups them into steps a person recognises (a drawn stroke, a run of typing, a card
-// dragged); undoing puts back exactly what a step changed, erased items at their old keys.
+// changes: those made inside one of the day's edit steps are one step, a run of typing is one step,
+// and any other change is a step of its own. Undoing puts back exactly what a step changed, erased
+// items at their old keys.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -47,7 +49,7 @@ class History {
   size_t Bytes() const { return bytes_; }
 
  private:
-  // A step is one action that swaps the day between its two sides: applying it again undoes it.
+  // An action swaps the day between the two sides of one change: applying it again undoes it.
   struct Presence {  // an item that exists on one side only; held here while it is away
     ItemKey Key;
     std::optional<Day::Item> Away;
@@ -67,16 +69,24 @@ class History {
   };
   using Action = std::variant<Presence, Placement, Splice, SegmentSwap>;
 
+  // Undone last action first, redone first action first.
   struct Step {
-    Action Change;
+    std::vector<Action> Actions;
     size_t Bytes = 0;
   };
-  // What later changes may still join the last step.
-  enum class Run { None, Stroke, CardMove, Typing, Deleting };
+  // The run of text changes that later ones may join outside edit steps.
+  enum class Run { None, Typing, Deleting };
 
-  void begin(Action action, Run run, ItemKey key);
+  void recordIntoLast(const Day& day, const Change& change);
   void recordText(const Day& day, const Change& change);
+  void splice(const std::string& before, const std::string& after, ItemKey key);
+  void beginStep();
+  void add(Action action);
+  void closeLast();
+  static size_t heldBytes(const Action& action);
+  void forgetAll();
   bool apply(Day& day, bool forward);
+  static void swapSides(Day& day, Action& action);
   void recount(Step& step);
   void trim();
 
@@ -85,6 +95,14 @@ class History {
   std::deque<Step> steps_;
   size_t done_ = 0;  // steps_[0, done_) are done, the rest undone
   size_t bytes_ = 0;
+  // Whether later changes may still join the last step, and of which edit step of the day it holds
+  // the changes. An edit step whose changes outgrew the limits records nothing more.
+  bool lastOpen_ = false;
+  std::optional<uint64_t> lastEditStep_;
+  // Items the last step added, whose later changes need no action: undoing the step takes them away
+  // as they are then. Items whose first area or segments the last step holds.
+  std::unordered_set<ItemKey> addedInStep_;
+  std::unordered_set<ItemKey> reshapedInStep_;
   Run run_ = Run::None;
   ItemKey runKey_ = 0;
   TimePoint runLast_{};

@@ -1,10 +1,13 @@
 // The day model: every operation reports one change (none when nothing changes), keys keep the
-// drawing order, and area queries answer what a walk over the whole day would.
+// drawing order, new card identifiers stay above numbered ones, and area queries answer what a walk
+// over the whole day would.
 #include "model/day.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "model/workspace_conversion.h"
 
 namespace sorvel::model {
 namespace {
@@ -127,6 +130,23 @@ TEST(Day, StrokeIdentifiersStayUnique) {
   EXPECT_FALSE(day.StrokeWithID(7));
   day.Clear();
   EXPECT_EQ(day.NextStrokeID(), 1);
+}
+
+TEST(Day, NewCardIdentifiersAreAboveEveryNumberedCard) {
+  Day day;
+  EXPECT_EQ(day.NewCardID(), "card_1");
+  day.AddCard({"card_1", "", {}, 0, {}});
+  const ItemKey second = day.AddCard({"card_2", "", {}, 0, {}});
+  day.AddCard({"card_3", "", {}, 0, {}});
+  day.RemoveCard(second);
+  EXPECT_EQ(day.NewCardID(), "card_4");
+
+  // Identifiers of another form are no numbers; duplicates stay as they are.
+  storage::WorkspaceState loaded;
+  for (const char* id : {"card_7", "note", "card_7", "card_x", "card_"}) loaded.Cards.push_back({.ID = id});
+  LoadWorkspaceState(day, loaded);
+  EXPECT_EQ(day.NewCardID(), "card_8");
+  EXPECT_EQ(day.CardCount(), 5u);
 }
 
 TEST(Day, PointQueriesFindTheTopmostHit) {

@@ -1,6 +1,6 @@
-// The undo history of a day: every kind of step undone and redone back to the same file bytes, a
-// long random run undone and redone whole, what groups into one step, the redo branch, the limits,
-// and histories kept across reloads of a day.
+// The undo history of a day: every kind of step, edit steps of many changes among them, undone and
+// redone back to the same file bytes; a long random run undone and redone whole; what groups into
+// one step; the redo branch; the limits; and histories kept across reloads of a day.
 #include "model/history.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +37,22 @@ struct Recorded {
   explicit Recorded(History::Limits limits = {}) : history([this] { return now; }, limits) {
     day.AddListener([this](const Change& change) { history.Record(day, change); });
   }
-  // A stroke as the draw tool makes it: added, drawn on segment by segment, then simplified.
+  // A stroke as the draw tool makes it, in one edit step: added, drawn on segment by segment, then
+  // simplified.
   ItemKey draw(std::vector<Point> points) {
+    day.BeginStep();
     const ItemKey key = *day.AddStroke({0, {{points[0], points[1]}}});
     for (size_t i = 2; i < points.size(); ++i) day.AppendSegment(key, {points[i - 1], points[i]});
     day.ReplaceSegments(key, {{points.front(), points.back()}});
+    day.EndStep();
     return key;
+  }
+  // Changes made in one edit step, which may hold others.
+  template <class F>
+  void step(F&& changes) {
+    day.BeginStep();
+    changes();
+    day.EndStep();
   }
   void type(ItemKey key, const std::string& text) {
     day.SetCardText(key, day.FindCard(key)->Text + text);
@@ -61,9 +71,10 @@ struct Fixture : Recorded {
     stroke = *day.AddStroke({0, {{{0, 0}, {10, 10}}, {{10, 10}, {20, 0}}}});
     upper = day.AddCard(card("card_2", "plain", 90));
     top = *day.AddStroke({0, {{{50, 50}, {60, 60}}}});
+    last = *day.AddStroke({0, {{{70, 50}, {80, 60}}}});
     now += 2s;
   }
-  ItemKey lower, stroke, upper, top;
+  ItemKey lower, stroke, upper, top, last;
 };
 
 TEST(HistoryTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
@@ -73,17 +84,48 @@ TEST(HistoryTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
   };
   const Case cases[] = {
       {"card created", [](Fixture& f) { f.day.AddCard(card("card_9", "", 300)); }},
-      {"card moved cell by cell",
+      {"card dragged cell by cell in a step",
        [](Fixture& f) {
-         for (float x : {30.f, 60.f, 90.f}) f.day.MoveCard(f.lower, {x, 60, 90, 60});
+         f.step([&] {
+           for (float x : {30.f, 60.f, 90.f}) f.day.MoveCard(f.lower, {x, 60, 90, 60});
+         });
        }},
       {"text typed", [](Fixture& f) { f.type(f.upper, " text"); }},
       {"box ticked", [](Fixture& f) { f.day.SetCardText(f.lower, "[x] milk\n[x] eggs"); }},
       {"box unticked", [](Fixture& f) { f.day.SetCardText(f.lower, "[] milk\n[] eggs"); }},
       {"card erased below others", [](Fixture& f) { f.day.RemoveCard(f.lower); }},
-      {"stroke drawn and simplified", [](Fixture& f) { f.draw({{0, 0}, {5, 1}, {10, 0}, {15, 1}}); }},
+      {"stroke drawn and simplified in a step", [](Fixture& f) { f.draw({{0, 0}, {5, 1}, {10, 0}, {15, 1}}); }},
       {"stroke erased below others", [](Fixture& f) { f.day.RemoveStroke(f.stroke); }},
       {"stroke drawn on", [](Fixture& f) { f.day.AppendSegment(f.stroke, {{20, 0}, {30, 5}}); }},
+      {"three strokes erased in one sweep, the step nested in another",
+       [](Fixture& f) {
+         f.step([&] {
+           f.day.RemoveStroke(f.top);
+           f.step([&] { f.day.RemoveStroke(f.stroke); });
+           f.day.RemoveStroke(f.last);
+         });
+       }},
+      {"a stroke drawn on, simplified and erased, and a card dragged and erased, in one step",
+       [](Fixture& f) {
+         f.step([&] {
+           f.day.AppendSegment(f.stroke, {{20, 0}, {30, 5}});
+           f.day.ReplaceSegments(f.stroke, {{{0, 0}, {30, 5}}});
+           f.day.MoveCard(f.upper, {120, 30, 90, 60});
+           f.day.RemoveStroke(f.stroke);
+           f.day.MoveCard(f.upper, {150, 30, 90, 60});
+           f.day.RemoveCard(f.upper);
+         });
+       }},
+      {"a card made, typed into and moved, and a box ticked, in one step",
+       [](Fixture& f) {
+         f.step([&] {
+           const ItemKey made = f.day.AddCard(card("card_9", "", 300));
+           f.day.SetCardText(made, "[] new");
+           f.day.MoveCard(made, {330, 30, 90, 60});
+           f.day.SetCardText(f.lower, "[x] milk\n[x] eggs");
+           f.day.SetCardText(f.lower, "[x] milk\n[x] eggs!");
+         });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +228,40 @@ TEST(HistoryTest, TypingGroupsIntoRunsAndTicksStandAlone) {
                                                "[] milk and\n", "[] milk", ""}));
 }
 
+TEST(HistoryTest, EachStepAndEachChangeOutsideStepsIsOneStep) {
+  Recorded r;
+  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  const ItemKey stroke = *r.day.AddStroke({0, {{{0, 0}, {1, 1}}}});
+  r.step([] {});  // a step that changes nothing adds none
+  r.step([&] {
+    r.day.MoveCard(key, {30, 0, 90, 60});
+    r.day.MoveCard(key, {60, 0, 90, 60});
+  });
+  r.step([&] { r.day.MoveCard(key, {90, 0, 90, 60}); });
+  r.day.MoveCard(key, {120, 0, 90, 60});
+  r.day.MoveCard(key, {150, 0, 90, 60});
+  r.day.AppendSegment(stroke, {{1, 1}, {2, 0}});
+  r.day.AppendSegment(stroke, {{2, 0}, {3, 1}});
+  EXPECT_EQ(r.history.UndoCount(), 8u);
+  std::vector<float> areas;
+  for (int i = 0; i < 2; ++i) r.history.Undo(r.day);
+  EXPECT_EQ(r.day.FindStroke(stroke)->Segments.size(), 1u);
+  while (r.history.UndoCount() > 2) {
+    r.history.Undo(r.day);
+    areas.push_back(r.day.FindCard(key)->Area.X);
+  }
+  EXPECT_EQ(areas, (std::vector<float>{120, 90, 60, 0}));
+}
+
+TEST(HistoryTest, OnlyLinesACardShowsAsItemsAreTicked) {
+  Recorded r;
+  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  const size_t start = r.history.UndoCount();
+  r.type(key, "[]milk");
+  r.day.SetCardText(key, "[x]milk");  // typed between the brackets of a plain line
+  EXPECT_EQ(r.history.UndoCount(), start + 1) << "one run of typing";
+}
+
 TEST(HistoryTest, ANewChangeAfterAnUndoDropsTheRedoBranch) {
   Recorded r;
   const ItemKey key = r.day.AddCard(card("card_1", "", 0));
@@ -218,6 +294,18 @@ TEST(HistoryTest, TheOldestStepsGoBeyondEitherLimit) {
   EXPECT_EQ(small.history.UndoCount(), 2u) << "the first stroke's steps were dropped";
   small.history.Undo(small.day);
   EXPECT_EQ(small.day.SegmentCount(), 1000u) << "the second stroke's erasure was kept";
+
+  // A step that outgrows the limit goes whole; the rest of it alone is no state to go back to.
+  Recorded sweep({.Bytes = 24'000});
+  std::vector<ItemKey> strokes;
+  for (int s = 0; s < 3; ++s) strokes.push_back(*sweep.day.AddStroke({0, std::vector<Segment>(1000)}));
+  sweep.step([&] {
+    for (const ItemKey key : strokes) sweep.day.RemoveStroke(key);
+  });
+  EXPECT_LE(sweep.history.Bytes(), 24'000u);
+  EXPECT_EQ(sweep.history.UndoCount(), 0u);
+  sweep.day.AddCard(card("card_1", "", 0));
+  EXPECT_EQ(sweep.history.UndoCount(), 1u) << "a change after the step is recorded again";
 }
 
 TEST(HistoryTest, UndoingAStepRecordsNothing) {
