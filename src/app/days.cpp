@@ -30,15 +30,17 @@ void Days::keepView() {
   if (store_.Holds(shown_)) store_.SetView(shown_, canvas_->View());
 }
 
-std::expected<days::SaveOutcome, storage::Error> Days::save(const dates::DateTime& date) {
+std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
   auto saved = store_.Save(date, dates::DateTime::Now());
-  if (saved && *saved == days::SaveOutcome::Written && onDaySaved_) onDaySaved_(date);
+  if (!saved) return saved;
+  if (!saved->SetAsideTo.empty()) log({"Moved the unreadable workspace file for", date.DayText(), "to", saved->SetAsideTo});
+  if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;
 }
 
-std::expected<days::SaveOutcome, storage::Error> Days::Save() {
+std::expected<days::SaveReport, storage::Error> Days::Save() {
   keepView();
-  if (!store_.Holds(shown_)) return days::SaveOutcome::Unchanged;
+  if (!store_.Holds(shown_)) return days::SaveReport{};
   return save(shown_);
 }
 
@@ -73,7 +75,7 @@ void Days::saveChanged() {
       log({"Auto-save failed:", saved.error().Message});
       continue;
     }
-    if (*saved == days::SaveOutcome::Written) print({"Auto-saved workspace for", date.DayText()});
+    if (saved->Written) print({"Auto-saved workspace for", date.DayText()});
   }
 }
 

@@ -25,7 +25,7 @@ class Days {
   const dates::DateTime& Shown() const { return shown_; }
 
   // Saves the day shown (its view included) when it changed since it was read or written.
-  std::expected<days::SaveOutcome, storage::Error> Save();
+  std::expected<days::SaveReport, storage::Error> Save();
   // Shows the day of `date`; a failure changes nothing.
   std::expected<void, storage::Error> Load(const dates::DateTime& date);
 
@@ -56,7 +56,7 @@ class Days {
  private:
   // The canvas's view goes with the day it shows.
   void keepView();
-  std::expected<days::SaveOutcome, storage::Error> save(const dates::DateTime& date);
+  std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
   void saveChanged();
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;

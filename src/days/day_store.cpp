@@ -62,11 +62,14 @@ void DayStore::listen(Held& held) {
 std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& date) {
   const std::string text = date.DayText();
   if (auto it = days_.find(text); it != days_.end()) {
-    it->second->LastUse = ++useCount_;
-    return OpenReport{};
+    Held& day = *it->second;
+    day.LastUse = ++useCount_;
+    // Unsaved work is never replaced here; a file changed under it is kept by its next save.
+    if (day.Dirty || day.SetAsideFirst || stampOf(date) == day.Stamp) return OpenReport{};
   }
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
+  if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
   Held& day = hold(date);
   // Filled before anyone listens: reading a day is not changing it.
   geometry::ViewTransform view = model::LoadWorkspaceState(*day.Content, *state);
@@ -111,13 +114,15 @@ std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date
 
 const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
 
-std::expected<SaveOutcome, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
+std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
-  if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return SaveOutcome::Unchanged;
+  SaveReport report;
+  if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return report;
   if (day.SetAsideFirst) {
     // Saving now would replace the only copy of what the file held.
     auto aside = storage::SetAsideDayFile(date, now);
     if (!aside) return std::unexpected(aside.error());
+    report.SetAsideTo = *aside;
     day.SetAsideFirst = false;
   }
   auto saved = storage::SaveWorkspace(
@@ -125,7 +130,8 @@ std::expected<SaveOutcome, storage::Error> DayStore::Save(const dates::DateTime&
   if (!saved) return std::unexpected(saved.error());
   day.Dirty = day.ViewChanged = false;
   day.Stamp = stampOf(date);
-  return SaveOutcome::Written;
+  report.Written = true;
+  return report;
 }
 
 bool DayStore::Undo(const dates::DateTime& date) {

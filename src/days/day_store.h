@@ -29,9 +29,11 @@ struct OpenReport {
 };
 
 // What saving a day did.
-enum class SaveOutcome {
-  Written,
-  Unchanged,  // nothing to write: the file (or its absence) already holds the day
+struct SaveReport {
+  // False when there was nothing to write: the file (or its absence) already holds the day.
+  bool Written = false;
+  // Where an unreadable file of the day was moved before the save; empty when none was.
+  std::string SetAsideTo;
 };
 
 class DayStore {
@@ -50,7 +52,8 @@ class DayStore {
   ~DayStore();
 
   // Makes the day of `date` held: from memory, or else from its file (an empty day without one).
-  // A file that cannot be read is an error and nothing is held for it.
+  // A held day with no unsaved change whose file another program changed is read again. A file
+  // that cannot be read is an error and nothing new is held for it.
   std::expected<OpenReport, storage::Error> Open(const dates::DateTime& date);
   // Holds an empty day in place of one whose file could not be read; that file is moved aside
   // before the first save, so no save ever replaces it.
@@ -68,7 +71,7 @@ class DayStore {
 
   // Writes the day's file when the day changed since it was read or written (or only its view
   // did, and it has a file); a day never changed gets no file. A failure leaves the day dirty.
-  std::expected<SaveOutcome, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
+  std::expected<SaveReport, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
 
   // The day's last step undone, or the last undone step redone; false when there is none.
   bool Undo(const dates::DateTime& date);

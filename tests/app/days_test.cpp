@@ -80,11 +80,11 @@ const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
 
 TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   start(kDay);
-  addCard("first");
+  const auto key = addCard("");
   ::testing::internal::CaptureStdout();
-  for (int i = 0; i < 3; ++i) {
-    canvas().MarkDirty();
+  for (const char* text : {"f", "fir", "first"}) {
     driver->Advance(500ms);
+    canvas().Day().SetCardText(key, text);
   }
   driver->Advance(1499ms);
   EXPECT_FALSE(fs::exists(file("2025-03-07")));
@@ -92,7 +92,7 @@ TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   driver->Advance(5s);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
   EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"first\""), std::string::npos);
-  EXPECT_FALSE(canvas().IsDirty());
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
 }
 
 TEST_F(DaysTest, TypingIntoACardIsSavedTwoSecondsLater) {
@@ -127,8 +127,8 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
     EXPECT_EQ(printed, std::string("Navigated to: ") + c.reached + "\n");
     EXPECT_EQ(logged, "");
     EXPECT_NE(slurp(file(c.left)).find(c.left), std::string::npos) << "the day left was saved";
-    EXPECT_EQ(canvas().GetCurrentDate().DayText(), c.reached);
-    EXPECT_EQ(canvas().GetCurrentDate().Hour(), c.from.Hour()) << "the clock time is kept";
+    EXPECT_EQ(days->Shown().DayText(), c.reached);
+    EXPECT_EQ(days->Shown().Hour(), c.from.Hour()) << "the clock time is kept";
     EXPECT_TRUE(canvas().Day().Items().empty());
   }
 }
@@ -164,12 +164,11 @@ TEST_F(DaysTest, ManualSaveWorksWhileACardHasFocusAndDigitsGoIntoTheCard) {
 TEST_F(DaysTest, AFailedSaveIsLoggedAndTriedAgainOnTheWayOut) {
   start(kDay);
   addCard("keep");
-  canvas().MarkDirty();
   fs::create_directories(file("2025-03-07"));  // no save can replace a folder
   auto [printed, logged] = ctrl("S");
   EXPECT_EQ(printed, "");
   EXPECT_NE(logged.find("Manual save failed: failed to write workspace file: "), std::string::npos) << logged;
-  EXPECT_TRUE(canvas().IsDirty());
+  EXPECT_TRUE(days->Store().IsDirty(kDay));
   fs::remove(file("2025-03-07"));
   ::testing::internal::CaptureStdout();
   days->SaveIfChanged();
@@ -189,7 +188,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
   EXPECT_NE(logged.find("Could not load today's workspace: failed to unmarshal workspace state: "),
             std::string::npos)
       << logged;
-  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  EXPECT_EQ(days->Shown(), kDay);
   addCard("new work");
   auto [printed, saveLog] = ctrl("S");
   EXPECT_EQ(printed, "Workspace saved manually\n");
@@ -216,7 +215,7 @@ TEST_F(DaysTest, AFailedStepStaysOnTheDayAndStillSaysWhereItWent) {
   auto [printed, logged] = ctrl("Right");
   EXPECT_EQ(printed, "Navigated to: 2025-03-08\n");
   EXPECT_NE(logged.find("Failed to load next day: failed to unmarshal workspace state: "), std::string::npos) << logged;
-  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  EXPECT_EQ(days->Shown(), kDay);
   EXPECT_EQ(canvas().Day().CardCount(), 1u);
   EXPECT_EQ(slurp(file("2025-03-08")), "not json");
 }
@@ -286,7 +285,7 @@ TEST_F(DaysTest, TypingIsUndoneRunByRunWhileTheCardHasFocus) {
   ctrl("Y");
   EXPECT_EQ(text(), "milk eggs");
   EXPECT_EQ(canvas().CardWidget(key)->GetText(), "milk eggs");
-  EXPECT_TRUE(canvas().IsDirty());
+  EXPECT_TRUE(days->Store().IsDirty(kDay));
 }
 
 TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
@@ -301,7 +300,7 @@ TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
   addCard("after");
   writeFile("2025-03-08", "not json");
   ctrl("Right");
-  EXPECT_EQ(canvas().GetCurrentDate(), kDay) << "the failed step stays";
+  EXPECT_EQ(days->Shown(), kDay) << "the failed step stays";
   ctrl("Z");
   EXPECT_EQ(canvas().Day().CardCount(), 1u) << "the day still shown keeps its history";
 }
@@ -344,7 +343,7 @@ TEST_F(CalendarPickTest, APickedDayIsShownOnTheFrameAndClosesThePanel) {
   const auto [printed, logged] = pick(10);
   EXPECT_EQ(printed, "Switched to workspace: 2025-03-10\n");
   EXPECT_EQ(logged, "");
-  EXPECT_EQ(canvas().GetCurrentDate().DayText(), "2025-03-10");
+  EXPECT_EQ(days->Shown().DayText(), "2025-03-10");
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 10 - Monday");
   EXPECT_FALSE(frame->BottomTabExpanded());
   EXPECT_NE(slurp(file("2025-03-07")).find("left behind"), std::string::npos) << "the day left was saved";
@@ -360,7 +359,7 @@ TEST_F(CalendarPickTest, APickWhoseLoadFailsChangesNothingAndKeepsThePanelOpen) 
   EXPECT_NE(logged.find("Failed to load workspace for 2025-03-12 : failed to unmarshal workspace state: "),
             std::string::npos)
       << logged;
-  EXPECT_EQ(canvas().GetCurrentDate(), kDay);
+  EXPECT_EQ(days->Shown(), kDay);
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
   EXPECT_TRUE(frame->BottomTabExpanded());
 }

@@ -1,4 +1,4 @@
-// Start-up pieces that run in the window: the auto-save countdown that every change restarts, the
+// Start-up pieces that run in the window: the auto-save countdown that a change starts, the
 // window's content built on another thread, and the keys that choose the tool.
 #include <gtest/gtest.h>
 
@@ -33,35 +33,12 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<toolkit::App> app;
 };
 
-TEST_F(StartupTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
-  auto canvas = canvas::NewSorvelCanvas();
-  int saves = 0;
-  installAutoSave(canvas, AutoSaveDelay, [&](canvas::SorvelCanvas& c) {
-    EXPECT_EQ(&c, canvas.get());
-    ++saves;
-  });
-  canvas->MarkDirty();
-  driver->Advance(500ms);
-  canvas->MarkDirty();
-  driver->Advance(500ms);
-  canvas->MarkDirty();
-  driver->Advance(1999ms);
-  EXPECT_EQ(saves, 0);
-  driver->Advance(1ms);
-  EXPECT_EQ(saves, 1);
-  driver->Advance(10s);
-  EXPECT_EQ(saves, 1);
-  canvas->MarkDirty();
-  driver->Advance(2s);
-  EXPECT_EQ(saves, 2);
-}
-
 TEST_F(StartupTest, CanvasIsDatedTodayAndAChangeStartsTheCountdown) {
   auto today = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
-  auto canvas = setupDays(today)->CanvasPtr();
-  EXPECT_EQ(canvas->GetCurrentDate(), today);
+  auto days = setupDays(today);
+  EXPECT_EQ(days->Shown(), today);
   EXPECT_FALSE(app->Loop().NextDeadline().has_value()) << "start-up schedules no save";
-  canvas->MarkDirty();
+  days->Canvas().Day().AddStroke({1, {{{0, 0}, {30, 30}}}});
   auto deadline = app->Loop().NextDeadline();
   ASSERT_TRUE(deadline.has_value());
   EXPECT_EQ(*deadline - driver->GetClock().Now(), AutoSaveDelay);

@@ -173,9 +173,9 @@ TEST_F(ToolbarTest, ADragBesideTheColumnPansTheCanvas) {
       {300, 250},   // far from it
   };
   for (Point from : starts) {
-    const Point before = canvas->Offset;
+    const Point before = canvas->View().Offset;
     toolkit::Drag(*window, from, {from.X + 30, from.Y + 20}, 4, toolkit::MouseButton::Secondary);
-    EXPECT_EQ(canvas->Offset, (Point{before.X + 30, before.Y + 20})) << from.X << ", " << from.Y;
+    EXPECT_EQ(canvas->View().Offset, (Point{before.X + 30, before.Y + 20})) << from.X << ", " << from.Y;
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(ToolbarTest, ADragThatStartsOnAButtonNeitherDrawsNorPans) {
   toolkit::Drag(*window, from, {from.X + 120, from.Y + 40}, 12);
   toolkit::Drag(*window, from, {from.X + 120, from.Y + 40}, 12, toolkit::MouseButton::Secondary);
   EXPECT_TRUE(canvas->Day().Items().empty()) << "a stroke was drawn from under the toolbar";
-  EXPECT_EQ(canvas->Offset, (Point{0, 0}));
+  EXPECT_EQ(canvas->View().Offset, (Point{0, 0}));
   EXPECT_EQ(canvas->CurrentTool, tools::ToolDraw);
 }
 

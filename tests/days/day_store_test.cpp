@@ -45,7 +45,7 @@ TEST_F(DayStoreTest, VisitingChangingAndComingBack) {
   std::shared_ptr<model::Day> mondayDay;
   const Step steps[] = {
       {"a day without a file opens empty and clean", [&] { ASSERT_TRUE(store.Open(monday)); mondayDay = store.Content(monday); }, false, false},
-      {"saving a day never changed writes no file", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Unchanged); }, false, false},
+      {"saving a day never changed writes no file", [&] { ASSERT_FALSE(store.Save(monday, now)->Written); }, false, false},
       {"only the view changed: still no file", [&] { store.SetView(monday, {{5, 5}, 1}); ASSERT_TRUE(store.Save(monday, now)); }, false, false},
       {"a change marks it", [&] { key = mondayDay->AddCard(card("card_1")); }, true, false},
       {"switching away keeps it in memory", [&] { ASSERT_TRUE(store.Open(tuesday)); }, true, false},
@@ -56,8 +56,8 @@ TEST_F(DayStoreTest, VisitingChangingAndComingBack) {
          EXPECT_EQ(store.History(monday).UndoCount(), 1u);
        },
        true, false},
-      {"a save writes it and clears the mark", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Written); }, false, true},
-      {"an unchanged day is not written again", [&] { ASSERT_EQ(*store.Save(monday, now), SaveOutcome::Unchanged); }, false, true},
+      {"a save writes it and clears the mark", [&] { ASSERT_TRUE(store.Save(monday, now)->Written); }, false, true},
+      {"an unchanged day is not written again", [&] { ASSERT_FALSE(store.Save(monday, now)->Written); }, false, true},
       {"undo is a change too", [&] { ASSERT_TRUE(store.Undo(monday)); EXPECT_EQ(mondayDay->FindCard(key), nullptr); }, true, true},
   };
   for (const Step& step : steps) {
@@ -98,7 +98,9 @@ TEST_F(DayStoreTest, UnreadableFilesAreNeverReplaced) {
   // At start-up the empty sheet takes its place; its first save moves the file aside first.
   store.OpenBlank(monday);
   store.Content(monday)->AddCard(card("card_1"));
-  ASSERT_TRUE(store.Save(monday, now));
+  const auto saved = store.Save(monday, now);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->SetAsideTo.starts_with((config.Days() / "2025-03-10.sorvel.unreadable-").string())) << saved->SetAsideTo;
   int asides = 0;
   for (const auto& entry : fs::directory_iterator(config.Days())) {
     if (entry.path().filename().string().starts_with("2025-03-10.sorvel.unreadable-")) ++asides;
