@@ -15,6 +15,7 @@
 #include "toolkit/headless_driver.h"
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
+#include "toolkit/shapes.h"
 #include "toolkit/window.h"
 #include "ui/frame.h"
 
@@ -176,10 +177,24 @@ TEST_F(DaysTest, AFailedSaveIsLoggedAndTriedAgainOnTheWayOut) {
   EXPECT_TRUE(fs::exists(file("2025-03-07")));
 }
 
-TEST_F(DaysTest, StartingAndEndingWithoutAChangeWritesNothing) {
+TEST_F(DaysTest, VisitingDaysWithoutChangingThemWritesNothing) {
   start(kDay);
+  for (int i = 0; i < 16; ++i) ctrl("Right");
+  for (int i = 0; i < 16; ++i) ctrl("Left");
+  ctrl("S");
   days->SaveIfChanged();
-  EXPECT_FALSE(fs::exists(config.Days() / "2025-03-07.sorvel"));
+  EXPECT_TRUE(!fs::exists(config.Days()) || fs::is_empty(config.Days()));
+
+  // Nor is an unchanged day rewritten.
+  addCard("kept");
+  ctrl("S");
+  const auto written = fs::last_write_time(file("2025-03-07"));
+  fs::last_write_time(file("2025-03-07"), written - 1h);
+  ctrl("Right");
+  ctrl("Left");
+  ctrl("S");
+  days->SaveIfChanged();
+  EXPECT_EQ(fs::last_write_time(file("2025-03-07")), written - 1h);
 }
 
 TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
@@ -349,6 +364,32 @@ TEST_F(CalendarPickTest, APickedDayIsShownOnTheFrameAndClosesThePanel) {
   EXPECT_NE(slurp(file("2025-03-07")).find("left behind"), std::string::npos) << "the day left was saved";
   ctrl("Right");
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 11 - Tuesday") << "the frame follows the keyboard too";
+}
+
+// The text colour of the day's number in the open panel.
+std::optional<toolkit::Color> numberColour(const toolkit::SceneObject& object, const std::string& day) {
+  if (auto* text = dynamic_cast<const toolkit::TextShape*>(&object); text && text->Text() == day) return text->TextColor();
+  for (const auto& child : object.Children()) {
+    if (auto colour = numberColour(*child, day)) return colour;
+  }
+  return std::nullopt;
+}
+
+TEST_F(CalendarPickTest, ADaySavedDuringTheSessionIsTintedAndDottedWhenThePanelOpensAgain) {
+  open();
+  const auto untinted = numberColour(*frame, "10");
+  ASSERT_TRUE(untinted);
+  pick(10);
+  addCard("[] call the plumber");
+  ctrl("S");
+  toolkit::Tap(*window, {300, 485});
+  driver->Advance(1s);
+  window->Render();
+  ASSERT_TRUE(frame->BottomTabExpanded());
+  const auto tinted = numberColour(*frame, "10");
+  ASSERT_TRUE(tinted);
+  EXPECT_NE(*tinted, *untinted);
+  EXPECT_EQ(*tinted, (toolkit::Color{164, 159, 234, 255}));
 }
 
 TEST_F(CalendarPickTest, APickWhoseLoadFailsChangesNothingAndKeepsThePanelOpen) {
