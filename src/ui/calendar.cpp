@@ -119,8 +119,8 @@ class calendarRenderer : public toolkit::WidgetView {
 
 }  // namespace
 
-CalendarContent::CalendarContent(dates::DateTime currentDate, DateAction onDateSelected)
-    : currentDate(currentDate), onDateSelected(std::move(onDateSelected)) {
+CalendarContent::CalendarContent(dates::DateTime currentDate, DateAction onDateSelected, WallClock now)
+    : currentDate(currentDate), onDateSelected(std::move(onDateSelected)), now(std::move(now)) {
   buildContent();
 }
 
@@ -157,7 +157,7 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
 
   const dates::DateTime firstOfMonth = date.At(year, month, 1);
   const int lastDay = dates::DaysInMonth(year, month);
-  const dates::DateTime now = dates::DateTime::Now();
+  const dates::DateTime today = now();
 
   std::vector<std::shared_ptr<SceneObject>> dayObjects;
   const int firstWeekday = static_cast<int>(firstOfMonth.GetWeekday());
@@ -167,7 +167,7 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
     const bool hasSavedWork = savedDays.contains(cellDate.DayText());
     const storage::DaySummary* summary = hasSavedWork ? summaries.Find(cellDate) : nullptr;
     dayObjects.push_back(createDayButton(day, cellDate,
-                                         {.isToday = now.Year() == year && now.Month() == month && now.Day() == day,
+                                         {.isToday = today.Year() == year && today.Month() == month && today.Day() == day,
                                           .hasSavedWork = hasSavedWork,
                                           .hasUntickedItems = summary && summary->UntickedItems > 0}));
   }
@@ -177,7 +177,7 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
   auto prevButton = newNavButton("<", [this] { moveMonth(-1); });
   auto nextButton = newNavButton(">", [this] { moveMonth(+1); });
   auto todayButton = newNavButton("Today", [this] {
-    if (onDateSelected) onDateSelected(dates::DateTime::Now());
+    if (onDateSelected) onDateSelected(now());
   });
   auto navRow = std::make_shared<ObjectGroup>(
       toolkit::NewBorderLayout(nullptr, nullptr, prevButton, nextButton),
@@ -210,8 +210,9 @@ std::shared_ptr<SceneObject> CalendarContent::createDayButton(int day, const dat
 }
 
 std::shared_ptr<CalendarContent> NewCalendarContent(dates::DateTime currentDate,
-                                                    CalendarContent::DateAction onDateSelected) {
-  return std::make_shared<CalendarContent>(currentDate, std::move(onDateSelected));
+                                                    CalendarContent::DateAction onDateSelected,
+                                                    CalendarContent::WallClock now) {
+  return std::make_shared<CalendarContent>(currentDate, std::move(onDateSelected), std::move(now));
 }
 
 }  // namespace sorvel::ui

@@ -17,8 +17,10 @@ namespace sorvel::ui {
 class CalendarContent : public toolkit::Widget {
  public:
   using DateAction = std::function<void(const dates::DateTime&)>;
+  // The present moment; read at every rebuild, since the panel outlives midnight.
+  using WallClock = std::function<dates::DateTime()>;
 
-  CalendarContent(dates::DateTime currentDate, DateAction onDateSelected);
+  CalendarContent(dates::DateTime currentDate, DateAction onDateSelected, WallClock now = dates::DateTime::Now);
 
   // Builds the month view afresh (listing the storage folder once) and shows it.
   void Refresh() override;
@@ -45,11 +47,13 @@ class CalendarContent : public toolkit::Widget {
 
   dates::DateTime currentDate;
   DateAction onDateSelected;
+  WallClock now;
   std::shared_ptr<toolkit::ObjectGroup> monthView;
   DaySummaries summaries;
 };
 
 std::shared_ptr<CalendarContent> NewCalendarContent(dates::DateTime currentDate,
-                                                    CalendarContent::DateAction onDateSelected);
+                                                    CalendarContent::DateAction onDateSelected,
+                                                    CalendarContent::WallClock now = dates::DateTime::Now);
 
 }  // namespace sorvel::ui

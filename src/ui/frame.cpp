@@ -95,10 +95,10 @@ class metaballRenderer : public toolkit::WidgetView {
   bool isAnimating = false;
 };
 
-MetaballBorder::MetaballBorder(toolkit::Color color)
+MetaballBorder::MetaballBorder(toolkit::Color color, dates::DateTime today)
     : BorderColor(color),
       dateLabel(std::make_shared<toolkit::TextShape>("", LabelColor)),
-      currentDate(dates::DateTime::Now()),
+      currentDate(today),
       calendarTabTapper(newInvisibleTappable([this] { ToggleCalendar(); })),
       backdropTapper(newInvisibleTappable([this] {
         if (bottomTabExpanded) ToggleCalendar();
@@ -208,8 +208,8 @@ void MetaballBorder::setAnimatingView(bool value) {
   if (renderer) renderer->isAnimating = value;
 }
 
-std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color) {
-  return std::make_shared<MetaballBorder>(color);
+std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color, dates::DateTime today) {
+  return std::make_shared<MetaballBorder>(color, today);
 }
 
 }  // namespace sorvel::ui

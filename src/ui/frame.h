@@ -23,7 +23,8 @@ class MetaballBorder : public toolkit::Widget {
   static constexpr int AnimationSteps = 20;
   static constexpr toolkit::Duration AnimationStep = std::chrono::milliseconds(20);
 
-  explicit MetaballBorder(toolkit::Color color);
+  // Shows `today` until a date is set.
+  explicit MetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::Now());
   ~MetaballBorder() override;
 
   void SetCurrentDate(const dates::DateTime& date);
@@ -74,6 +75,6 @@ class MetaballBorder : public toolkit::Widget {
   std::shared_ptr<toolkit::Timer> animation;
 };
 
-std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color);
+std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::Now());
 
 }  // namespace sorvel::ui

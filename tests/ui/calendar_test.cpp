@@ -96,7 +96,8 @@ class CalendarTest : public ::testing::Test {
   }
 
   void show(const DateTime& date) {
-    panel = NewCalendarContent(date, [this](const DateTime& picked) { this->picked.push_back(picked); });
+    panel = NewCalendarContent(
+        date, [this](const DateTime& picked) { this->picked.push_back(picked); }, [this] { return now; });
     under = std::make_shared<backdrop>();
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<SceneObject>>{under, panel}));
@@ -142,6 +143,8 @@ class CalendarTest : public ::testing::Test {
   std::shared_ptr<CalendarContent> panel;
   std::shared_ptr<backdrop> under;
   std::vector<DateTime> picked;
+  // The panel's clock: late on a day none of the other tests shows.
+  DateTime now = DateTime::Local(2024, 11, 29, 23, 59, 59);
 };
 
 // Layout, as numbers.
@@ -245,17 +248,19 @@ TEST_F(CalendarTest, MonthMovesGoToTheAdjacentCalendarMonthWhateverTheDay) {
 // Colours.
 
 TEST_F(CalendarTest, TodayOutranksSavedWorkWhichOutranksOtherDays) {
-  const DateTime now = DateTime::Now();
-  const int other = now.Day() == 1 ? 2 : 1;
-  const int plain = now.Day() <= 3 ? 5 : 3;
   saveDay(now, {});
-  saveDay(now.At(now.Year(), now.Month(), other), {});
-  show(now);
-  EXPECT_EQ(number(now.Day()).TextColor(), theme::CardTurquoise);
-  EXPECT_EQ(number(other).TextColor(), SavedWorkColor);
-  EXPECT_EQ(number(plain).TextColor(), theme::InkLightGrey);
-  EXPECT_EQ(number(now.Day()).TextSize(), 16);
-  EXPECT_FALSE(number(now.Day()).Style().Bold);
+  saveDay(DateTime::Local(2024, 11, 1), {});
+  show(DateTime::Local(2024, 11, 5));
+  EXPECT_EQ(number(29).TextColor(), theme::CardTurquoise);
+  EXPECT_EQ(number(1).TextColor(), SavedWorkColor);
+  EXPECT_EQ(number(3).TextColor(), theme::InkLightGrey);
+  EXPECT_EQ(number(29).TextSize(), 16);
+  EXPECT_FALSE(number(29).Style().Bold);
+  // The clock is asked again at every rebuild, so a panel left open past midnight moves on.
+  now = DateTime::Local(2024, 11, 30, 0, 0, 1);
+  rebuild();
+  EXPECT_EQ(number(29).TextColor(), SavedWorkColor);
+  EXPECT_EQ(number(30).TextColor(), theme::CardTurquoise);
 }
 
 TEST_F(CalendarTest, ADayFileThatAppearsTintsItsDayAtTheNextRebuild) {
@@ -292,12 +297,9 @@ TEST_F(CalendarTest, ADayTapPicksMidnightOfThatDayAndTodayPicksTheCurrentTime) {
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0], DateTime::Local(2025, 3, 7));
 
-  const DateTime before = DateTime::Now();
   press("Today");
-  const DateTime after = DateTime::Now();
   ASSERT_EQ(picked.size(), 2u);
-  EXPECT_FALSE(picked[1].Before(before));
-  EXPECT_FALSE(picked[1].After(after));
+  EXPECT_EQ(picked[1], now);
   EXPECT_EQ(panel->CurrentDate(), DateTime::Local(2025, 3, 20, 14, 3, 22)) << "picking moves no month";
   EXPECT_EQ(title(), "Mar 25");
   EXPECT_EQ(under->taps, 0);

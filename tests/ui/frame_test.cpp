@@ -205,15 +205,13 @@ TEST_P(FrameAtScale, ProbePixelsShowBandTabsAndTheHole) {
 INSTANTIATE_TEST_SUITE_P(DeviceScales, FrameAtScale, ::testing::Values(1.0f, 2.0f));
 
 TEST(Frame, NewFrameIsClosedWithTodaysDateInWhite) {
-  FrameWindow w;
-  EXPECT_FALSE(w.frame->BottomTabExpanded());
-  EXPECT_FALSE(w.frame->Animating());
-  EXPECT_EQ(w.frame->CurrentBottomHeight(), 30);
-  const auto today = dates::DateTime::Now();
-  EXPECT_EQ(w.frame->DateLabel().Text(), fmt::format("{} / {:02} / {:02} - {}", today.Year(), today.Month(),
-                                                     today.Day(), dates::WeekdayName(today.GetWeekday())));
-  EXPECT_EQ(w.frame->DateLabel().TextColor(), (Color{255, 255, 255, 255}));
-  EXPECT_EQ(w.frame->DateLabel().TextSize(), 12);
+  const auto frame = NewMetaballBorder(Border, dates::DateTime::Local(2024, 11, 29, 23, 59, 59));
+  EXPECT_FALSE(frame->BottomTabExpanded());
+  EXPECT_FALSE(frame->Animating());
+  EXPECT_EQ(frame->CurrentBottomHeight(), 30);
+  EXPECT_EQ(frame->DateLabel().Text(), "2024 / 11 / 29 - Friday");
+  EXPECT_EQ(frame->DateLabel().TextColor(), (Color{255, 255, 255, 255}));
+  EXPECT_EQ(frame->DateLabel().TextSize(), 12);
 }
 
 TEST(Frame, DateLabelShowsTheDateSetAndSitsCentredInTheTab) {
