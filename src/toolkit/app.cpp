@@ -30,12 +30,12 @@ class IdleTimer : public Timer {
 App::App(std::string id, std::unique_ptr<Driver> driver) : id_(std::move(id)), driver_(std::move(driver)) {
   Driver* d = driver_.get();
   loop_ = std::make_unique<EventLoop>(driver_->GetClock(), [d] { d->Wake(); });
-  current = this;
+  previous_ = current.exchange(this);
 }
 
 App::~App() {
   App* self = this;
-  current.compare_exchange_strong(self, nullptr);
+  current.compare_exchange_strong(self, previous_);
   windows_.clear();
   loop_.reset();
 }

@@ -169,5 +169,15 @@ TEST(EventLoopNoAppTest, TimersWithoutAnAppNeverFire) {
   RunOnUiThread([] { FAIL(); });
 }
 
+TEST(EventLoopNoAppTest, ASecondAppEndedInTheFirstsLifeLeavesItsTimersRunning) {
+  App first("org.sorvel.first", std::make_unique<HeadlessDriver>());
+  { App second("org.sorvel.second", std::make_unique<HeadlessDriver>()); }
+  EXPECT_EQ(App::Current(), &first);
+  int fired = 0;
+  auto t = After(10ms, [&] { ++fired; });
+  static_cast<HeadlessDriver&>(first.GetDriver()).Advance(10ms);
+  EXPECT_EQ(fired, 1);
+}
+
 }  // namespace
 }  // namespace sorvel::toolkit
