@@ -1,6 +1,6 @@
 // The canvas widget: its initial state, screen/world mapping, snapping, tool switching, panning
-// with the secondary button, the dirty mark, its scene kept in step with the day, and the view's
-// placement of cards and lines.
+// with the secondary button, which gestures change the day, showing another day, its scene kept in
+// step with the day, and the view's placement of cards and lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas_window.h"
 #include "cards/sorv_widget.h"
+#include "model/workspace_conversion.h"
 #include "theme/palette.h"
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
@@ -16,18 +17,33 @@
 namespace sorvel::canvas {
 namespace {
 
+using geometry::ViewTransform;
 using testing::CanvasWindow;
+using testing::DayChanges;
 using toolkit::MouseButton;
+
+// Pixels where two frames of the same size differ.
+int Differing(const toolkit::Image& a, const toolkit::Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+// The day as a reload of its file gives it: cards first, then strokes, under fresh keys.
+std::shared_ptr<model::Day> Reloaded(const model::Day& day) {
+  auto copy = std::make_shared<model::Day>();
+  model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, {}, "", 2.5f));
+  return copy;
+}
 
 TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   auto c = NewSorvelCanvas();
   EXPECT_TRUE(c->Day().Items().empty());
   EXPECT_FALSE(c->GhostRect().Visible());
-  EXPECT_EQ(c->Scale, 1);
-  EXPECT_EQ(c->Offset, (Point{0, 0}));
+  EXPECT_EQ(c->View(), (ViewTransform{{0, 0}, 1}));
   EXPECT_EQ(c->CurrentTool, tools::ToolSelect);
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c->ActiveTool.get()), nullptr);
-  EXPECT_FALSE(c->IsDirty());
   EXPECT_EQ(c->GenerateStrokeID(), 1);
   EXPECT_EQ(c->StrokeColor, theme::InkGrey);
   EXPECT_EQ(c->StrokeWidth, 2.5f);
@@ -47,8 +63,7 @@ TEST(CanvasTest, MapsBetweenScreenAndWorld) {
   };
   auto c = NewSorvelCanvas();
   for (const auto& k : cases) {
-    c->SetOffset(k.offset);
-    c->Scale = k.scale;
+    c->SetView({k.offset, k.scale});
     EXPECT_EQ(c->WorldToScreen(k.world), k.screen) << k.screen.X << "," << k.screen.Y;
     EXPECT_EQ(c->ScreenToWorld(k.screen), k.world) << k.world.X << "," << k.world.Y;
   }
@@ -94,8 +109,6 @@ TEST(CanvasTest, SetToolMakesAFreshToolAndFollowsWithThePointer) {
 TEST(CanvasTest, SettingTheToolAgainDropsAStrokeInProgressAfterFinishingIt) {
   CanvasWindow w;
   auto& c = *w.canvas;
-  int dirtyCalls = 0;
-  c.SetOnDirty([&] { ++dirtyCalls; });
   c.SetTool(tools::ToolDraw);
   auto& win = *w.window;
   win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
@@ -106,28 +119,29 @@ TEST(CanvasTest, SettingTheToolAgainDropsAStrokeInProgressAfterFinishingIt) {
   auto* fresh = dynamic_cast<tools::DrawTool*>(c.ActiveTool.get());
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->IsDrawing());
-  // The old tool's gesture was ended: its straight stroke simplified to one segment and marked.
+  // The old tool's gesture was ended: its straight stroke simplified to one segment, its step closed.
   EXPECT_EQ(c.Day().SegmentCount(), 1u);
-  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(c.Day().OpenStep(), std::nullopt);
 }
 
 TEST(CanvasTest, SecondaryDragPansWithoutTheTool) {
   CanvasWindow w;
   auto& c = *w.canvas;
   c.SetTool(tools::ToolDraw);
+  DayChanges changes(c.Day());
   auto& win = *w.window;
   win.InjectMouseButton({100, 100}, MouseButton::Secondary, true);
   EXPECT_TRUE(c.IsPanning());
   win.InjectMouseMove({110, 105});
   win.InjectMouseMove({120, 110});
-  EXPECT_EQ(c.Offset, (Point{20, 10}));
+  EXPECT_EQ(c.View().Offset, (Point{20, 10}));
   win.InjectMouseButton({120, 110}, MouseButton::Secondary, false);
   EXPECT_FALSE(c.IsPanning());
   EXPECT_TRUE(c.Day().Items().empty()) << "the draw tool saw the pan";
-  EXPECT_FALSE(c.IsDirty());
+  EXPECT_EQ(changes.Count(), 0) << "a pan changes the view, not the day";
 
   toolkit::Drag(win, {300, 300}, {250, 340}, 5, MouseButton::Secondary);
-  EXPECT_EQ(c.Offset, (Point{-30, 50}));
+  EXPECT_EQ(c.View().Offset, (Point{-30, 50}));
   EXPECT_FALSE(c.IsPanning());
 }
 
@@ -145,6 +159,7 @@ TEST(CanvasTest, APanDuringAToolDragNeitherLeavesTheGestureOpenNorBreaksTheStrok
   win.InjectMouseButton({130, 120}, MouseButton::Primary, false);
   win.InjectMouseButton({130, 120}, MouseButton::Secondary, false);
   EXPECT_FALSE(dynamic_cast<tools::DrawTool&>(*c.ActiveTool).IsDrawing());
+  EXPECT_EQ(c.Day().OpenStep(), std::nullopt);
   toolkit::Drag(win, {300, 300}, {300, 400}, 10);
   ASSERT_EQ(c.Day().Items().size(), 2u) << "the second stroke was joined to the first";
 
@@ -158,21 +173,23 @@ TEST(CanvasTest, APanDuringAToolDragNeitherLeavesTheGestureOpenNorBreaksTheStrok
   win.InjectMouseMove({140, 140});
   win.InjectMouseMove({150, 140});
   win.InjectMouseButton({150, 140}, MouseButton::Primary, false);
+  EXPECT_EQ(c.Day().OpenStep(), std::nullopt);
   ASSERT_EQ(c.Day().Items().size(), 1u);
   const auto& segments = std::get<model::Stroke>(c.Day().Items().begin()->second).Segments;
   for (size_t i = 1; i < segments.size(); ++i) EXPECT_EQ(segments[i].P1, segments[i - 1].P2) << "a gap at " << i;
-  EXPECT_EQ(segments.back().P2, (Point{150 - c.Offset.X, 140 - c.Offset.Y}));
+  EXPECT_EQ(segments.back().P2, c.View().ToWorld({150, 140}));
 }
 
 TEST(CanvasTest, PrimaryDragGoesToTheToolAndNeverPans) {
   CanvasWindow w;
   auto& c = *w.canvas;
   c.SetTool(tools::ToolDraw);
+  DayChanges changes(c.Day());
   toolkit::Drag(*w.window, {100, 100}, {200, 100}, 10);
-  EXPECT_EQ(c.Offset, (Point{0, 0}));
+  EXPECT_EQ(c.View().Offset, (Point{0, 0}));
   EXPECT_FALSE(c.IsPanning());
   EXPECT_EQ(c.Day().SegmentCount(), 1u);
-  EXPECT_TRUE(c.IsDirty());
+  EXPECT_EQ(changes.Steps(), 1) << "the stroke is one step of the day";
 }
 
 TEST(CanvasTest, SecondaryTapOnlyTogglesPanMode) {
@@ -185,15 +202,39 @@ TEST(CanvasTest, SecondaryTapOnlyTogglesPanMode) {
   EXPECT_EQ(c.Day().SegmentCount(), 1u) << "a secondary tap reached the erase tool";
 }
 
-TEST(CanvasTest, MarkDirtyCallsTheCallbackWhenSet) {
-  auto c = NewSorvelCanvas();
-  c->MarkDirty();
-  EXPECT_TRUE(c->IsDirty());
-  int calls = 0;
-  c->SetOnDirty([&] { ++calls; });
-  c->MarkDirty();
-  c->MarkDirty();
-  EXPECT_EQ(calls, 2);
+// Showing another day ends the gesture under way as one step of the old day, drops the selection,
+// takes the new day's view and content, and stops following the old day.
+TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
+  CanvasWindow w;
+  auto& c = *w.canvas;
+  auto& win = *w.window;
+  auto old = std::make_shared<model::Day>();
+  c.ShowDay(old, {});
+  c.SetSelectedCard(old->AddCard({"card_1", "", {300, 300, 90, 60}, 0, {}}));
+  c.SetTool(tools::ToolDraw);
+  win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
+  for (float x = 105; x <= 150; x += 5) win.InjectMouseMove({x, 100});
+  ASSERT_TRUE(old->OpenStep().has_value());
+
+  auto next = std::make_shared<model::Day>();
+  const auto card = next->AddCard({"card_1", "- call", {30, 30, 150, 90}, 0, {}});
+  next->AddStroke({9, {{{0, 0}, {10, 5}}}});
+  const ViewTransform view{{12, -7.5f}, 1.5f};
+  c.ShowDay(next, view);
+  EXPECT_EQ(old->OpenStep(), std::nullopt) << "the old day's gesture was left open";
+  EXPECT_EQ(old->SegmentCount(), 1u) << "the stroke was not ended as the tool ends it";
+  win.InjectMouseButton({150, 100}, MouseButton::Primary, false);
+  EXPECT_EQ(next->OpenStep(), std::nullopt);
+  EXPECT_EQ(next->SegmentCount(), 1u);
+
+  EXPECT_EQ(&c.Day(), next.get());
+  EXPECT_EQ(c.View(), view);
+  EXPECT_EQ(c.GetSelectedCard(), std::nullopt);
+  EXPECT_EQ(c.CardWidget(card)->GetText(), "- call");
+  EXPECT_EQ(c.GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
+  win.Render();
+  old->AddCard({"card_2", "", {0, 0, 30, 30}, 0, {}});
+  EXPECT_FALSE(win.NeedsRender()) << "the canvas still follows the old day";
 }
 
 TEST(CanvasTest, AddStrokeExtendsTheStrokeWithThatIdentifier) {
@@ -230,26 +271,57 @@ TEST(CanvasTest, CardTextFlowsBothWaysBetweenWidgetAndDay) {
   EXPECT_EQ(widget->GetText(), "- other");
 }
 
-// Items put back below others (as undo will) are drawn in their old place: a card restored under
-// a stroke stays under it.
-TEST(CanvasViewTest, DrawsItemsInTheDaysOrder) {
+// A card put back at its old key (as undo does) is drawn in its old place among the cards: below
+// the newer card that covers it, with the ink still above both.
+TEST(CanvasViewTest, DrawsCardsInTheDaysOrder) {
   CanvasWindow w;
   auto& c = *w.canvas;
-  const model::Card card{"card", "", {30, 30, 120, 90}, 0, {}};
-  const auto key = c.Day().AddCard(card);
+  const model::Card under{"card_1", "[] milk\n[] bread", {30, 30, 150, 90}, 0, {}};
+  const auto key = c.Day().AddCard(under);
+  c.Day().AddCard({"card_2", "", {30, 30, 150, 90}, 0, {}});
   c.AddStroke({0, 60}, {300, 60}, 0);
+  const toolkit::Image before = w.window->Render();
+  ASSERT_EQ(before.At(90, 60), theme::InkGrey);
+  ASSERT_EQ(before.At(90, 100), theme::CardBg);
+
   c.Day().RemoveCard(key);
-  c.Day().AddCard(card, key);
-  c.Refresh();
-  EXPECT_EQ(w.window->Render().At(90, 60), theme::InkGrey) << "the stroke lies above the card";
-  EXPECT_EQ(w.window->Render().At(90, 100), theme::CardBg);
+  c.Day().AddCard(under, key);
+  EXPECT_EQ(Differing(w.window->Render(), before), 0) << "the card came back elsewhere in the order";
+  // On top, the covered card's text shows: the comparison above can tell the two orders apart.
+  c.Day().RemoveCard(key);
+  c.Day().AddCard(under);
+  EXPECT_GT(Differing(w.window->Render(), before), 0);
+}
+
+// Ink lies above every card: a card laid over a stroke leaves the stroke showing, and the live
+// picture is the one the day shows afresh after a reload of its file.
+TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
+  for (const float deviceScale : {1.f, 2.f}) {
+    SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
+    CanvasWindow w(deviceScale);
+    auto& c = *w.canvas;
+    const ViewTransform view{{-15, 20}, 1.25f};
+    c.SetView(view);
+    c.AddStroke({0, 60}, {300, 60}, 0);
+    c.AddStroke({60, 0}, {90, 200}, 0);
+    w.window->Render();
+    c.Day().AddCard({"card_1", "[] milk\n- bread", {30, 30, 150, 90}, 0, {}});
+    const toolkit::Image live = w.window->Render();
+    const Point onBoth = c.WorldToScreen({120, 60});
+    EXPECT_EQ(live.At(int(onBoth.X * deviceScale), int(onBoth.Y * deviceScale)), theme::InkGrey)
+        << "the card hides the stroke";
+    const Point onCard = c.WorldToScreen({120, 100});
+    EXPECT_EQ(live.At(int(onCard.X * deviceScale), int(onCard.Y * deviceScale)), theme::CardBg);
+
+    c.ShowDay(Reloaded(c.Day()), view);
+    EXPECT_EQ(Differing(w.window->Render(), live), 0) << "pixels unlike the reloaded day's";
+  }
 }
 
 TEST(CanvasViewTest, CardsOffScreenAreHiddenAndShowWhenPannedIntoView) {
   CanvasWindow w;
   auto& c = *w.canvas;
   const auto key = c.Day().AddCard({"card", "", {900, 90, 90, 60}, 0, {}});
-  c.Refresh();
   w.window->Render();
   EXPECT_FALSE(c.CardWidget(key)->Visible());
   toolkit::Drag(*w.window, {550, 300}, {100, 300}, 15, MouseButton::Secondary);  // the sheet moves 450 left
@@ -271,13 +343,12 @@ TEST(CanvasViewTest, APanShiftsEverythingByTheSameWholePixels) {
     c.AddStroke({40, 40}, {400, 300}, 0);
     c.Day().AddCard({"on screen", "[] one", {200, 60, 150, 90}, 0, {}});
     c.Day().AddCard({"off screen", "- two", {700, 320, 150, 90}, 0, {}});
-    c.AddStroke({650, 300}, {900, 380}, 0);  // above the second card, in a run of its own
-    c.Refresh();
+    c.AddStroke({650, 300}, {900, 380}, 0);  // over the second card
     const toolkit::Image before = w.window->Render();
 
     toolkit::Drag(*w.window, {500, 400}, {322, 347}, 9, MouseButton::Secondary);  // 178 left, 53 up
     const toolkit::Image after = w.window->Render();
-    EXPECT_EQ(c.Offset, (Point{-178, -53}));
+    EXPECT_EQ(c.View().Offset, (Point{-178, -53}));
     const int dx = int(-178 * deviceScale), dy = int(-53 * deviceScale);
     int moved = 0, differ = 0;
     for (int y = 0; y < after.Height(); ++y) {
@@ -290,11 +361,7 @@ TEST(CanvasViewTest, APanShiftsEverythingByTheSameWholePixels) {
     }
     EXPECT_GT(moved, 0);
     EXPECT_EQ(differ, 0) << "pixels that did not move with the sheet";
-    const toolkit::Image& fresh = w.window->Capture();
-    int stale = 0;
-    for (int y = 0; y < after.Height(); ++y)
-      for (int x = 0; x < after.Width(); ++x) stale += after.At(x, y) != fresh.At(x, y);
-    EXPECT_EQ(stale, 0) << "pixels unlike a fresh frame";
+    EXPECT_EQ(Differing(after, w.window->Capture()), 0) << "pixels unlike a fresh frame";
   }
 }
 
@@ -319,9 +386,7 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
       {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5},
   };
   for (const auto& k : cases) {
-    c.SetOffset(k.offset);
-    c.Scale = k.scale;
-    c.Refresh();
+    c.SetView({k.offset, k.scale});
     const auto& frame = w.window->Render();
     EXPECT_EQ(c.CardWidget(key)->Position(), k.cardPos);
     EXPECT_EQ(c.CardWidget(key)->Size(), k.cardSize);

@@ -1,9 +1,12 @@
 // A canvas shown alone in a headless 600 × 500 window, as the program shows it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "canvas/canvas.h"
+#include "model/day.h"
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
 #include "toolkit/window.h"
@@ -24,6 +27,34 @@ struct CanvasWindow {
   toolkit::App app;
   std::shared_ptr<toolkit::Window> window;
   std::shared_ptr<SorvelCanvas> canvas;
+};
+
+// The change reports of a day, which mark it changed and feed its undo: how many, and how many
+// edit steps they make (the changes of one BeginStep/EndStep pair are one, any other change is one
+// of its own), so a gesture can be checked to change the day as one step or not at all.
+class DayChanges {
+ public:
+  explicit DayChanges(model::Day& day) : day_(day), id_(day.AddListener([this](const model::Change&) { heard(); })) {}
+  ~DayChanges() { day_.RemoveListener(id_); }
+  DayChanges(const DayChanges&) = delete;
+  DayChanges& operator=(const DayChanges&) = delete;
+
+  int Count() const { return count_; }
+  int Steps() const { return steps_; }
+
+ private:
+  void heard() {
+    ++count_;
+    const auto step = day_.OpenStep();
+    if (!step || step != lastStep_) ++steps_;
+    lastStep_ = step;
+  }
+
+  model::Day& day_;
+  model::Day::ListenerID id_;
+  int count_ = 0;
+  int steps_ = 0;
+  std::optional<uint64_t> lastStep_;
 };
 
 }  // namespace sorvel::canvas::testing

@@ -120,8 +120,7 @@ TEST(GridTest, TheSheetShowsNoSeams) {
   for (const Case k : {Case{1, 1}, Case{1, 2}, Case{0.77f, 1}, Case{0.5f, 1.5f}}) {
     SCOPED_TRACE(::testing::Message() << "scale " << k.scale << " at device scale " << k.deviceScale);
     CanvasWindow w(k.deviceScale);
-    w.canvas->Scale = k.scale;
-    w.canvas->Refresh();
+    w.canvas->SetView({{0, 0}, k.scale});
     const toolkit::Image& frame = w.window->Capture();
     toolkit::Image expected(frame.Width(), frame.Height());
     FillGrid(expected, k.deviceScale, CellUnits(GridSize, k.scale), GridLine, GridBg);
@@ -141,8 +140,7 @@ TEST(GridTest, OnlyAScaleChangeMakesANewTile) {
   ASSERT_GE(generated, 1);
 
   for (int step = 0; step < 5; ++step) {
-    c.SetOffset(c.GetOffset() + Point{7, 0});
-    c.Refresh();
+    c.SetView({c.View().Offset + Point{7, 0}, c.View().Scale});
     w.window->Render();
   }
   EXPECT_EQ(c.Grid->Position(), (Point{35, 0}));
@@ -150,8 +148,7 @@ TEST(GridTest, OnlyAScaleChangeMakesANewTile) {
   w.window->Render();
   EXPECT_EQ(c.Grid->Generations(), generated);
 
-  c.Scale = 2;
-  c.Refresh();
+  c.SetView({c.View().Offset, 2});
   w.window->Render();
   EXPECT_EQ(c.Grid->Generations(), generated + 1);
 }
@@ -159,8 +156,7 @@ TEST(GridTest, OnlyAScaleChangeMakesANewTile) {
 // Pixels of the whole window, which shows only the grid while the canvas is empty.
 TEST(GridTest, DashedLinesOfOneUnitFollowTheOffsetAtDeviceScaleOne) {
   CanvasWindow w;
-  w.canvas->SetOffset({45, -10});
-  w.canvas->Refresh();
+  w.canvas->SetView({{45, -10}, 1});
   const toolkit::Image& frame = w.window->Capture();
   // Vertical lines at x = 15, 45, ...; their dashes count from the world origin at y = -10, so
   // screen rows 2..4 are drawn (rows 12..14 of the pattern) and 5..7 are not.
@@ -222,8 +218,7 @@ TEST(GridTest, TileFollowsTheDeviceScaleOfTheFrame) {
 
 TEST(GridTest, CellsFollowTheWorldScale) {
   CanvasWindow w;
-  w.canvas->Scale = 2;
-  w.canvas->Refresh();
+  w.canvas->SetView({{0, 0}, 2});
   const toolkit::Image& frame = w.window->Capture();
   EXPECT_EQ(frame.At(60, 12), GridLine);
   EXPECT_EQ(frame.At(30, 12), GridBg) << "a line 30 units in does not lie on the world grid at scale 2";
@@ -283,9 +278,7 @@ TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
     SCOPED_TRACE(::testing::Message() << "device scale " << k.deviceScale);
     CanvasWindow w(k.deviceScale);
     auto& c = *w.canvas;
-    c.Scale = 0.1f;
-    c.SetOffset({42, 0});
-    c.Refresh();
+    c.SetView({{42, 0}, 0.1f});
     w.window->Render();
     const int generated = c.Grid->Generations();
     const int cellPixels = int(3 * k.deviceScale);
@@ -294,8 +287,7 @@ TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
       const int first = (k.firstLine + step * cellPixels) % k.spacing;
       EXPECT_EQ(Lines(frame, true), LinesEvery(first, k.spacing, k.width, frame.Width()))
           << "after " << step << " one-cell pans";
-      c.SetOffset(c.GetOffset() + Point{3, 0});
-      c.Refresh();
+      c.SetView({c.View().Offset + Point{3, 0}, c.View().Scale});
     }
     EXPECT_EQ(c.Grid->Generations(), generated);
   }
