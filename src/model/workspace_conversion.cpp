@@ -1,7 +1,6 @@
 #include "model/workspace_conversion.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 
 namespace sorvel::model {
@@ -30,7 +29,7 @@ storage::WorkspaceState ToWorkspaceState(const Day& day, const geometry::ViewTra
   return state;
 }
 
-geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys) {
+geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceState& state) {
   day.Clear();
   std::vector<Day::Item> items;
   items.reserve(state.Cards.size());
@@ -46,29 +45,12 @@ geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceSta
     if (isNew) items.emplace_back(Stroke{id, {}});
     std::get<Stroke>(items[it->second]).Segments.push_back(segment);
   }
-  std::vector<size_t> order(items.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  const bool keyed = keys.size() == items.size();
   // Bottom to top, so that every item goes on top of those already there.
-  if (keyed) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-  for (size_t i : order) {
-    const std::optional<ItemKey> at = keyed ? std::optional(keys[i]) : std::nullopt;
-    if (Card* card = std::get_if<Card>(&items[i])) day.AddCard(std::move(*card), at);
-    else day.AddStroke(std::move(std::get<Stroke>(items[i])), at);
+  for (Day::Item& item : items) {
+    if (Card* card = std::get_if<Card>(&item)) day.AddCard(std::move(*card));
+    else day.AddStroke(std::move(std::get<Stroke>(item)));
   }
   return {{state.OffsetX, state.OffsetY}, state.Scale};
-}
-
-std::vector<ItemKey> FileOrderKeys(const Day& day) {
-  std::vector<ItemKey> keys;
-  keys.reserve(day.Items().size());
-  for (const auto& [key, item] : day.Items())
-    if (std::holds_alternative<Card>(item)) keys.push_back(key);
-  for (const auto& [key, item] : day.Items()) {
-    const Stroke* stroke = std::get_if<Stroke>(&item);
-    if (stroke && !stroke->Segments.empty()) keys.push_back(key);
-  }
-  return keys;
 }
 
 }  // namespace sorvel::model

@@ -1,7 +1,6 @@
 // The one place where a day's content meets the records of its file.
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,6 @@ storage::WorkspaceState ToWorkspaceState(const Day& day, const geometry::ViewTra
 // identifiers first appear, each gathering its segments in file order. A segment without an
 // identifier above 0 becomes a stroke of its own with a fresh identifier; later identifiers stay
 // above every loaded one. Returns how the day was looked at when it was saved.
-// With one key per item in that order (as FileOrderKeys gave them when the day was saved), the
-// items get those keys back, and with them their old drawing order; otherwise they go on top in turn.
-geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceState& state, std::span<const ItemKey> keys = {});
-
-// The keys of the items in the order ToWorkspaceState writes them: cards, then strokes that have
-// segments, each bottom to top.
-std::vector<ItemKey> FileOrderKeys(const Day& day);
+geometry::ViewTransform LoadWorkspaceState(Day& day, const storage::WorkspaceState& state);
 
 }  // namespace sorvel::model

@@ -7,7 +7,6 @@
 
 #include <random>
 
-#include "model/day_histories.h"
 #include "model/workspace_conversion.h"
 #include "storage/workspace_json.h"
 
@@ -315,38 +314,6 @@ TEST(HistoryTest, UndoingAStepRecordsNothing) {
   r.history.Redo(r.day);
   r.history.Undo(r.day);
   EXPECT_EQ(r.history.UndoCount() + r.history.RedoCount(), 1u);
-}
-
-// A save and a load in between, as stepping to another day and back does.
-TEST(DayHistoriesTest, AReloadedDayKeepsItsKeysAndItsHistory) {
-  History::TimePoint now{};
-  DayHistories histories([&] { return now; });
-  Day day;
-  day.AddListener([&](const Change& change) { histories.Record(day, change); });
-  histories.Show("2025-03-07", day);
-  const ItemKey lower = day.AddCard(card("card_1", "a", 0));
-  day.AddStroke({0, {{{0, 0}, {9, 9}}}});
-  day.AddCard(card("card_2", "b", 30));
-  const std::string before = encode(day);
-  day.RemoveCard(lower);
-  const auto keysLeft = keys(day);
-  auto reload = [&](const std::string& dayText) {
-    storage::WorkspaceState saved = ToWorkspaceState(day, {}, dayText, 2.5f);
-    histories.Leave(dayText, day);
-    LoadWorkspaceState(day, saved, histories.KeysFor(dayText));
-    histories.Show(dayText, day);
-  };
-  reload("2025-03-07");
-  EXPECT_EQ(keys(day), keysLeft) << "the stroke stays between the cards";
-  ASSERT_TRUE(histories.Shown()->Undo(day));
-  EXPECT_EQ(encode(day), before);
-  EXPECT_EQ(day.FindCard(lower)->Text, "a");
-
-  // A content that is not the one left (a save that failed, an edit elsewhere) drops the history.
-  histories.Leave("2025-03-07", day);
-  LoadWorkspaceState(day, ToWorkspaceState(Day{}, {}, "2025-03-07", 2.5f), histories.KeysFor("2025-03-07"));
-  histories.Show("2025-03-07", day);
-  EXPECT_EQ(histories.Shown()->UndoCount() + histories.Shown()->RedoCount(), 0u);
 }
 
 }  // namespace
