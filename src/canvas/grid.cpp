@@ -74,36 +74,26 @@ int TileSide(double pitch, int atLeast) {
   return int(std::round(std::ceil(4096 / pitch) * pitch));
 }
 
-GridPattern::GridPattern(const SorvelCanvas& canvas, int gridSize, toolkit::Color lineColor, toolkit::Color bgColor)
-    : canvas_(canvas), gridSize_(gridSize), lineColor_(lineColor), bgColor_(bgColor) {}
-
-toolkit::Rect GridPattern::PaintBounds() const { return toolkit::Unbounded; }
-
-const toolkit::Image& GridPattern::TileFor(double deviceScale) const {
-  const double cell = CellUnits(gridSize_, canvas_.View().Scale);
-  if (tile_.Width() > 0 && deviceScale == tileDeviceScale_ && cell == tileCellUnits_) return tile_;
+void MakeGridTile(toolkit::Image& tile, double deviceScale, double cellUnits, toolkit::Color lineColor,
+                  toolkit::Color bgColor) {
   // Wide enough that repeating it across a window takes a few copies per row, not dozens.
-  const int side = TileSide(LineSpacing(cell, deviceScale) * deviceScale, 256);
-  tile_.Reset(side, side);
-  FillGrid(tile_, deviceScale, cell, lineColor_, bgColor_);
-  tileDeviceScale_ = deviceScale;
-  tileCellUnits_ = cell;
-  ++generations_;
-  return tile_;
+  const int side = TileSide(LineSpacing(cellUnits, deviceScale) * deviceScale, 256);
+  tile.Reset(side, side);
+  FillGrid(tile, deviceScale, cellUnits, lineColor, bgColor);
 }
 
-void GridPattern::Paint(cairo_t* cr) const {
+double DeviceScaleOf(cairo_t* cr) {
   double sx = 1, sy = 0;
   cairo_user_to_device_distance(cr, &sx, &sy);
-  const toolkit::Image& tile = TileFor(effectiveDeviceScale(std::hypot(sx, sy)));
+  return effectiveDeviceScale(std::hypot(sx, sy));
+}
+
+void PaintGridTile(cairo_t* cr, const toolkit::Image& tile, bool opaque) {
   double ox = 0, oy = 0;
   cairo_user_to_device(cr, &ox, &oy);
-  // On whole device pixels so lines stay sharp whatever fraction the offset has, and brought
-  // within one tile of the origin, where the pattern's fixed-point coordinates are exact.
+  // Brought within one tile of the origin, where the pattern's fixed-point coordinates are exact.
   ox = std::fmod(std::round(ox), tile.Width());
   oy = std::fmod(std::round(oy), tile.Height());
-  // An opaque tile tells the compositor to copy rather than blend.
-  const bool opaque = lineColor_.A == 255 && bgColor_.A == 255;
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(tile.Data())),
       opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, tile.Width(), tile.Height(), tile.StrideBytes());
@@ -115,6 +105,36 @@ void GridPattern::Paint(cairo_t* cr) const {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
+}
+
+void PaintGrid(cairo_t* cr, const geometry::ViewTransform& view, int gridSize, toolkit::Color lineColor,
+               toolkit::Color bgColor) {
+  const double deviceScale = DeviceScaleOf(cr);
+  toolkit::Image tile;
+  MakeGridTile(tile, deviceScale, CellUnits(gridSize, view.Scale), lineColor, bgColor);
+  cairo_save(cr);
+  cairo_translate(cr, view.Offset.X, view.Offset.Y);
+  PaintGridTile(cr, tile, lineColor.A == 255 && bgColor.A == 255);
+  cairo_restore(cr);
+}
+
+GridPattern::GridPattern(const SorvelCanvas& canvas, int gridSize, toolkit::Color lineColor, toolkit::Color bgColor)
+    : canvas_(canvas), gridSize_(gridSize), lineColor_(lineColor), bgColor_(bgColor) {}
+
+toolkit::Rect GridPattern::PaintBounds() const { return toolkit::Unbounded; }
+
+const toolkit::Image& GridPattern::TileFor(double deviceScale) const {
+  const double cell = CellUnits(gridSize_, canvas_.View().Scale);
+  if (tile_.Width() > 0 && deviceScale == tileDeviceScale_ && cell == tileCellUnits_) return tile_;
+  MakeGridTile(tile_, deviceScale, cell, lineColor_, bgColor_);
+  tileDeviceScale_ = deviceScale;
+  tileCellUnits_ = cell;
+  ++generations_;
+  return tile_;
+}
+
+void GridPattern::Paint(cairo_t* cr) const {
+  PaintGridTile(cr, TileFor(DeviceScaleOf(cr)), lineColor_.A == 255 && bgColor_.A == 255);
 }
 
 }  // namespace sorvel::canvas

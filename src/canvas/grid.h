@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include "geometry/view_transform.h"
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"
 #include "toolkit/scene_object.h"
@@ -33,6 +34,19 @@ void FillGrid(toolkit::Image& image, double deviceScale, double cellUnits, toolk
 // (device pixels) at least `atLeast` pixels long. When no whole number of spacings comes within a
 // hundredth of a pixel of a whole pixel count, the tile is made longer so the seam shows rarely.
 int TileSide(double pitch, int atLeast);
+
+// Makes `tile` the repeating tile of a grid whose cell is `cellUnits` screen units, for drawing at
+// `deviceScale` pixels per unit.
+void MakeGridTile(toolkit::Image& tile, double deviceScale, double cellUnits, toolkit::Color lineColor,
+                  toolkit::Color bgColor);
+// Device pixels per user unit in the context (1 where that is unset or degenerate).
+double DeviceScaleOf(cairo_t* cr);
+// Covers the clip with the tile, repeated from the context's user origin (rounded to whole device
+// pixels, so lines stay sharp). An opaque tile is copied rather than blended.
+void PaintGridTile(cairo_t* cr, const toolkit::Image& tile, bool opaque);
+// The grid of `gridSize` world units seen through `view`, over the context's clip.
+void PaintGrid(cairo_t* cr, const geometry::ViewTransform& view, int gridSize, toolkit::Color lineColor,
+               toolkit::Color bgColor);
 
 // The canvas's grid as a scene object. It sits at the world origin on screen and covers the whole
 // plane, so a pan only moves it and it moves with the strokes and cards drawn over it. Its tile is

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "canvas/canvas.h"
-#include "theme/palette.h"
-#include "toolkit/capsule_raster.h"
+#include "canvas/stroke_paint.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -15,90 +13,7 @@ using geometry::Rect;
 
 Rect inflated(const Rect& r, float by) { return {r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by}; }
 
-void setColor(cairo_t* cr, toolkit::Color c) {
-  cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
-}
-
-// The strokes to draw, as polylines in the surface's pixels (device offset included): a stroke breaks into pieces
-// where a segment does not start at the previous one's end (or where the clip skipped some).
-struct Polylines {
-  std::vector<toolkit::Point> Points;
-  std::vector<uint32_t> Ends;
-
-  void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale) {
-    auto device = [&](geometry::Point p) {
-      double x = p.X * scale, y = p.Y * scale;
-      cairo_matrix_transform_point(&toDevice, &x, &y);
-      return toolkit::Point{float(x), float(y)};
-    };
-    if (!continues) {
-      if (!Points.empty()) Ends.push_back(uint32_t(Points.size()));
-      Points.push_back(device(s.P1));
-    }
-    Points.push_back(device(s.P2));
-  }
-  void Finish() {
-    if (!Points.empty() && (Ends.empty() || Ends.back() != Points.size())) Ends.push_back(uint32_t(Points.size()));
-  }
-};
-
 Polylines collect(const strokeRun& run, const Rect& world, const cairo_matrix_t& toDevice);
-
-// The pale glow first, hiding the grid under the lines, flat-ended so it never covers a
-// neighbour's line end; then the lines. Drawn straight into image surfaces, with Cairo elsewhere.
-void drawPolylines(cairo_t* cr, const Polylines& lines, float glowHalfWidth, float lineHalfWidth,
-                   toolkit::Color lineColor) {
-  cairo_surface_t* surface = cairo_get_target(cr);
-  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-  const bool direct = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
-                      clips->status == CAIRO_STATUS_SUCCESS;
-  double dx = 0, dy = 0;
-  cairo_surface_get_device_offset(surface, &dx, &dy);
-  if (direct) {
-    cairo_surface_flush(surface);
-    const toolkit::PixelTarget target{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)),
-                                      cairo_image_surface_get_width(surface),
-                                      cairo_image_surface_get_height(surface),
-                                      cairo_image_surface_get_stride(surface) / 4};
-    const toolkit::PolylineBatch batch{lines.Points, lines.Ends};
-    const toolkit::CapsuleStyle pens[] = {{glowHalfWidth, theme::GridBg, toolkit::CapEnds::Flat},
-                                          {lineHalfWidth, lineColor, toolkit::CapEnds::Round}};
-    for (int i = 0; i < clips->num_rectangles; ++i) {
-      const cairo_rectangle_t& r = clips->rectangles[i];
-      double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
-      cairo_user_to_device(cr, &x1, &y1);
-      cairo_user_to_device(cr, &x2, &y2);
-      const int px = int(std::floor(std::min(x1, x2) + dx)), py = int(std::floor(std::min(y1, y2) + dy));
-      const toolkit::PixelRect clip{px, py, int(std::ceil(std::max(x1, x2) + dx)) - px,
-                                    int(std::ceil(std::max(y1, y2) + dy)) - py};
-      toolkit::DrawPolylines(target, batch, pens, clip);
-    }
-    cairo_surface_mark_dirty(surface);
-  } else {
-    // Surface pixels back to user units for Cairo's own path.
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_translate(cr, -dx, -dy);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (auto [width, cap, color] : {std::tuple{2 * glowHalfWidth, CAIRO_LINE_CAP_BUTT, theme::GridBg},
-                                     std::tuple{2 * lineHalfWidth, CAIRO_LINE_CAP_ROUND, lineColor}}) {
-      cairo_new_path(cr);
-      uint32_t from = 0;
-      for (uint32_t to : lines.Ends) {
-        cairo_move_to(cr, lines.Points[from].X, lines.Points[from].Y);
-        for (uint32_t i = from + 1; i < to; ++i) cairo_line_to(cr, lines.Points[i].X, lines.Points[i].Y);
-        from = to;
-      }
-      cairo_set_line_width(cr, width);
-      cairo_set_line_cap(cr, cap);
-      setColor(cr, color);
-      cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-  }
-  cairo_rectangle_list_destroy(clips);
-}
 
 }  // namespace
 
@@ -167,17 +82,10 @@ void strokeRun::Paint(cairo_t* cr) const {
   const Rect world = inflated({float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)},
                               reach);
   if (!model::BoxesMeet(world, bounds_)) return;
-  cairo_matrix_t toDevice;
-  cairo_get_matrix(cr, &toDevice);
-  double dx = 0, dy = 0;
-  cairo_surface_get_device_offset(cairo_get_target(cr), &dx, &dy);
-  toDevice.x0 += dx;
-  toDevice.y0 += dy;
+  const cairo_matrix_t toDevice = SurfaceMatrix(cr);
   Polylines lines = collect(*this, world, toDevice);
   if (lines.Points.empty()) return;
-  const double deviceScale = toDevice.xx;
-  const float lineHalfWidth = float(0.5 * canvas_.StrokeWidth * scale * deviceScale);
-  drawPolylines(cr, lines, 2 * lineHalfWidth, lineHalfWidth, canvas_.StrokeColor);
+  DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), canvas_.StrokeColor);
 }
 
 namespace {

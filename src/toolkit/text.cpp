@@ -102,8 +102,8 @@ class FontCache {
 
   std::mutex mutex;
 
-  const Layout& LayoutFor(std::string_view text, const TextStyle& style) {
-    const Face* primary = PrimaryFace(style);
+  const Layout& LayoutFor(std::string_view text, const TextStyle& style, const Theme& theme) {
+    const Face* primary = PrimaryFace(style, theme);
     unsigned group = StyleGroup(style);
     key_.assign(reinterpret_cast<const char*>(&primary), sizeof primary);
     key_.push_back(static_cast<char>(group));
@@ -126,8 +126,8 @@ class FontCache {
     return (s.Bold ? 1u : 0u) | (s.Italic ? 2u : 0u) | (s.Monospace ? 4u : 0u);
   }
 
-  const Face* PrimaryFace(const TextStyle& style) {
-    std::shared_ptr<const NamedResource> font = CurrentTheme().Font(style);
+  const Face* PrimaryFace(const TextStyle& style, const Theme& theme) {
+    std::shared_ptr<const NamedResource> font = theme.Font(style);
     if (!font) return SystemFace(StyleGroup(style));
     if (auto it = byPointer_.find(font.get()); it != byPointer_.end()) return it->second.face;
     // A theme may hand out a new resource object for the same bytes; share the face then.
@@ -342,18 +342,27 @@ FontCache& Cache() {
 }  // namespace
 
 Extent MeasureText(std::string_view utf8, float size, const TextStyle& style) {
+  return MeasureText(utf8, size, style, CurrentTheme());
+}
+
+Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, const Theme& theme) {
   FontCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  const Layout& layout = cache.LayoutFor(utf8, style);
+  const Layout& layout = cache.LayoutFor(utf8, style, theme);
   if (!layout.primary) return {0, size * 1.2f};
   return {layout.advance * size, (layout.primary->ascent + layout.primary->descent) * size};
 }
 
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
               Point origin) {
+  DrawText(cr, utf8, size, style, color, origin, CurrentTheme());
+}
+
+void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
+              Point origin, const Theme& theme) {
   FontCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  const Layout& layout = cache.LayoutFor(utf8, style);
+  const Layout& layout = cache.LayoutFor(utf8, style, theme);
   if (!layout.primary || size <= 0) return;
   const float baseline = origin.Y + layout.primary->ascent * size;
 

@@ -10,6 +10,8 @@
 
 namespace sorvel::toolkit {
 
+class Theme;
+
 struct TextStyle {
   bool Bold = false;
   bool Italic = false;
@@ -25,9 +27,13 @@ enum class TextAlign { Leading, Center, Trailing };
 // Natural size of one row of UTF-8 text (invalid bytes show as U+FFFD): the advance width and the
 // line height of the primary font at that size.
 Extent MeasureText(std::string_view utf8, float size, const TextStyle& style);
+// The same with `theme`'s font rather than the current app's, for drawing without an app.
+Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
 
 // Draws one row with its line box's top-left corner at `origin`, in the context's current units.
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
               Point origin);
+void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,
+              Point origin, const Theme& theme);
 
 }  // namespace sorvel::toolkit

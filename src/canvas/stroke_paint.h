@@ -1,0 +1,38 @@
+// Ink as the canvas draws it: strokes gathered into polylines in surface pixels, then a pale glow
+// and the line over it. The canvas's stroke run and the day painter both draw through here.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "model/records.h"
+#include "toolkit/geometry.h"
+
+namespace sorvel::canvas {
+
+// A stroke's line width, world units.
+inline constexpr float StrokeLineWidth = 2.5f;
+
+// Polylines in the surface's pixels (device offset included): a stroke breaks into pieces where a
+// segment does not start at the previous one's end (or where a clip skipped some).
+struct Polylines {
+  std::vector<toolkit::Point> Points;
+  std::vector<uint32_t> Ends;
+
+  // `toDevice` maps screen units to surface pixels; `scale` world units to screen units.
+  void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale);
+  // Ends the polyline being built, so the next segment starts one of its own.
+  void Finish();
+};
+
+// The context's user-to-surface-pixel matrix, the surface's device offset included.
+cairo_matrix_t SurfaceMatrix(cairo_t* cr);
+
+// The glow first (twice the line's width, hiding the grid under the line, flat-ended so it never
+// covers a neighbour's line end), then the line. Drawn straight into image surfaces, with Cairo
+// elsewhere (a PDF keeps its lines as vectors). Half widths are in surface pixels.
+void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::Color lineColor);
+
+}  // namespace sorvel::canvas

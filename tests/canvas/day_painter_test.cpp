@@ -1,0 +1,106 @@
+// The day painter draws a day as the live canvas shows it, with no app or window of its own: the
+// same pixels as a headless canvas for the same day and view, and ink above the cards.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "canvas/day_painter.h"
+#include "theme/palette.h"
+#include "theme/theme.h"
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/image.h"
+#include "toolkit/window.h"
+
+namespace sorvel::canvas {
+namespace {
+
+constexpr toolkit::Extent WindowSize{400, 300};
+
+// Cards of every row kind, one too full for its area (so it shows a scroll bar), and strokes that
+// touch no card: each a straight run, a bend, and a separate piece of the same stroke.
+void fillDay(model::Day& day) {
+  const dates::DateTime created;
+  day.AddCard({"card_1", "[] milk\n[x] eggs\n- bullet\n  indented plain", {20, 20, 170, 110}, 0, created});
+  day.AddCard({"card_2", "one\n\ntwo\nthree\nfour\nfive", {220, 40, 140, 90}, 0, created});
+  day.AddStroke({1, {{{40, 200}, {120, 200}}, {{120, 200}, {160, 260}}}});
+  day.AddStroke({2, {{{250, 180}, {330, 240}}, {{340, 250}, {370, 250}}}});
+}
+
+toolkit::Image painted(const model::Day& day, const geometry::ViewTransform& view, bool grid, float deviceScale,
+                       const toolkit::Theme& theme) {
+  toolkit::Image image{int(WindowSize.Width * deviceScale), int(WindowSize.Height * deviceScale)};
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.Data()),
+                                                                 CAIRO_FORMAT_ARGB32, image.Width(), image.Height(),
+                                                                 image.StrideBytes());
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, deviceScale, deviceScale);
+  // The window's background, which shows where there is no grid.
+  const toolkit::Color background = theme.GetColor(toolkit::colors::Background, toolkit::ThemeVariant::Light);
+  cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
+  cairo_paint(cr);
+  PaintDay(cr, day, view, {.Grid = grid}, WindowSize, theme);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+int differingPixels(const toolkit::Image& a, const toolkit::Image& b) {
+  int count = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) count += a.At(x, y) != b.At(x, y);
+  return count;
+}
+
+TEST(DayPainter, DrawsWhatTheLiveCanvasShows) {
+  const std::shared_ptr<const toolkit::Theme> theme = theme::NewSorvelTheme();
+  struct Case {
+    float deviceScale;
+    geometry::ViewTransform view;
+    bool grid;
+  };
+  const Case cases[] = {
+      {1, {{0, 0}, 1}, true},
+      {2, {{-13, 7}, 1}, true},
+      {1, {{5, -10}, 1}, false},
+      {1, {{30, 20}, 0.75f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "device scale " << c.deviceScale << ", offset " << c.view.Offset.X << ","
+                                    << c.view.Offset.Y << ", scale " << c.view.Scale << ", grid " << c.grid);
+    toolkit::App app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>(c.deviceScale));
+    app.SetTheme(theme);
+    auto window = app.NewWindow("Sorvel");
+    window->Resize(WindowSize);
+    window->SetPadded(false);
+    auto canvas = NewSorvelCanvas();
+    fillDay(canvas->Day());
+    canvas->SetView(c.view);
+    canvas->ShowGrid(c.grid);
+    window->SetContent(canvas);
+    window->Show();
+    const toolkit::Image& live = window->Capture();
+
+    const toolkit::Image picture = painted(canvas->Day(), c.view, c.grid, c.deviceScale, *theme);
+    ASSERT_EQ(picture.Width(), live.Width());
+    ASSERT_EQ(picture.Height(), live.Height());
+    EXPECT_EQ(differingPixels(picture, live), 0);
+  }
+}
+
+TEST(DayPainter, InkLiesAboveEveryCardWhateverItsOrder) {
+  model::Day day;
+  day.AddStroke({1, {{{10, 60}, {190, 60}}}});
+  day.AddCard({"card_1", "", {20, 20, 150, 90}, 0, {}});  // added after the stroke, so above it in the file
+  const toolkit::Image picture = painted(day, {}, true, 1, *theme::NewSorvelTheme());
+  EXPECT_EQ(picture.At(100, 60), theme::InkGrey);
+  EXPECT_EQ(picture.At(100, 80), theme::CardBg);
+}
+
+}  // namespace
+}  // namespace sorvel::canvas
