@@ -8,55 +8,38 @@
 #include <limits>
 
 #include "app/png_writer.h"
-#include "app/startup.h"
 #include "canvas/canvas.h"
+#include "canvas/day_painter.h"
 #include "model/workspace_conversion.h"
 #include "theme/theme.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
-#include "toolkit/paint_scene.h"
-#include "toolkit/window.h"
+#include "toolkit/image.h"
 
 namespace sorvel::app {
 namespace {
 
-using toolkit::Extent;
-
 // Cairo's limit for an image surface side.
 constexpr int MaxPixelSide = 32767;
 
-// The day's canvas in a headless window that shows exactly the picture's bounds.
-struct DayScene {
-  DayScene(const storage::WorkspaceState& state, const geometry::Rect& bounds, const PictureOptions& options,
-           float deviceScale)
-      : app(std::string(AppID), std::make_unique<toolkit::HeadlessDriver>(deviceScale)) {
-    app.SetTheme(theme::NewSorvelTheme());
-    window = app.NewWindow(std::string(MainWindowTitle));
-    window->SetPadded(false);
-    window->Resize({bounds.Width, bounds.Height});
-    canvas = canvas::NewSorvelCanvas();
-    model::LoadWorkspaceState(canvas->Day(), state);
-    // The picture is in world units whatever zoom the day was saved with.
-    canvas->SetView({{-bounds.X, -bounds.Y}, 1});
-    canvas->ShowGrid(options.Grid);
-    window->SetContent(canvas);
-    window->Show();
-    canvas->Refresh();
+// The day as the canvas would hold it, and the app's theme for the cards' font.
+struct DayPicture {
+  DayPicture(const storage::WorkspaceState& state, const PictureOptions& options)
+      : bounds(PictureBounds(state)), theme(theme::NewSorvelTheme()), grid(options.Grid) {
+    model::LoadWorkspaceState(day, state);
   }
 
-  toolkit::App app;
-  std::shared_ptr<toolkit::Window> window;
-  std::shared_ptr<canvas::SorvelCanvas> canvas;
-};
+  // The window's background, then the day in world units whatever zoom it was saved with.
+  void Paint(cairo_t* cr) const {
+    const toolkit::Color background = theme->GetColor(toolkit::colors::Background, toolkit::ThemeVariant::Light);
+    cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
+    cairo_paint(cr);
+    canvas::PaintDay(cr, day, {{-bounds.X, -bounds.Y}, 1}, {.Grid = grid}, {bounds.Width, bounds.Height}, *theme);
+  }
 
-// The window's background, then the scene straight onto it: no cached layer in between, so a PNG
-// costs one full-size image and a PDF keeps its lines and text as vectors.
-void paintScene(cairo_t* cr, const DayScene& scene, Extent size) {
-  const toolkit::Color background = toolkit::ThemeColor(toolkit::colors::Background);
-  cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
-  cairo_paint(cr);
-  toolkit::PaintScene(cr, *scene.window->Content(), size);
-}
+  geometry::Rect bounds;
+  model::Day day;
+  std::shared_ptr<const toolkit::Theme> theme;
+  bool grid;
+};
 
 cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
@@ -83,22 +66,21 @@ geometry::Rect PictureBounds(const storage::WorkspaceState& state) {
 
 std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& state, const PictureOptions& options,
                                                  FILE* stream) {
-  const geometry::Rect bounds = PictureBounds(state);
-  const double width = std::ceil(double(bounds.Width) * options.Scale);
-  const double height = std::ceil(double(bounds.Height) * options.Scale);
+  const DayPicture picture(state, options);
+  const double width = std::ceil(double(picture.bounds.Width) * options.Scale);
+  const double height = std::ceil(double(picture.bounds.Height) * options.Scale);
   if (width > MaxPixelSide || height > MaxPixelSide) {
     return std::unexpected(fmt::format("the picture would be {:.0f} × {:.0f} pixels, more than {} on a side; "
                                        "try a smaller --scale",
                                        width, height, MaxPixelSide));
   }
-  DayScene scene(state, bounds, options, options.Scale);
   toolkit::Image image{int(width), int(height)};
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.Data()),
                                                                  CAIRO_FORMAT_ARGB32, image.Width(), image.Height(),
                                                                  image.StrideBytes());
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, options.Scale, options.Scale);
-  paintScene(cr, scene, {bounds.Width, bounds.Height});
+  picture.Paint(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
@@ -108,11 +90,11 @@ std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& 
 
 std::expected<void, std::string> WritePdfPicture(const storage::WorkspaceState& state, const PictureOptions& options,
                                                  FILE* stream) {
-  const geometry::Rect bounds = PictureBounds(state);
-  DayScene scene(state, bounds, options, 1);
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToStream, stream, bounds.Width, bounds.Height);
+  const DayPicture picture(state, options);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToStream, stream, picture.bounds.Width,
+                                                                 picture.bounds.Height);
   cairo_t* cr = cairo_create(surface);
-  paintScene(cr, scene, {bounds.Width, bounds.Height});
+  picture.Paint(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
