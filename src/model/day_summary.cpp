@@ -10,7 +10,7 @@ namespace sorvel::model {
 std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::DateTime& day) {
   auto state = storage::LoadWorkspace(day);
   if (!state) return std::unexpected(state.error());
-  storage::DaySummary summary;
+  storage::DaySummary summary{.HoldsWork = !state->Cards.empty() || !state->Strokes.empty()};
   for (const storage::SorvData& card : state->Cards) summary.UntickedItems += CountUntickedItems(card.Content);
   return summary;
 }

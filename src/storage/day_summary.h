@@ -27,6 +27,7 @@ struct DayFileStamp {
 // What a day holds, at a glance.
 struct DaySummary {
   int UntickedItems = 0;  // checklist items not yet ticked, over all cards
+  bool HoldsWork = false;  // at least one card or stroke
 };
 
 // The stamps of the days' files, in the order given; none for a day without a regular file.

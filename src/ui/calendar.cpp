@@ -164,8 +164,8 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
   for (int i = 0; i < firstWeekday; ++i) dayObjects.push_back(std::make_shared<emptyRoom>(Extent{}));
   for (int day = 1; day <= lastDay; ++day) {
     const dates::DateTime cellDate = date.At(year, month, day);
-    const bool hasSavedWork = savedDays.contains(cellDate.DayText());
-    const storage::DaySummary* summary = hasSavedWork ? summaries.Find(cellDate) : nullptr;
+    const storage::DaySummary* summary = savedDays.contains(cellDate.DayText()) ? summaries.Find(cellDate) : nullptr;
+    const bool hasSavedWork = summary && summary->HoldsWork;
     dayObjects.push_back(createDayButton(day, cellDate,
                                          {.isToday = today.Year() == year && today.Month() == month && today.Day() == day,
                                           .hasSavedWork = hasSavedWork,

@@ -17,7 +17,8 @@ void DaySummaries::Update(std::span<const dates::DateTime> days) {
     auto known = byDay_.find(key);
     if (known != byDay_.end() && known->second.Stamp == *stamp) continue;
     // Stamped before reading: a file that changes meanwhile is read again next time.
-    byDay_[key] = {*stamp, model::SummarizeDay(days[i]).value_or(storage::DaySummary{})};
+    // What an unreadable file holds is unknown, so it may well be work.
+    byDay_[key] = {*stamp, model::SummarizeDay(days[i]).value_or(storage::DaySummary{.HoldsWork = true})};
   }
 }
 

@@ -14,8 +14,8 @@ namespace sorvel::ui {
 class DaySummaries {
  public:
   // Brings the summaries of `days` up to date: a day whose file has a new stamp is read again, a
-  // day whose file is gone is forgotten. A file that cannot be read summarises as empty until it
-  // changes. Without a storage folder nothing changes.
+  // day whose file is gone is forgotten. A file that cannot be read summarises as holding work but
+  // no unticked item until it changes. Without a storage folder nothing changes.
   void Update(std::span<const dates::DateTime> days);
   // The summary of a day given to Update, or null when it has no file.
   const storage::DaySummary* Find(const dates::DateTime& day) const;

@@ -248,11 +248,13 @@ TEST_F(CalendarTest, MonthMovesGoToTheAdjacentCalendarMonthWhateverTheDay) {
 // Colours.
 
 TEST_F(CalendarTest, TodayOutranksSavedWorkWhichOutranksOtherDays) {
-  saveDay(now, {});
-  saveDay(DateTime::Local(2024, 11, 1), {});
+  saveDay(now, {"plan"});
+  saveDay(DateTime::Local(2024, 11, 1), {"plan"});
+  saveDay(DateTime::Local(2024, 11, 2), {});
   show(DateTime::Local(2024, 11, 5));
   EXPECT_EQ(number(29).TextColor(), theme::CardTurquoise);
   EXPECT_EQ(number(1).TextColor(), SavedWorkColor);
+  EXPECT_EQ(number(2).TextColor(), theme::InkLightGrey) << "a file with nothing on it is no saved work";
   EXPECT_EQ(number(3).TextColor(), theme::InkLightGrey);
   EXPECT_EQ(number(29).TextSize(), 16);
   EXPECT_FALSE(number(29).Style().Bold);
