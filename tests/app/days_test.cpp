@@ -17,6 +17,7 @@
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
+#include "tools/tool_type.h"
 #include "ui/frame.h"
 
 namespace sorvel::app {
@@ -281,6 +282,27 @@ TEST_F(DaysTest, EachDayKeepsItsOwnHistory) {
   EXPECT_EQ(canvas().Day().CardCount(), 1u);
   window->InjectKey("Y", toolkit::ModControl);
   EXPECT_EQ(canvas().Day().SegmentCount(), 1u);
+}
+
+TEST_F(DaysTest, OneControlZUndoesAWholeGesture) {
+  start(kDay);
+  auto& day = canvas().Day();
+  for (float x : {100.f, 140.f, 180.f}) day.AddStroke({0, {{{x, 100}, {x, 200}}}});
+  ASSERT_EQ(day.SegmentCount(), 3u);
+
+  canvas().SetTool(tools::ToolErase);
+  toolkit::Drag(*window, {80, 150}, {200, 150}, 12);
+  ASSERT_EQ(day.SegmentCount(), 0u) << "the sweep erased all three";
+  ctrl("Z");
+  EXPECT_EQ(day.SegmentCount(), 3u) << "one undo brings the whole sweep back";
+
+  canvas().SetTool(tools::ToolDraw);
+  toolkit::Drag(*window, {300, 300}, {400, 380}, 10);
+  EXPECT_EQ(day.SegmentCount(), 4u) << "the drawn stroke was simplified to one segment";
+  ctrl("Z");
+  EXPECT_EQ(day.SegmentCount(), 3u) << "the whole stroke goes with one undo";
+  ctrl("Z");
+  EXPECT_EQ(day.SegmentCount(), 2u) << "then the strokes added before, one by one";
 }
 
 TEST_F(DaysTest, TypingIsUndoneRunByRunWhileTheCardHasFocus) {
