@@ -23,7 +23,6 @@ class CardToolTest : public ::testing::Test {
  protected:
   CardToolTest() {
     canvas().SetTool(ToolCard);
-    canvas().SetOnDirty([this] { ++dirtyMarks; });
     window().Render();
   }
 
@@ -50,7 +49,6 @@ class CardToolTest : public ::testing::Test {
   std::shared_ptr<cards::SorvWidget> topCard() { return topCardKey() ? canvas().CardWidget(*topCardKey()) : nullptr; }
 
   canvas::testing::CanvasWindow w;
-  int dirtyMarks = 0;
 };
 
 struct RectCase {
@@ -78,8 +76,7 @@ TEST_F(CardToolTest, GhostAndCardFollowTheAnchorRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    canvas().Offset = c.offset;
-    canvas().Scale = c.scale;
+    canvas().SetView({c.offset, c.scale});
     canvas().SetTool(ToolCard);
 
     press(c.press);
@@ -104,16 +101,17 @@ TEST_F(CardToolTest, GhostAndCardFollowTheAnchorRule) {
   }
 }
 
-TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAndMarksDirtyOnce) {
-  for (int i = 0; i < 2; ++i) canvas().Day().AddCard({"old", "", {300, 300, 60, 60}, 3, {}});
-  canvas().AddStroke({0, 0}, {10, 10}, canvas().GenerateStrokeID());  // a glow line and a line
+TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAsOneChange) {
+  canvas().Day().AddCard({"card_7", "", {300, 300, 60, 60}, 3, {}});
+  canvas().Day().AddCard({"note", "", {300, 300, 60, 60}, 3, {}});
+  canvas().AddStroke({0, 0}, {10, 10}, canvas().GenerateStrokeID());
+  canvas::testing::DayChanges changes(canvas().Day());
 
   const auto before = dates::DateTime::Now();
   drag({45, 50}, {100, 70});
   auto card = topCard();
   ASSERT_NE(card, nullptr);
-  // Numbered by what the canvas shows: the ghost, two cards and a segment's two lines.
-  EXPECT_EQ(topRecord()->ID, "card_5");
+  EXPECT_EQ(topRecord()->ID, "card_8") << "numbered above every card_N in use";
   EXPECT_EQ(topRecord()->ColorIndex, 0);
   EXPECT_FALSE(topRecord()->CreatedAt.Before(before));
   EXPECT_EQ(card->Background().FillColor(), theme::CardBg);
@@ -122,20 +120,21 @@ TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAndMarksDirtyOnce) {
   EXPECT_FALSE(card->IsSelected());
   EXPECT_EQ(canvas().GetSelectedCard(), std::nullopt);
   EXPECT_FALSE(card->HasFocus());
-  EXPECT_EQ(dirtyMarks, 1);
+  EXPECT_EQ(changes.Count(), 1);
 
   // The next gesture starts afresh.
   drag({200, 200}, {230, 260});
-  EXPECT_EQ(topRecord()->ID, "card_6");
-  EXPECT_EQ(dirtyMarks, 2);
+  EXPECT_EQ(topRecord()->ID, "card_9");
+  EXPECT_EQ(changes.Count(), 2);
 }
 
 TEST_F(CardToolTest, AClickMakesNothing) {
+  canvas::testing::DayChanges changes(canvas().Day());
   press({45, 50});
   release({46, 51});
   EXPECT_TRUE(canvas().Day().Items().empty());
   EXPECT_FALSE(canvas().GhostRect().Visible());
-  EXPECT_EQ(dirtyMarks, 0);
+  EXPECT_EQ(changes.Count(), 0);
 }
 
 TEST_F(CardToolTest, NewCardTakesFocusOnATapAndThenTakesTyping) {

@@ -1,5 +1,5 @@
 // The draw tool through pointer events in a headless window: where strokes start, the 2-unit
-// segment step, simplification on release, identifiers and the dirty mark.
+// segment step, simplification on release, identifiers, and each stroke one step of the day.
 #include <gtest/gtest.h>
 
 #include "../canvas/canvas_window.h"
@@ -21,7 +21,6 @@ class DrawToolTest : public ::testing::Test {
  protected:
   DrawToolTest() {
     canvas().SetTool(ToolDraw);
-    canvas().SetOnDirty([this] { ++dirtyCalls; });
   }
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
@@ -41,19 +40,19 @@ class DrawToolTest : public ::testing::Test {
   void release(Point p) { window().InjectMouseButton(p, MouseButton::Primary, false); }
 
   canvas::testing::CanvasWindow w;
-  int dirtyCalls = 0;
+  canvas::testing::DayChanges changes{w.canvas->Day()};
 };
 
 TEST_F(DrawToolTest, AClickDrawsNothing) {
   toolkit::Tap(window(), {100, 100});
   EXPECT_TRUE(segments().empty());
-  EXPECT_EQ(dirtyCalls, 0);
+  EXPECT_EQ(changes.Count(), 0);
   EXPECT_EQ(canvas().GenerateStrokeID(), 1);
 }
 
 TEST_F(DrawToolTest, StrokeStartsAtTheFirstDragStepAndSimplifiesOnRelease) {
   // World (0, 0) is screen (100, 100). The press point lies before the first step.
-  canvas().SetOffset({100, 100});
+  canvas().SetView({{100, 100}, 1});
   press({96, 100});
   move({100, 100});
   move({110, 101});
@@ -62,7 +61,8 @@ TEST_F(DrawToolTest, StrokeStartsAtTheFirstDragStepAndSimplifiesOnRelease) {
   move({130, 108});
   release({130, 108});
   EXPECT_EQ(segments(), (std::vector<Segment>{{{0, 0}, {20, 0}, 1}, {{20, 0}, {30, 8}, 1}}));
-  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(changes.Steps(), 1) << "drawing and simplifying are one step";
+  EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
   EXPECT_FALSE(dynamic_cast<DrawTool&>(*canvas().ActiveTool).IsDrawing());
 }
 
@@ -77,16 +77,17 @@ TEST_F(DrawToolTest, ShortStepsWaitUntilTwoUnitsFromTheLastSegmentEnd) {
   EXPECT_EQ(segments().size(), 1u);
   release({104.5f, 100});
   EXPECT_EQ(segments().size(), 1u) << "a stroke of one segment is left as drawn";
-  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(changes.Steps(), 1);
 }
 
-TEST_F(DrawToolTest, AGestureThatAddsNoSegmentStillMarksAndUsesAnIdentifier) {
+TEST_F(DrawToolTest, AGestureThatAddsNoSegmentChangesNothingButUsesAnIdentifier) {
   press({96, 100});
   move({100, 100});
   move({101, 100});
   release({101, 100});
   EXPECT_TRUE(segments().empty());
-  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(changes.Count(), 0);
+  EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
   EXPECT_EQ(canvas().GenerateStrokeID(), 2);
 }
 
@@ -99,12 +100,11 @@ TEST_F(DrawToolTest, EachStrokeHasItsOwnIdentifierAndEndsOnTop) {
   EXPECT_EQ(s[0], (Segment{{60, 50}, {250, 50}, 1}));
   EXPECT_EQ(s[1], (Segment{{50, 210}, {50, 400}, 2}));
   EXPECT_GT(canvas().Day().Items().rbegin()->first, card) << "the second stroke lies above the card";
-  EXPECT_EQ(dirtyCalls, 2);
+  EXPECT_EQ(changes.Steps(), 3) << "each stroke one step, the card one";
 }
 
 TEST_F(DrawToolTest, SegmentsFollowTheWorldWhenPannedAndScaled) {
-  canvas().SetOffset({-40, 20});
-  canvas().Scale = 2;
+  canvas().SetView({{-40, 20}, 2});
   press({96, 100});
   move({100, 100});
   move({110, 100});

@@ -1,22 +1,21 @@
 // The erase tool through pointer events in a headless window: cards before strokes, whole
-// strokes by identifier, and the 10-unit reach on screen.
+// strokes by identifier, the 10-unit reach on screen, and a sweep undone as one step.
 #include <gtest/gtest.h>
 
 #include "../canvas/canvas_window.h"
-#include "cards/sorv_widget.h"
-#include "theme/palette.h"
+#include "model/history.h"
 #include "tools/erase_tool.h"
 
 namespace sorvel::tools {
 namespace {
 
 using canvas::Point;
+using canvas::testing::DayChanges;
 
 class EraseToolTest : public ::testing::Test {
  protected:
   EraseToolTest() {
     canvas().SetTool(ToolErase);
-    canvas().SetOnDirty([this] { ++dirtyCalls; });
   }
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
@@ -31,23 +30,22 @@ class EraseToolTest : public ::testing::Test {
       if (prev) canvas().AddStroke(*prev, p, id);
       prev = &p;
     }
-    canvas().Refresh();
   }
 
   canvas::testing::CanvasWindow w;
-  int dirtyCalls = 0;
 };
 
 TEST_F(EraseToolTest, TapNearAStrokeErasesAllOfItAndNothingElse) {
   stroke({{100, 100}, {200, 100}, {200, 200}, {300, 200}, {300, 300}, {400, 300}});
   stroke({{100, 400}, {200, 400}});
   ASSERT_EQ(count(), 6u);
+  DayChanges changes(canvas().Day());
   toolkit::Tap(window(), {400, 400});
   EXPECT_EQ(count(), 6u);
-  EXPECT_EQ(dirtyCalls, 0);
+  EXPECT_EQ(changes.Count(), 0);
   toolkit::Tap(window(), {250, 208});
   EXPECT_EQ(count(), 1u);
-  EXPECT_EQ(dirtyCalls, 1);
+  EXPECT_EQ(changes.Count(), 1);
 }
 
 TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
@@ -55,7 +53,7 @@ TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   canvas().Day().AddCard({"card", "", {90, 60, 90, 60}, 0, {}});
   stroke({{400, 50}, {400, 450}});
   stroke({{500, 50}, {500, 450}});
-  canvas().Refresh();
+  DayChanges changes(canvas().Day());
 
   auto& win = window();
   win.InjectMouseButton({120, 80}, toolkit::MouseButton::Primary, true);
@@ -67,7 +65,9 @@ TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   win.InjectMouseMove({500, 300});
   win.InjectMouseButton({500, 300}, toolkit::MouseButton::Primary, false);
   EXPECT_EQ(count(), 0u);
-  EXPECT_EQ(dirtyCalls, 4);
+  EXPECT_EQ(changes.Count(), 4);
+  EXPECT_EQ(changes.Steps(), 1) << "one sweep, one step";
+  EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
 }
 
 TEST_F(EraseToolTest, ReachIsTenScreenUnitsAtAnyScale) {
@@ -81,12 +81,36 @@ TEST_F(EraseToolTest, ReachIsTenScreenUnitsAtAnyScale) {
       {2, {300, 210.5f}, false}, {0.5f, {75, 60}, true}, {0.5f, {75, 60.5f}, false},
   };
   for (const auto& k : cases) {
-    canvas().Scale = k.scale;
+    canvas().SetView({{0, 0}, k.scale});
     canvas().Day().Clear();
     stroke({{100, 100}, {200, 100}});
     toolkit::Tap(window(), k.tap);
     EXPECT_EQ(count() == 0, k.erased) << k.scale << ": " << k.tap.X << "," << k.tap.Y;
   }
+}
+
+// A sweep across three strokes, with the day recorded as the day store records it: one undo
+// brings all three back at their old places, one redo takes them again, and the stroke the sweep
+// missed and the steps before it are left alone.
+TEST_F(EraseToolTest, OneUndoBringsBackAWholeSweep) {
+  model::Day& day = canvas().Day();
+  model::History history([] { return model::History::TimePoint{}; });
+  const auto listener = day.AddListener([&](const model::Change& change) { history.Record(day, change); });
+  for (float x : {100, 200, 300}) stroke({{x, 100}, {x, 250}, {x, 400}});
+  stroke({{100, 450}, {300, 450}});
+  const auto drawn = day.Items();
+  const size_t stepsBefore = history.UndoCount();
+
+  toolkit::Drag(window(), {50, 250}, {350, 250}, 6);
+  EXPECT_EQ(day.SegmentCount(), 1u) << "the sweep missed a stroke";
+  EXPECT_EQ(history.UndoCount(), stepsBefore + 1);
+
+  ASSERT_TRUE(history.Undo(day));
+  EXPECT_EQ(day.Items(), drawn);
+  EXPECT_EQ(history.UndoCount(), stepsBefore);
+  ASSERT_TRUE(history.Redo(day));
+  EXPECT_EQ(day.SegmentCount(), 1u);
+  day.RemoveListener(listener);
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ class SelectToolTest : public ::testing::Test {
   toolkit::Window& window() { return *w.window; }
 
   model::ItemKey addCard(Point worldPos, toolkit::Extent worldSize = {90, 60}) {
-    auto key = canvas().Day().AddCard({"card", "", {worldPos.X, worldPos.Y, worldSize.Width, worldSize.Height}, 0, {}});
-    canvas().Refresh();
-    return key;
+    return canvas().Day().AddCard({"card", "", {worldPos.X, worldPos.Y, worldSize.Width, worldSize.Height}, 0, {}});
   }
   Point worldPos(model::ItemKey card) {
     const auto& area = canvas().Day().FindCard(card)->Area;
@@ -50,23 +48,23 @@ TEST_F(SelectToolTest, MovesACardCellByCellRoundingDown) {
       {{{30, 0}}, 90},
       {{{3, 0}, {-4, 0}}, 30},
       {{{65, 0}}, 120},
+      {{{30, 0}, {30, 0}, {30, 0}}, 150},
   };
-  int marks = 0;
-  canvas().SetOnDirty([&] { ++marks; });
   for (const auto& k : cases) {
     auto card = addCard({60, 90});
-    const int before = marks;
+    canvas::testing::DayChanges changes(canvas().Day());
     drag({70, 100}, k.steps);
     EXPECT_EQ(worldPos(card), (Point{k.x, 90}));
     EXPECT_EQ(widget(card).Position(), (Point{k.x, 90})) << "the view placed the moved card";
-    EXPECT_EQ(marks - before, k.x != 60 ? 1 : 0) << "a card that landed elsewhere is a change to save";
+    EXPECT_EQ(changes.Steps(), k.x != 60 ? 1 : 0) << "a card that landed elsewhere is one change to save";
+    EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
     canvas().Day().RemoveCard(card);
   }
-  EXPECT_EQ(canvas().GetOffset(), (Point{0, 0})) << "moving a card panned";
+  EXPECT_EQ(canvas().View().Offset, (Point{0, 0})) << "moving a card panned";
 }
 
 TEST_F(SelectToolTest, MovesAreInWorldUnitsAtOtherScales) {
-  canvas().Scale = 2;
+  canvas().SetView({{0, 0}, 2});
   auto card = addCard({60, 90});
   drag({130, 190}, {{60, 0}});
   EXPECT_EQ(worldPos(card), (Point{90, 90}));
@@ -77,7 +75,7 @@ TEST_F(SelectToolTest, DragOnEmptySheetPansAndKeepsTheSelection) {
   drag({310, 310}, {{5, 0}});
   ASSERT_EQ(canvas().GetSelectedCard(), card);
   drag({100, 100}, {{10, -10}, {5, -10}});
-  EXPECT_EQ(canvas().GetOffset(), (Point{15, -20}));
+  EXPECT_EQ(canvas().View().Offset, (Point{15, -20}));
   EXPECT_EQ(canvas().GetSelectedCard(), card);
   EXPECT_TRUE(widget(card).IsSelected());
   EXPECT_EQ(widget(card).Position(), (Point{315, 280})) << "the view follows the pan";
@@ -99,7 +97,7 @@ TEST_F(SelectToolTest, PickUpIsMeasuredFromThePressPoint) {
   auto card = addCard({60, 90});
   drag({148, 100}, {{40, 0}});  // the first step already lies outside the card
   EXPECT_EQ(worldPos(card), (Point{90, 90}));
-  EXPECT_EQ(canvas().GetOffset(), (Point{0, 0}));
+  EXPECT_EQ(canvas().View().Offset, (Point{0, 0}));
 }
 
 TEST_F(SelectToolTest, TapOnEmptySheetClearsTheSelection) {
