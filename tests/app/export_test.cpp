@@ -38,7 +38,7 @@ class Export : public ::testing::Test {
     day.Scale = 1.5f;  // the saved zoom does not change the picture
     day.OffsetX = -200;
     day.Cards = {card("Second", 300, 60), card("[] milk\n[x] eggs\n- note", 30, 60),
-                 card("plain\n  - indented bullet\n[]", 30, 200)};
+                 card("plain\n  - indented bullet\n[] ", 30, 200)};
     for (int i = 0; i < 4; ++i)
       day.Strokes.push_back({.P1X = 400.f + 25 * i, .P1Y = 300, .P2X = 425.f + 25 * i, .P2Y = 300, .Width = 2.5f, .StrokeID = 1});
     ASSERT_TRUE(storage::SaveWorkspace(*dates::DateTime::ParseDay("2025-03-07"), day));
