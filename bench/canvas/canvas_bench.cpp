@@ -22,9 +22,9 @@ void BM_Layout(benchmark::State& state) {
   scene.window->Render();
   float dx = 7;
   for (auto _ : state) {
-    scene.canvas->Offset.X += dx;
+    const geometry::ViewTransform& view = scene.canvas->View();
+    scene.canvas->SetView({view.Offset + Point{dx, 0}, view.Scale});
     dx = -dx;
-    scene.canvas->Refresh();
     state.PauseTiming();
     scene.window->Render();
     state.ResumeTiming();
@@ -50,6 +50,7 @@ void BM_DrawStep(benchmark::State& state) {
   win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
   win.InjectMouseMove({110, 100});
   win.Render();
+  const size_t segments = scene.canvas->Day().SegmentCount();
   float x = 110, y = 100, dx = 3;
   for (auto _ : state) {
     if (x > 1800 || x < 100) {
@@ -60,7 +61,9 @@ void BM_DrawStep(benchmark::State& state) {
     win.InjectMouseMove({x, y});
     benchmark::DoNotOptimize(win.Render());
   }
+  const bool drew = scene.canvas->Day().SegmentCount() > segments;
   win.InjectMouseButton({x, y}, MouseButton::Primary, false);
+  if (!drew) state.SkipWithError("the steps drew nothing");
 }
 BENCHMARK(BM_DrawStep)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,19 @@
-// Moving to another busy day (save the day shown, load the other, first frame) and starting up on
-// today's busy file (new canvas, load, first frame), with real day files in a throw-away
-// configuration folder. The parts are counters: thread CPU ms, and wall ms for the save, whose
-// flush to disk is mostly waiting.
+// Moving to another busy day as the program does (keep the shown day's view, save it, open the
+// other in the day store, show it on the canvas, first frame), and starting up on today's busy file
+// (new canvas, open, first frame), with real day files in a throw-away configuration folder. A day
+// visited earlier comes from the store's memory; a cold switch first writes the changed day shown
+// and then reads the other day's file. The parts are counters: thread CPU ms, and wall ms for the
+// save, whose flush to disk is mostly waiting.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
+#include "days/day_store.h"
+#include "model/workspace_conversion.h"
 #include "scene.h"
+#include "storage/storage.h"
 #include "temp_config.h"
 
 namespace sorvel::canvas {
@@ -47,69 +53,129 @@ class Parts {
 
 const auto DayA = dates::DateTime::WithOffset(2025, 3, 7, 12, 0, 0, 0, 0);
 const auto DayB = DayA.AddDays(1);
+constexpr float StrokeWidth = 2.5f;
 
-// Writes the canvas's day as the file of `date`, through the canvas's own save.
-bool saveAs(SorvelCanvas& canvas, const dates::DateTime& date) {
-  canvas.SetCurrentDate(date);
-  return canvas.SaveCurrentWorkspace().has_value();
+days::DayStore::Settings storeSettings() {
+  return {.Clock = [] { return std::chrono::steady_clock::now(); }, .StrokeWidth = StrokeWidth};
 }
 
-void BM_DaySwitch(benchmark::State& state) {
+// Writes the busy day (its strokes from `seed`) as the file of `date`, through the program's own
+// conversion and save.
+bool writeDay(const dates::DateTime& date, int segments, unsigned seed) {
+  model::Day day;
+  bench::FillDay(day, segments, bench::WallCards, seed);
+  return storage::SaveWorkspace(date, model::ToWorkspaceState(day, {}, date.DayText(), StrokeWidth)).has_value();
+}
+
+// The switch the program makes from `shown` to `target`, timed in parts; false when it failed.
+bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Scene& scene,
+               const dates::DateTime& shown, const dates::DateTime& target) {
+  parts.Start();
+  store.SetView(shown, scene.canvas->View());
+  const bool saved = store.Save(shown, dates::DateTime::Now()).has_value();
+  parts.Stop(state, "save", true);
+  const bool opened = store.Open(target).has_value();
+  parts.Stop(state, "open");
+  if (!opened) return false;
+  scene.canvas->ShowDay(store.Content(target), store.View(target));
+  parts.Stop(state, "show");
+  benchmark::DoNotOptimize(scene.window->Render());
+  parts.Stop(state, "frame");
+  return saved && &scene.canvas->Day() == store.Content(target).get();
+}
+
+// Back and forth between two busy days the store already holds, as after visiting both: nothing
+// to write, nothing to read. Target: under 20 ms to the first frame at 100,000 segments.
+void BM_SwitchToVisitedDay(benchmark::State& state) {
   const int segments = int(state.range(0));
   bench::TempConfig config;
-  Scene scene(segments, bench::WallCards, false);
-  if (!saveAs(*scene.canvas, DayA)) return state.SkipWithError("could not write the first day");
-  scene.canvas->ClearCanvas();
-  bench::FillDay(scene.canvas->Day(), segments, bench::WallCards, 8);
-  if (!saveAs(*scene.canvas, DayB)) return state.SkipWithError("could not write the other day");
-  scene.window->SetContent(scene.canvas);
-  scene.window->Show();
-  if (!scene.canvas->LoadWorkspace(DayA)) return state.SkipWithError("could not load the first day");
+  if (!writeDay(DayA, segments, 7) || !writeDay(DayB, segments, 8)) return state.SkipWithError("could not write the days");
+  days::DayStore store(storeSettings());
+  if (!store.Open(DayB) || !store.Open(DayA)) return state.SkipWithError("could not open the days");
+  Scene scene;
+  scene.canvas->ShowDay(store.Content(DayA), store.View(DayA));
+  scene.Show();
   scene.window->Render();
 
   Parts parts;
   bool onA = true;
   for (auto _ : state) {
-    parts.Start();
-    const bool saved = scene.canvas->SaveCurrentWorkspace().has_value();
-    parts.Stop(state, "save", true);
-    const bool loaded = scene.canvas->LoadWorkspace(onA ? DayB : DayA).has_value();
-    parts.Stop(state, "load");
-    benchmark::DoNotOptimize(scene.window->Render());
-    parts.Stop(state, "frame");
-    onA = !onA;
-    if (!saved || !loaded || scene.canvas->Day().SegmentCount() != size_t(segments))
+    const auto& shown = onA ? DayA : DayB;
+    const auto& target = onA ? DayB : DayA;
+    if (!switchDay(state, parts, store, scene, shown, target) || scene.canvas->Day().SegmentCount() != size_t(segments))
       return state.SkipWithError("the switch failed");
+    onA = !onA;
+  }
+  if (store.IsDirty(DayA) || store.IsDirty(DayB)) state.SkipWithError("switching changed a day");
+  Parts::Average(state);
+}
+BENCHMARK(BM_SwitchToVisitedDay)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// From a changed busy day to one not visited yet: the shown day is written, the other read from
+// its file. Each iteration starts, untimed, from a fresh store that holds only the shown day, read
+// from its file and then changed (one card moved a cell). Target: under 150 ms to the first frame at
+// 100,000 segments.
+void BM_ColdSwitch(benchmark::State& state) {
+  const int segments = int(state.range(0));
+  bench::TempConfig config;
+  if (!writeDay(DayA, segments, 7) || !writeDay(DayB, segments, 8)) return state.SkipWithError("could not write the days");
+  Scene scene;
+  scene.Show();
+
+  Parts parts;
+  float shift = 30;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<days::DayStore>(storeSettings());
+    if (!store->Open(DayA)) return state.SkipWithError("could not open the shown day");
+    model::Day& shown = *store->Content(DayA);
+    const model::ItemKey card = shown.Items().begin()->first;
+    if (!shown.FindCard(card)) return state.SkipWithError("the day starts with no card");
+    geometry::Rect area = shown.FindCard(card)->Area;
+    area.X += shift;
+    shift = -shift;
+    shown.MoveCard(card, area);
+    scene.canvas->ShowDay(store->Content(DayA), store->View(DayA));
+    scene.window->Render();
+    state.ResumeTiming();
+
+    const bool switched = switchDay(state, parts, *store, scene, DayA, DayB);
+
+    state.PauseTiming();
+    if (!switched || store->IsDirty(DayA) || scene.canvas->Day().SegmentCount() != size_t(segments))
+      return state.SkipWithError("the switch failed");
+    store.reset();
+    state.ResumeTiming();
   }
   Parts::Average(state);
 }
-BENCHMARK(BM_DaySwitch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdSwitch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   const int segments = int(state.range(0));
   bench::TempConfig config;
   const auto today = dates::DateTime::Now();
-  {
-    Scene prepared(segments, bench::WallCards, false);
-    if (!saveAs(*prepared.canvas, today)) return state.SkipWithError("could not write today");
-  }
+  if (!writeDay(today, segments, 7)) return state.SkipWithError("could not write today");
   Parts parts;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<Scene>(0, 0, false);
+    auto scene = std::make_unique<Scene>();
     state.ResumeTiming();
     parts.Start();
+    auto store = std::make_unique<days::DayStore>(storeSettings());
     auto canvas = NewSorvelCanvas();
-    const bool loaded = canvas->LoadWorkspace(today).has_value();
-    parts.Stop(state, "load");
+    const bool opened = store->Open(today).has_value();
+    parts.Stop(state, "open");
+    if (opened) canvas->ShowDay(store->Content(today), store->View(today));
     scene->window->SetContent(canvas);
     scene->window->Show();
     benchmark::DoNotOptimize(scene->window->Render());
     parts.Stop(state, "frame");
     state.PauseTiming();
-    if (!loaded || canvas->Day().SegmentCount() != size_t(segments)) return state.SkipWithError("the load failed");
+    if (!opened || canvas->Day().SegmentCount() != size_t(segments)) return state.SkipWithError("the open failed");
     canvas.reset();
     scene.reset();
+    store.reset();
     state.ResumeTiming();
   }
   Parts::Average(state);

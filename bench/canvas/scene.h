@@ -45,15 +45,14 @@ struct Scene {
   // window, at scale 1.
   void ShowMiddleOf(Extent area) {
     const toolkit::Extent size = window->Size();
-    canvas->Offset = {(size.Width - area.Width) / 2, (size.Height - area.Height) / 2};
+    canvas->SetView({{(size.Width - area.Width) / 2, (size.Height - area.Height) / 2}, 1});
     Show();
   }
 
   // The world area the window shows.
   Rect Shown() const {
     const toolkit::Extent size = window->Size();
-    return {-canvas->Offset.X / canvas->Scale, -canvas->Offset.Y / canvas->Scale, size.Width / canvas->Scale,
-            size.Height / canvas->Scale};
+    return canvas->View().AreaToWorld({0, 0, size.Width, size.Height});
   }
 
   toolkit::App app;
@@ -64,11 +63,11 @@ struct Scene {
 // Times right-button drag steps of 7 units through the window's input dispatch, each followed by
 // its frame, sweeping back and forth across a 1920-unit window. The first step, untimed, must pan.
 inline void TimePanSteps(benchmark::State& state, toolkit::Window& win, const canvas::SorvelCanvas& canvas) {
-  const Point before = canvas.Offset;
+  const Point before = canvas.View().Offset;
   win.InjectMouseButton({900, 500}, toolkit::MouseButton::Secondary, true);
   win.InjectMouseMove({910, 500});
   win.Render();
-  if (canvas.Offset == before) return state.SkipWithError("the drag did not pan");
+  if (canvas.View().Offset == before) return state.SkipWithError("the drag did not pan");
   float x = 910, dx = 7;
   for (auto _ : state) {
     if (x > 1800 || x < 100) dx = -dx;

@@ -27,7 +27,6 @@ struct RecordedScene {
   bool replay(bool redo, bool frame) {
     model::Day& day = scene.canvas->Day();
     if (!(redo ? history.Redo(day) : history.Undo(day))) return false;
-    scene.canvas->Refresh();
     if (frame) benchmark::DoNotOptimize(scene.window->Render());
     return true;
   }

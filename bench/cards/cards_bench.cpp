@@ -50,7 +50,6 @@ struct CardWall : Scene {
       card->StopBlink();
       cards.push_back(card);
     }
-    canvas->Refresh();
     window->Render();
   }
   std::vector<std::shared_ptr<cards::SorvWidget>> cards;

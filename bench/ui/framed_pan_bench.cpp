@@ -25,7 +25,7 @@ void BM_FramedPanStep(benchmark::State& state) {
   bench::Scene scene;
   bench::FillSpreadDay(scene.canvas->Day(), segments, int(int64_t(bench::WallCards) * segments / 100'000), area);
   const toolkit::Extent size = scene.window->Size();
-  scene.canvas->Offset = {(size.Width - area.Width) / 2, (size.Height - area.Height) / 2};
+  scene.canvas->SetView({{(size.Width - area.Width) / 2, (size.Height - area.Height) / 2}, 1});
   auto frame = ui::NewMetaballBorder(app::BorderColor);
   scene.window->SetContent(std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
