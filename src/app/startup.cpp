@@ -36,8 +36,7 @@ std::shared_ptr<Days> setupDays(const dates::DateTime& today) {
 }
 
 std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, const std::shared_ptr<Days>& days) {
-  auto frame = ui::NewMetaballBorder(BorderColor);
-  frame->SetCurrentDate(today);
+  auto frame = ui::NewMetaballBorder(BorderColor, today);
   std::weak_ptr<ui::MetaballBorder> weakFrame = frame;
   days->SetOnDayShown([weakFrame](const dates::DateTime& shown) {
     if (auto f = weakFrame.lock()) f->SetCurrentDate(shown);

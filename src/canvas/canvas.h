@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "canvas/stroke_paint.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
 #include "toolkit/input.h"
@@ -60,7 +61,7 @@ class SorvelCanvas : public toolkit::Widget,
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;
   // Width of a regular stroke line, world units.
-  float StrokeWidth = 2.5f;
+  float StrokeWidth = StrokeLineWidth;
   Color StrokeColor;
 
   // tools::Canvas

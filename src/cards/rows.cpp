@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/card_measures.h"
 #include "theme/palette.h"
 #include "toolkit/shapes.h"
 
@@ -48,25 +49,24 @@ class customCheckRenderer : public toolkit::WidgetView {
         label(newColoredLabel(check.Label, theme::InkWhite)),
         objs{ring, dot, label} {
     ring->SetStrokeColor(theme::InkWhite);
-    ring->SetStrokeWidth(2);
+    ring->SetStrokeWidth(CheckRingWidth);
     if (!check.Checked) dot->Hide();
   }
 
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return objs; }
 
   void Layout(toolkit::Extent size) override {
-    // Ring and dot share the centre (8, 12).
-    ring->Resize({16, 16});
-    ring->Move({0, 4});
-    dot->Resize({10, 10});
-    dot->Move({3, 7});
-    label->Resize({std::max(size.Width - 24, 10.0f), label->MinSize().Height});
-    label->Move({24, 0});
+    ring->Resize({CheckRing.Width, CheckRing.Height});
+    ring->Move({CheckRing.X, CheckRing.Y});
+    dot->Resize({CheckDot.Width, CheckDot.Height});
+    dot->Move({CheckDot.X, CheckDot.Y});
+    label->Resize({std::max(size.Width - CheckLabelX, 10.0f), label->MinSize().Height});
+    label->Move({CheckLabelX, 0});
   }
 
   toolkit::Extent MinSize() const override {
     toolkit::Extent m = label->MinSize();
-    return {m.Width + 24, m.Height};
+    return {m.Width + CheckLabelX, m.Height};
   }
 
   void Refresh() override {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/card_measures.h"
 #include "cards/layouts.h"
 #include "cards/rows.h"
 #include "model/card_text.h"
@@ -61,13 +62,13 @@ class SorvView : public toolkit::WidgetView {
 
 SorvWidget::SorvWidget(toolkit::Color background) {
   bg = std::make_shared<toolkit::RectShape>(background);
-  bg->SetCornerRadius(10);
+  bg->SetCornerRadius(CardCornerRadius);
   bg->SetStrokeColor(toolkit::Transparent);
   bg->SetStrokeWidth(0);
-  contentVBox = std::make_shared<toolkit::ObjectGroup>(std::make_shared<compactVBoxLayout>(2));
+  contentVBox = std::make_shared<toolkit::ObjectGroup>(std::make_shared<compactVBoxLayout>(RowSpacing));
   auto scroll = std::make_shared<toolkit::VScroll>(contentVBox);
   auto padded = std::make_shared<toolkit::ObjectGroup>(
-      std::make_shared<paddedLayout>(16), std::vector<std::shared_ptr<toolkit::SceneObject>>{scroll});
+      std::make_shared<paddedLayout>(CardPadding), std::vector<std::shared_ptr<toolkit::SceneObject>>{scroll});
   container = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{bg, padded});
 }

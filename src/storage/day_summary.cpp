@@ -20,7 +20,8 @@ DayFileStamp stampOf(const struct stat& st) {
 }  // namespace
 
 std::expected<std::vector<std::optional<DayFileStamp>>, Error> StampDayFiles(std::span<const dates::DateTime> days) {
-  auto folder = GetStoragePath();
+  // A missing folder holds no files; looking must not make it.
+  auto folder = FindStoragePath();
   if (!folder) return std::unexpected(folder.error());
   std::vector<std::optional<DayFileStamp>> stamps;
   stamps.reserve(days.size());
