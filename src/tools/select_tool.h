@@ -18,6 +18,10 @@ class SelectTool : public Tool {
   bool IsMovingCard() const { return movingCard.has_value(); }
 
  private:
+  enum class Gesture { None, MovingCard, Panning, Spent };
+  void endMove(Canvas& c);
+
+  Gesture gesture = Gesture::None;
   std::optional<model::ItemKey> movingCard;
   // Where the moved card would be without snapping, world units.
   Point rawPos;

@@ -63,6 +63,25 @@ TEST_F(SelectToolTest, MovesACardCellByCellRoundingDown) {
   EXPECT_EQ(canvas().View().Offset, (Point{0, 0})) << "moving a card panned";
 }
 
+TEST_F(SelectToolTest, ADragKeepsToWhatItsPressLandedOn) {
+  // A pan passing over a card leaves the card where it is.
+  const auto passedOver = addCard({150, 90});
+  drag({100, 100}, {{30, 0}, {30, 0}, {30, 0}});
+  EXPECT_EQ(worldPos(passedOver), (Point{150, 90}));
+  EXPECT_EQ(canvas().View().Offset, (Point{90, 0}));
+
+  // A card that goes while it is dragged (an undo) ends its step; the rest of the drag does nothing.
+  canvas().SetView({});
+  const auto card = addCard({60, 300});
+  window().InjectMouseButton({70, 310}, MouseButton::Primary, true);
+  window().InjectMouseMove({100, 310});
+  canvas().Day().RemoveCard(card);
+  window().InjectMouseMove({140, 310});
+  window().InjectMouseButton({140, 310}, MouseButton::Primary, false);
+  EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
+  EXPECT_EQ(canvas().View().Offset, (Point{0, 0}));
+}
+
 TEST_F(SelectToolTest, MovesAreInWorldUnitsAtOtherScales) {
   canvas().SetView({{0, 0}, 2});
   auto card = addCard({60, 90});
