@@ -1,10 +1,12 @@
 #include "canvas/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/grid.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
+#include "toolkit/window.h"
 
 namespace sorvel::canvas {
 
@@ -13,31 +15,87 @@ float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize)
 
 SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
-  Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
-  content = std::make_shared<toolkit::ObjectGroup>();
-  // Pans shift the cached layer instead of drawing every line again; the grid makes it opaque.
-  content->SetCached(true);
-  content->SetOpaque(true);
-  ghostRect = std::make_shared<toolkit::RectShape>(theme::GridBg);
-  ghostRect->SetStrokeColor(theme::GridLine);
-  ghostRect->SetStrokeWidth(2);
-  ghostRect->Hide();
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>(), {});
 }
 
-SorvelCanvas::~SorvelCanvas() { day->RemoveListener(dayListener); }
+SorvelCanvas::~SorvelCanvas() {
+  day->RemoveListener(dayListener);
+  for (keptScene& scene : keptScenes) dropScene(scene);
+}
+
+void SorvelCanvas::newScene() {
+  Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
+  if (!gridShown) Grid->Hide();
+  content = std::make_shared<toolkit::ObjectGroup>();
+  // Pans shift the cached layer instead of drawing every line again; the grid makes it opaque.
+  content->SetCached(true);
+  content->SetOpaque(gridShown);
+  ghostRect = std::make_shared<toolkit::RectShape>(theme::GridBg);
+  ghostRect->SetStrokeColor(theme::GridLine);
+  ghostRect->SetStrokeWidth(2);
+  ghostRect->Hide();
+  rebuildScene();
+}
 
 void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown, const geometry::ViewTransform& transform) {
   if (toolDragging) ActiveTool->OnDragEnd(*this);
   toolDragging = false;
   isPanning = false;
-  if (day) day->RemoveListener(dayListener);
+  if (day) putSceneAway();
   day = std::move(shown);
+  if (!takeSceneBack()) newScene();
   dayListener = day->AddListener([this](const model::Change& change) { onDayChanged(change); });
   view = transform;
-  rebuildScene();
   Refresh();
+}
+
+void SorvelCanvas::putSceneAway() {
+  SetSelectedCard(std::nullopt);
+  toolkit::Window* window = GetWindow();
+  const auto focused = window ? window->Focused() : nullptr;
+  for (auto& [key, cardView] : cardViews) {
+    if (focused && focused == cardView.Widget) window->Unfocus();
+    // A bounce still running would move a card of whatever day is shown next.
+    cardView.Animation.reset();
+    cardView.DisplayArea.reset();
+  }
+  displayedCards.clear();
+  day->RemoveListener(dayListener);
+  auto changed = std::make_shared<bool>(false);
+  const auto listener = day->AddListener([changed](const model::Change&) { *changed = true; });
+  keptScenes.push_front({std::move(day), changed, listener, std::move(Grid), std::move(ghostRect), std::move(content),
+                         std::move(cardViews), std::move(shownCards), std::move(strokes)});
+  cardViews.clear();
+  shownCards.clear();
+  while (keptScenes.size() > KeptSceneCount) {
+    dropScene(keptScenes.back());
+    keptScenes.pop_back();
+  }
+}
+
+bool SorvelCanvas::takeSceneBack() {
+  auto it = std::ranges::find(keptScenes, day, &keptScene::Day);
+  if (it == keptScenes.end()) return false;
+  const bool unchanged = !*it->Changed;
+  it->Day->RemoveListener(it->Listener);
+  if (unchanged) {
+    Grid = std::move(it->Grid);
+    ghostRect = std::move(it->Ghost);
+    content = std::move(it->Content);
+    cardViews = std::move(it->CardViews);
+    shownCards = std::move(it->ShownCards);
+    strokes = std::move(it->Strokes);
+  } else {
+    dropScene(*it);
+  }
+  keptScenes.erase(it);
+  return unchanged;
+}
+
+void SorvelCanvas::dropScene(keptScene& scene) {
+  scene.Day->RemoveListener(scene.Listener);
+  for (auto& [key, cardView] : scene.CardViews) cardView.Widget->StopBlink();
 }
 
 void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
@@ -81,9 +139,13 @@ std::shared_ptr<cards::SorvWidget> SorvelCanvas::CardWidget(model::ItemKey card)
 }
 
 void SorvelCanvas::ShowGrid(bool shown) {
+  gridShown = shown;
   if (shown) Grid->Show();
   else Grid->Hide();
   content->SetOpaque(shown);
+  // Kept scenes were drawn the other way.
+  for (keptScene& scene : keptScenes) dropScene(scene);
+  keptScenes.clear();
 }
 
 void SorvelCanvas::Refresh() { Widget::Refresh(); }

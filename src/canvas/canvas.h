@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,8 +87,10 @@ class SorvelCanvas : public toolkit::Widget,
   // Lays the whole content out again from the model and redraws what changed.
   void Refresh() override;
 
-  // Shows `day` through `transform` from now on, in place of the day shown before; the selection
-  // and any unfinished gesture are dropped with the old day.
+  // Shows `day` through `transform` from now on, in place of the day shown before; the selection,
+  // the keyboard focus and any unfinished gesture are dropped with the old day. The scenes of the
+  // last few days shown are kept while their days do not change, so going back to one draws it
+  // from its cached layer.
   void ShowDay(std::shared_ptr<model::Day> day, const geometry::ViewTransform& transform);
   // The widget that shows the card, or null.
   std::shared_ptr<cards::SorvWidget> CardWidget(model::ItemKey card) const;
@@ -127,6 +130,12 @@ class SorvelCanvas : public toolkit::Widget,
   void forgetCard(model::ItemKey key);
   // Builds the scene afresh for the day's whole content.
   void rebuildScene();
+  // A new, empty scene: its own grid, ghost rectangle and cached layer.
+  void newScene();
+  // Keeps the shown scene aside, or takes the kept scene of the day to be shown back; false when
+  // there is none, or its day changed while it was aside.
+  void putSceneAway();
+  bool takeSceneBack();
   // The strokes changed inside `world`.
   void strokesChanged(const geometry::Rect& world);
 
@@ -147,6 +156,25 @@ class SorvelCanvas : public toolkit::Widget,
   std::shared_ptr<strokeRun> strokes;
   std::shared_ptr<toolkit::RectShape> ghostRect;
   std::optional<model::ItemKey> selectedCard;
+  bool gridShown = true;
+
+  // The scene of a day shown a moment ago, put aside whole.
+  struct keptScene {
+    std::shared_ptr<model::Day> Day;
+    // Set by a listener of the day while the scene is aside: a changed day is drawn anew.
+    std::shared_ptr<bool> Changed;
+    model::Day::ListenerID Listener = 0;
+    std::shared_ptr<GridPattern> Grid;
+    std::shared_ptr<toolkit::RectShape> Ghost;
+    std::shared_ptr<toolkit::ObjectGroup> Content;
+    std::map<model::ItemKey, CardView> CardViews;
+    std::vector<model::ItemKey> ShownCards;
+    std::shared_ptr<strokeRun> Strokes;
+  };
+  // Most recent first; each holds a window-sized layer, so only a few are kept.
+  std::list<keptScene> keptScenes;
+  static constexpr size_t KeptSceneCount = 2;
+  void dropScene(keptScene& scene);
   bool isPanning = false;
   // Pointer position at the previous pan step, screen units.
   Point panStart;

@@ -83,8 +83,11 @@ void Visit(Walk& w, SceneObject& n, Point parentAbs, bool visible, const Rect& c
   bool cachedGroup = group && group->Cached();
   if (cachedGroup) {
     // Children of a cached group report their own looks; a move of the group redraws it whole.
+    // Leaving and joining change nothing in its pixels: a group shown again draws from its layer.
     if (w.kind == Change::Appearance) return;
-    if (LayerCache* layer = group->Layer()) layer->valid = false;
+    if (w.kind != Change::Attach && w.kind != Change::Detach) {
+      if (LayerCache* layer = group->Layer()) layer->valid = false;
+    }
   }
   if (children.empty()) return;
   Point abs = parentAbs + n.Position();
@@ -150,6 +153,18 @@ void RecordMove(LayerCache& layer, SceneObject& object, Point moved, const Walk&
   layer.moves.push_back({object.weak_from_this(), moved, w.oldUnion, w.newUnion});
 }
 
+// A change out of every window reaches no layer's damage: the cached groups around it draw anew.
+// A cached group's own Appearance is its children's business, as in a window.
+void InvalidateCachedLayers(SceneObject& object, Change kind) {
+  const ObjectGroup* self = object.AsGroup();
+  SceneObject* from = kind == Change::Appearance && self && self->Cached() ? object.Parent() : &object;
+  for (SceneObject* n = from; n; n = n->Parent()) {
+    ObjectGroup* group = n->AsGroup();
+    LayerCache* layer = group && group->Cached() ? group->Layer() : nullptr;
+    if (layer) layer->valid = false;
+  }
+}
+
 void ForgetAreas(SceneObject& n) {
   n.Tracking().lastPainted = {};
   for (const auto& child : n.Children()) {
@@ -166,6 +181,7 @@ void ReportChange(SceneObject& object, Change kind, Point moved) {
   if (!at.window) {
     // Outside any window nothing is on screen; forget the areas so a later window starts clean.
     if (kind == Change::Detach) ForgetAreas(object);
+    else if (kind != Change::Attach) InvalidateCachedLayers(object, kind);
     return;
   }
   // Under a hidden ancestor nothing shows, and the areas were forgotten when it was hidden.

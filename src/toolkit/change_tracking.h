@@ -17,6 +17,8 @@ enum class Change {
   Geometry,    // the subtree's window positions or visibility changed
   Moved,       // Geometry caused by a move; a cached parent records it to shift its layer
   Detach,      // the subtree leaves the window
+  Attach,      // the subtree joins a parent: Geometry, but a cached group in it keeps the layer it drew
+               // before (the layer checks its own place and size), unless it changed while away
 };
 
 // Reports a change of `object` to the window that shows it; `moved` is the move's offset. Outside

@@ -38,7 +38,7 @@ void ObjectGroup::Insert(size_t index, std::shared_ptr<SceneObject> object) {
   childAreas_.Insert(index, Unbounded);
   Link(o, this);
   Reindex(index);
-  ReportChange(o, Change::Geometry);
+  ReportChange(o, Change::Attach);
 }
 
 void ObjectGroup::Remove(const SceneObject& object) {

@@ -63,7 +63,7 @@ void Widget::TakeObjects() const {
   objects_ = std::move(next);
   for (SceneObject* o : added) {
     Link(*o, self);
-    ReportChange(*o, Change::Geometry);
+    ReportChange(*o, Change::Attach);
   }
 }
 

@@ -318,6 +318,40 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
   }
 }
 
+// A day shown a moment ago comes back from its kept scene exactly as it looked, and drawn anew
+// when it changed while it was away; the focus never stays with a card of a day left.
+TEST(CanvasViewTest, ADayShownAgainLooksAsBeforeAndShowsChangesMadeMeanwhile) {
+  for (const float deviceScale : {1.f, 2.f}) {
+    SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
+    CanvasWindow w(deviceScale);
+    auto& c = *w.canvas;
+    auto monday = std::make_shared<model::Day>(), tuesday = std::make_shared<model::Day>();
+    const ViewTransform view{{10, -5}, 1};
+    c.ShowDay(monday, view);
+    const auto card = monday->AddCard({"card_1", "[] milk", {30, 30, 150, 90}, 0, {}});
+    c.AddStroke({0, 60}, {300, 60}, 0);
+    w.window->Focus(c.CardWidget(card));
+    w.window->Unfocus();
+    const toolkit::Image mondayLooks = w.window->Render();
+    w.window->Focus(c.CardWidget(card));
+
+    c.ShowDay(tuesday, {});
+    EXPECT_EQ(w.window->Focused(), nullptr) << "typing would go to a card of the day left";
+    tuesday->AddCard({"card_1", "elsewhere", {300, 200, 90, 60}, 0, {}});
+    const toolkit::Image tuesdayLooks = w.window->Render();
+    c.ShowDay(monday, view);
+    EXPECT_EQ(Differing(w.window->Render(), mondayLooks), 0);
+    c.ShowDay(tuesday, {});
+    EXPECT_EQ(Differing(w.window->Render(), tuesdayLooks), 0);
+
+    monday->RemoveCard(card);
+    c.ShowDay(monday, view);
+    const toolkit::Image changed = w.window->Render();
+    c.ShowDay(Reloaded(*monday), view);
+    EXPECT_EQ(Differing(w.window->Render(), changed), 0) << "a change made while the day was away is missing";
+  }
+}
+
 TEST(CanvasViewTest, CardsOffScreenAreHiddenAndShowWhenPannedIntoView) {
   CanvasWindow w;
   auto& c = *w.canvas;

@@ -280,6 +280,35 @@ TEST_P(DamageTest, ASmallChangeRepaintsASmallArea) {
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndOpacity, DamageTest, ::testing::Combine(::testing::Values(1.f, 2.f), ::testing::Bool()));
 
+// A cached group taken out of the scene and put back draws from its layer; one whose children
+// changed while it was out draws them anew.
+TEST(RenderTest, ACachedGroupPutBackDrawsFromItsLayerUnlessItChangedMeanwhile) {
+  App app{"test.reattach", std::make_unique<HeadlessDriver>()};
+  int paints = 0;
+  auto line = std::make_shared<CountedLine>(kBlue, 4, paints);
+  line->SetPoints({10, 10}, {90, 60});
+  auto layer = std::make_shared<ObjectGroup>(nullptr, Objs{line});
+  layer->SetCached(true);
+  layer->Resize({100, 100});
+  auto root = std::make_shared<ObjectGroup>(nullptr, Objs{layer});
+  auto window = NewScene(app, {100, 100}, root);
+  const Image first = window->Render();
+  ASSERT_EQ(paints, 1);
+
+  root->Remove(*layer);
+  window->Render();
+  root->Add(layer);
+  EXPECT_EQ(Mismatch(window->Render(), first), "");
+  EXPECT_EQ(paints, 1) << "the layer was drawn again";
+
+  root->Remove(*layer);
+  line->SetPoints({10, 60}, {90, 10});
+  root->Add(layer);
+  const Image changed = window->Render();
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(Mismatch(changed, window->Capture()), "");
+}
+
 TEST(RenderTest, ObjectsOutsideTheWindowAreNeverDrawn) {
   App app{"test.cull", std::make_unique<HeadlessDriver>()};
   int paints = 0;
