@@ -1,0 +1,77 @@
+// The folder watch hears day files written, renamed into place and removed by other programs, and
+// nothing else.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "days/folder_watch.h"
+
+namespace sorvel::days {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class FolderWatchTest : public ::testing::Test {
+ protected:
+  FolderWatchTest() {
+    char pattern[] = "/tmp/sorvel-watch-XXXXXX";
+    folder = ::mkdtemp(pattern);
+  }
+  ~FolderWatchTest() override {
+    watch.reset();
+    fs::remove_all(folder);
+  }
+  void start() {
+    auto started = FolderWatch::Start(folder, [this](const dates::DateTime& day) {
+      std::lock_guard lock(mutex);
+      heard.insert(day.DayText());
+      changed.notify_all();
+    });
+    ASSERT_TRUE(started) << started.error().Message;
+    watch = std::move(*started);
+  }
+  // Waits until `day` was heard, or gives up after a while.
+  bool hears(const std::string& day) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 5s, [&] { return heard.contains(day); });
+  }
+  void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  fs::path folder;
+  std::unique_ptr<FolderWatch> watch;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::set<std::string> heard;
+};
+
+TEST_F(FolderWatchTest, HearsDayFilesChangedInEveryWayAndNothingElse) {
+  write(folder / "2025-03-09.sorvel", "{}");
+  start();
+  write(folder / "2025-03-07.sorvel.tmp-1-ab", "{}");
+  write(folder / "notes.txt", "x");
+  write(folder / "2025-03-07.sorvel.conflict-20250307T100000", "{}");
+  fs::rename(folder / "2025-03-07.sorvel.tmp-1-ab", folder / "2025-03-07.sorvel");  // as a save does
+  EXPECT_TRUE(hears("2025-03-07"));
+  write(folder / "2025-03-08.sorvel", "{}");  // as an editor does
+  EXPECT_TRUE(hears("2025-03-08"));
+  fs::remove(folder / "2025-03-09.sorvel");  // as a sync tool may
+  EXPECT_TRUE(hears("2025-03-09"));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(heard, (std::set<std::string>{"2025-03-07", "2025-03-08", "2025-03-09"}));
+}
+
+TEST_F(FolderWatchTest, AMissingFolderIsAClearError) {
+  auto started = FolderWatch::Start((folder / "gone").string(), [](const dates::DateTime&) {});
+  ASSERT_FALSE(started);
+  EXPECT_TRUE(started.error().Message.starts_with("failed to watch the storage folder: ")) << started.error().Message;
+}
+
+}  // namespace
+}  // namespace sorvel::days
