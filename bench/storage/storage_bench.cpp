@@ -1,12 +1,13 @@
 // Saving and loading a busy day: 1,000 cards and 100,000 stroke segments. Reports milliseconds per
 // operation and MB/s of file bytes, in memory (document only) and through the file system (the
-// atomic save with its flush to disk, and the whole load).
+// atomic save with its flush to disk, and the whole load), and the version step a save adds.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
 #include "storage/storage.h"
+#include "storage/versions.h"
 #include "storage/workspace_json.h"
 #include "temp_config.h"
 
@@ -139,6 +140,27 @@ void BM_LoadWorkspace(benchmark::State& state) {
   report(state, document().size());
 }
 BENCHMARK(BM_LoadWorkspace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step a save adds before it replaces the busy day's file: looking at the day's versions, and
+// every 10 minutes keeping one (a link) and pruning. Arg 0: a version is not due; 1: one is kept
+// every time, the clock moving 11 minutes a save.
+void BM_VersionStep(benchmark::State& state) {
+  TempConfig config;
+  const auto folder = storage::GetStoragePath();
+  if (auto saved = storage::SaveWorkspace(kDay, day(), kDay); !saved || !folder) {
+    state.SkipWithError("cannot save the day");
+    return;
+  }
+  const std::string file = *folder + "/" + kDay.DayText() + ".sorvel";
+  const bool due = state.range(0) == 1;
+  dates::DateTime now = kDay;
+  storage::KeepVersion(*folder, file, kDay, now, storage::KeepWhen::Always);
+  for (auto _ : state) {
+    if (due) now = dates::DateTime::FromUnix(now.UnixSeconds() + 11 * 60);
+    benchmark::DoNotOptimize(storage::KeepVersion(*folder, file, kDay, now, storage::KeepWhen::Due));
+  }
+}
+BENCHMARK(BM_VersionStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

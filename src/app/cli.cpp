@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -15,13 +16,17 @@
 
 #include "app/export.h"
 #include "dates/date_time.h"
+#include "storage/storage.h"
+#include "storage/versions.h"
 
 namespace sorvel::app {
 namespace {
 
 constexpr std::string_view Usage =
     "Usage: sorvel [--help | --version]\n"
-    "       sorvel export DAY OUTPUT [--scale N] [--no-grid]\n";
+    "       sorvel export DAY OUTPUT [--scale N] [--no-grid]\n"
+    "       sorvel versions DAY\n"
+    "       sorvel restore DAY TIME\n";
 
 constexpr std::string_view Help =
     "Sorvel, a desktop day planner: one grid sheet of note cards and freehand strokes for every day.\n"
@@ -32,6 +37,11 @@ constexpr std::string_view Help =
     "                       .png  a picture of the day's cards and strokes\n"
     "                       .pdf  the same picture as vector graphics with real text\n"
     "                       .md   the cards' text as Markdown, top to bottom\n"
+    "  versions DAY       list the earlier versions kept of a day, newest first:\n"
+    "                     the time it was replaced, its cards, strokes and size\n"
+    "  restore DAY TIME   put back the version of that TIME (as versions lists it);\n"
+    "                     the day as it is now is kept as a version first, and a\n"
+    "                     running Sorvel shows the restored day\n"
     "                     DAY is YYYY-MM-DD, today or yesterday\n"
     "\n"
     "Options:\n"
@@ -41,7 +51,9 @@ constexpr std::string_view Help =
     "  --version          output version information and exit\n"
     "\n"
     "Days are kept one file each, YYYY-MM-DD.sorvel, in $XDG_CONFIG_HOME/Sorvel (else ~/.config/Sorvel).\n"
-    "Exit status: 0 on success, 1 when an export fails, 2 for a wrong command line.\n";
+    "Earlier versions are kept in .versions in that folder: every one of the last 24 hours (at most one\n"
+    "every 10 minutes), then one an hour for a week and one a day for 60 days.\n"
+    "Exit status: 0 on success, 1 when a command fails, 2 for a wrong command line.\n";
 
 constexpr float MinScale = 0.25f, MaxScale = 8;
 
@@ -52,7 +64,14 @@ struct Export {
   std::string Output;
   PictureOptions Options;
 };
-using Command = std::variant<ShowHelp, ShowVersion, Export>;
+struct ListVersions {
+  dates::DateTime Day;
+};
+struct Restore {
+  dates::DateTime Day;
+  std::string Time;
+};
+using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore>;
 
 std::expected<dates::DateTime, std::string> parseDay(std::string_view text) {
   if (text == "today") return dates::DateTime::Now();
@@ -108,16 +127,66 @@ std::expected<Command, std::string> parseExport(std::span<const std::string_view
   return Export{*day, std::string(operands[1]), options};
 }
 
+// "versions DAY" and "restore DAY TIME": operands only.
+std::expected<Command, std::string> parseVersionCommand(std::string_view command,
+                                                        std::span<const std::string_view> args) {
+  const bool restore = command == "restore";
+  const size_t wanted = restore ? 2 : 1;
+  for (const std::string_view arg : args) {
+    if (arg == "--help") return ShowHelp{};
+    if (arg.starts_with("--")) return std::unexpected(fmt::format("unrecognized option '{}'", arg));
+  }
+  if (args.size() < wanted) return std::unexpected(restore ? "restore needs a DAY and a TIME" : "versions needs a DAY");
+  if (args.size() > wanted) return std::unexpected(fmt::format("unexpected argument '{}'", args[wanted]));
+  auto day = parseDay(args[0]);
+  if (!day) return std::unexpected(day.error());
+  if (restore) return Restore{*day, std::string(args[1])};
+  return ListVersions{*day};
+}
+
 std::expected<Command, std::string> parse(std::span<const std::string_view> args) {
   const std::string_view first = args.front();
   if (first == "--help") return ShowHelp{};
   if (first == "--version") return ShowVersion{};
   if (first == "export") return parseExport(args.subspan(1));
+  if (first == "versions" || first == "restore") return parseVersionCommand(first, args.subspan(1));
   if (first.starts_with("-")) return std::unexpected(fmt::format("unrecognized option '{}'", first));
   return std::unexpected(fmt::format("unknown command '{}'", first));
 }
 
+// Distinct strokes, as drawn; the file keeps their segments.
+size_t countStrokes(const std::vector<storage::StrokeData>& segments) {
+  std::unordered_set<int64_t> ids;
+  for (const storage::StrokeData& segment : segments) ids.insert(segment.StrokeID);
+  return ids.size();
+}
+
+int listVersions(const ListVersions& job) {
+  auto versions = storage::ListVersions(job.Day);
+  if (!versions) {
+    fmt::print(stderr, "sorvel: cannot list versions of {}: {}\n", job.Day.DayText(), versions.error().Message);
+    return 1;
+  }
+  for (const storage::DayVersion& version : *versions) {
+    auto state = storage::ReadWorkspaceFile(version.Path);
+    const std::string contents = state ? fmt::format("{} cards  {} strokes", state->Cards.size(), countStrokes(state->Strokes))
+                                       : std::string("unreadable");
+    fmt::print("{}  {}  {} bytes\n", version.Name, contents, version.Size);
+  }
+  return 0;
+}
+
+int restore(const Restore& job) {
+  if (auto done = storage::RestoreVersion(job.Day, job.Time, dates::DateTime::Now()); !done) {
+    fmt::print(stderr, "sorvel: cannot restore {}: {}\n", job.Day.DayText(), done.error().Message);
+    return 1;
+  }
+  return 0;
+}
+
 int run(const Command& command) {
+  if (const auto* job = std::get_if<ListVersions>(&command)) return listVersions(*job);
+  if (const auto* job = std::get_if<Restore>(&command)) return restore(*job);
   if (std::holds_alternative<ShowHelp>(command)) {
     fmt::print("{}\n{}", Usage, Help);
     return 0;

@@ -1,5 +1,6 @@
-// The command line: --help, --version and the export command. Usage errors exit with 2 after a
-// one-line message and the usage on standard error; a failed export exits with 1.
+// The command line: --help, --version, the export command and the versions and restore commands
+// for a day's earlier versions. Usage errors exit with 2 after a one-line message and the usage on
+// standard error; a failed export, listing or restore exits with 1.
 #pragma once
 
 #include <optional>

@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/startup.h"
 #include "storage/instance_lock.h"
+#include "storage/storage.h"
 #include "theme/theme.h"
 #include "toolkit/glfw_driver.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   // Without a lock (a folder that cannot be written, say) the program still runs; saves report
   // their own errors.
   if (!lock) app::log({"Could not lock the storage folder:", lock.error().Message});
+  // With the lock held no other copy saves here, so what a crash left behind can go.
+  if (lock) {
+    if (auto removed = storage::RemoveLeftoverSaves(); !removed) app::log({"Could not remove leftover saves:", removed.error().Message});
+  }
 
   auto driver = toolkit::NewGlfwDriver();
   if (!driver) {

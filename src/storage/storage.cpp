@@ -7,16 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 
-#include <fmt/format.h>
-
+#include "storage/atomic_file.h"
+#include "storage/versions.h"
 #include "storage/workspace_json.h"
 
 namespace sorvel::storage {
@@ -28,19 +26,10 @@ constexpr std::string_view kWriteFailed = "failed to write workspace file: ";
 constexpr std::string_view kReadFailed = "failed to read workspace file: ";
 constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace state: ";
 constexpr std::string_view kSetAsideFailed = "failed to set aside workspace file: ";
-constexpr size_t kWritebackBytes = 1 << 20;
-// As many as the kernel follows in one path lookup.
-constexpr int kMaxSymlinkHops = 40;
-// A clash of random names is next to impossible; a folder that refuses every name is not.
-constexpr int kTemporaryNameAttempts = 8;
+constexpr std::string_view kKeepBesideFailed = "failed to keep workspace file beside: ";
 
 std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
   return std::unexpected(Error{std::string(step) + cause});
-}
-
-// "<op> <path>: <reason>" for the current errno.
-std::string systemCause(std::string_view op, const std::string& path) {
-  return std::string(op) + " " + path + ": " + std::strerror(errno);
 }
 
 std::expected<std::string, std::string> configDirectory() {
@@ -80,12 +69,12 @@ std::optional<std::string> makeDirectories(const std::string& path) {
     const std::string prefix = path.substr(0, pos);
     if (prefix.empty()) continue;
     if (::mkdir(prefix.c_str(), 0755) == 0) {
-      if (::chmod(prefix.c_str(), 0755) != 0) return systemCause("chmod", prefix);
+      if (::chmod(prefix.c_str(), 0755) != 0) return SystemCause("chmod", prefix);
     } else if (errno != EEXIST) {
-      return systemCause("mkdir", prefix);
+      return SystemCause("mkdir", prefix);
     } else if (!isDirectory(prefix)) {
       errno = ENOTDIR;
-      return systemCause("mkdir", prefix);
+      return SystemCause("mkdir", prefix);
     }
   }
   return std::nullopt;
@@ -97,145 +86,6 @@ std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date,
   if (!folder) return std::unexpected(folder.error());
   return *folder + "/" + date.DayText() + std::string(kExtension);
 }
-
-// Best effort: makes the rename itself durable. Some file systems cannot sync a folder.
-void syncDirectoryOf(const std::string& path) {
-  const std::string dir = path.substr(0, path.rfind('/'));
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The file a save of `path` replaces: the path itself, or for a symlink the end of its chain (which
-// need not exist yet), so that the link stays and the rename stays within one folder.
-std::expected<std::string, std::string> finalTarget(std::string path) {
-  for (int hops = 0;; ++hops) {
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
-    if (n < 0) {
-      if (errno == EINVAL || errno == ENOENT) return path;  // not a link, or nothing there yet
-      return std::unexpected(systemCause("readlink", path));
-    }
-    if (hops == kMaxSymlinkHops || static_cast<size_t>(n) == sizeof link) {
-      errno = hops == kMaxSymlinkHops ? ELOOP : ENAMETOOLONG;
-      return std::unexpected(systemCause("readlink", path));
-    }
-    const std::string_view target(link, static_cast<size_t>(n));
-    path = target.starts_with('/') ? std::string(target)
-                                   : path.substr(0, path.rfind('/') + 1) + std::string(target);
-  }
-}
-
-// A name of its own for every save, so that two running copies saving the same day never write
-// into one temporary file.
-std::expected<std::string, std::string> temporaryName(const std::string& target) {
-  uint64_t random = 0;
-  if (::getentropy(&random, sizeof random) != 0) {
-    return std::unexpected(std::string("getentropy: ") + std::strerror(errno));
-  }
-  char hex[16];
-  char* end = std::to_chars(hex, hex + sizeof hex, random, 16).ptr;
-  return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::string(hex, end);
-}
-
-// A file written under a temporary name beside its final place and renamed over it only once
-// complete and flushed to disk; until then the old file stays as it was. Abandoned, the temporary
-// file is removed. A new file gets 0666 less the umask; a replaced one keeps its mode.
-class AtomicFile final : public DocumentSink {
- public:
-  explicit AtomicFile(std::string path) : path_(std::move(path)) {}
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (created_ && !committed_) ::unlink(temp_.c_str());
-  }
-
-  // The temporary file is created with the first piece, so a state refused before any output
-  // leaves nothing behind.
-  bool Write(std::string_view piece) override {
-    if (!created_ && !open()) return false;
-    while (!piece.empty()) {
-      const ssize_t n = ::write(fd_, piece.data(), piece.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        writeError_ = systemCause("write", temp_);
-        return false;
-      }
-      piece.remove_prefix(static_cast<size_t>(n));
-      written_ += static_cast<size_t>(n);
-    }
-#ifdef __linux__
-    // Start writing back what is there, so the disk works while the rest is being encoded and
-    // the flush at the end has less to wait for.
-    if (written_ - kicked_ >= kWritebackBytes) {
-      ::sync_file_range(fd_, static_cast<off_t>(kicked_), static_cast<off_t>(written_ - kicked_),
-                        SYNC_FILE_RANGE_WRITE);
-      kicked_ = written_;
-    }
-#endif
-    return true;
-  }
-
-  std::optional<std::string> commit() {
-    if (!writeError_.empty()) return writeError_;
-    if (!created_ && !open()) return writeError_;
-    // The old mode was given at creation, where the umask may have narrowed it.
-    if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) return systemCause("chmod", temp_);
-    if (::fsync(fd_) != 0) return systemCause("sync", temp_);
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) return systemCause("close", temp_);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      return systemCause("rename " + temp_ + " to", target_);
-    }
-    committed_ = true;
-    syncDirectoryOf(target_);
-    return std::nullopt;
-  }
-
- private:
-  bool open() {
-    auto target = finalTarget(path_);
-    if (!target) {
-      writeError_ = target.error();
-      return false;
-    }
-    target_ = std::move(*target);
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0) keptMode_ = old.st_mode & 07777;
-    // The old file's mode from the start, so a private day is never readable by others meanwhile.
-    const mode_t createMode = keptMode_.value_or(0666);
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      auto name = temporaryName(target_);
-      if (!name) {
-        writeError_ = name.error();
-        return false;
-      }
-      temp_ = std::move(*name);
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-      if (fd_ >= 0) {
-        created_ = true;
-        return true;
-      }
-      if (errno != EEXIST) break;
-    }
-    writeError_ = systemCause("open", temp_);
-    return false;
-  }
-
-  std::string path_;
-  std::string target_;
-  std::string temp_;
-  std::optional<mode_t> keptMode_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool committed_ = false;
-  size_t written_ = 0;
-  size_t kicked_ = 0;
-  std::string writeError_;
-};
 
 // The whole file, followed by kJsonPadding zero bytes that are not part of it.
 struct FileBytes {
@@ -264,13 +114,13 @@ std::unexpected<Error> notRegular(const std::string& path, mode_t mode) {
 std::expected<FileBytes, Error> readFile(const std::string& path) {
   // Non-blocking, so that a named pipe in the file's place is refused instead of waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return failure(kReadFailed, systemCause("open", path));
+  if (fd < 0) return failure(kReadFailed, SystemCause("open", path));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return failure(kReadFailed, systemCause("stat", path));
+  if (::fstat(fd, &st) != 0) return failure(kReadFailed, SystemCause("stat", path));
   // Checked again: the name may have been given to something else since LoadWorkspace looked.
   if (!S_ISREG(st.st_mode)) return notRegular(path, st.st_mode);
   if (static_cast<uint64_t>(st.st_size) > kMaxDocumentBytes) return tooLarge(path);
@@ -289,7 +139,7 @@ std::expected<FileBytes, Error> readFile(const std::string& path) {
       const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return failure(kReadFailed, systemCause("read", path));
+        return failure(kReadFailed, SystemCause("read", path));
       }
       if (n == 0) break;
       file.size += static_cast<size_t>(n);
@@ -328,15 +178,44 @@ std::expected<std::string, Error> GetStoragePath() {
 }
 
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state) {
+  return SaveWorkspace(date, std::move(state), dates::DateTime::Now());
+}
+
+std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state, const dates::DateTime& now) {
   state.Date = date.DayText();
-  auto path = workspaceFilePath(date, GetStoragePath());
+  auto folder = GetStoragePath();
+  auto path = workspaceFilePath(date, folder);
   if (!path) return std::unexpected(path.error());
   AtomicFile file(*path);
   // The document streams into the file; a state that cannot be written is refused before the
   // first byte.
   if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
-  if (auto cause = file.commit()) return failure(kWriteFailed, *cause);
+  // The old file is still whole when its version is kept, and a link of it costs nothing.
+  const auto keepVersion = [&](const std::string& target) { KeepVersion(*folder, target, date, now, KeepWhen::Due); };
+  if (auto cause = file.Replace(keepVersion)) return failure(kWriteFailed, *cause);
   return {};
+}
+
+std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& date, WorkspaceState state,
+                                                      const dates::DateTime& now) {
+  state.Date = date.DayText();
+  auto path = workspaceFilePath(date, GetStoragePath());
+  if (!path) return std::unexpected(path.error());
+  AtomicFile file(*path + ".kept-" + TimeStamp(now));
+  if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
+  auto placed = file.PlaceUnderFreeName();
+  if (!placed) return failure(kKeepBesideFailed, placed.error());
+  return *placed;
+}
+
+std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path) {
+  auto file = readFile(path);
+  if (!file) return std::unexpected(file.error());
+  WorkspaceState state;
+  if (auto error = DecodeWorkspacePadded({file->data.get(), file->size}, state)) {
+    return std::unexpected(*error);
+  }
+  return state;
 }
 
 std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::DateTime& date) {
@@ -349,13 +228,7 @@ std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::Dat
     // Refused unopened: opening a device can have effects of its own.
     return notRegular(*path, st.st_mode);
   }
-  auto file = readFile(*path);
-  if (!file) return std::unexpected(file.error());
-  WorkspaceState state;
-  if (auto error = DecodeWorkspacePadded({file->data.get(), file->size}, state)) {
-    return std::unexpected(*error);
-  }
-  return state;
+  return ReadWorkspaceFile(*path);
 }
 
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {
@@ -370,26 +243,22 @@ std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, c
   struct stat st {};
   if (::lstat(path->c_str(), &st) != 0) {
     if (errno == ENOENT) return std::string();
-    return failure(kSetAsideFailed, systemCause("stat", *path));
+    return failure(kSetAsideFailed, SystemCause("stat", *path));
   }
-  const dates::DateTime t = now.ToLocal();
-  const std::string base = fmt::format("{}.unreadable-{:04}{:02}{:02}T{:02}{:02}{:02}", *path, t.Year(), t.Month(),
-                                       t.Day(), t.Hour(), t.Minute(), t.Second());
-  for (int n = 1;; ++n) {
-    const std::string aside = n == 1 ? base : fmt::format("{}-{}", base, n);
-    // A hard link never replaces an existing name, so nothing is ever overwritten; the day's
-    // name is then dropped.
-    if (::link(path->c_str(), aside.c_str()) == 0) {
-      if (::unlink(path->c_str()) != 0) {
-        const std::string cause = systemCause("unlink", *path);
-        ::unlink(aside.c_str());
-        return failure(kSetAsideFailed, cause);
-      }
-      syncDirectoryOf(aside);
-      return aside;
-    }
-    if (errno != EEXIST || n >= 1000) return failure(kSetAsideFailed, systemCause("link", aside));
-  }
+  // A rename moves a folder or another user's file as well; a link could do neither.
+  auto aside = PlaceUnderFreeName(*path + ".unreadable-" + TimeStamp(now), "", "rename " + *path + " to",
+                                  [&](const std::string& name) { return MoveWithoutReplacing(*path, name); });
+  if (!aside) return failure(kSetAsideFailed, aside.error());
+  SyncDirectoryOf(*aside);
+  return *aside;
+}
+
+std::expected<int, Error> RemoveLeftoverSaves() {
+  auto folder = FindStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  auto removed = RemoveLeftoverTemporaries(*folder);
+  if (!removed) return failure("failed to remove leftover saves: ", removed.error());
+  return *removed;
 }
 
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
@@ -397,7 +266,7 @@ std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
   if (!folder) return std::unexpected(folder.error());
   DIR* dir = ::opendir(folder->c_str());
   if (dir == nullptr && errno == ENOENT) return std::vector<dates::DateTime>();
-  if (dir == nullptr) return failure("failed to read storage directory: ", systemCause("open", *folder));
+  if (dir == nullptr) return failure("failed to read storage directory: ", SystemCause("open", *folder));
 
   std::vector<dates::DateTime> dates;
   for (;;) {
@@ -405,7 +274,7 @@ std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) {
       if (errno != 0) {
-        std::string cause = systemCause("readdir", *folder);
+        std::string cause = SystemCause("readdir", *folder);
         ::closedir(dir);
         return failure("failed to read storage directory: ", cause);
       }

@@ -24,8 +24,19 @@ std::expected<std::string, Error> GetStoragePath();
 // own beside it, is flushed to disk and renamed over the old file, so a failed save leaves the old
 // file as it was. A new file gets 0666 less the umask, a replaced one keeps its mode, and a symlink
 // stays: the file at the end of the link is the one replaced. `state.Date` is set to the day of
-// `date`.
+// `date`. Before the old file is replaced it is kept as an earlier version when the day's newest
+// one is more than 10 minutes older than `now` (storage/versions.h); a version that cannot be kept
+// never fails the save.
+std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state, const dates::DateTime& now);
+// The same at the current time.
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state);
+
+// Writes the day, as SaveWorkspace does, to a file of its own beside the day's file, for when that
+// cannot be replaced or set aside: "<day>.sorvel.kept-<YYYYMMDDTHHMMSS of `now`>", with "-2",
+// "-3", ... added when that name is taken, never replacing anything. Returns its path. Errors begin
+// with "failed to keep workspace file beside: " (or are those of SaveWorkspace).
+std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& date, WorkspaceState state,
+                                                      const dates::DateTime& now);
 
 // Reads the day's file; nullopt for a day without one. A file that is not a valid workspace, or
 // anything but a regular file (a folder, a named pipe, a device), gives an error and no state.
@@ -33,14 +44,23 @@ std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::Dat
 // ReadDayFile, with the default state for a day without a file: Scale 1, offsets 0, no cards or
 // strokes, Date the day of `date`.
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
+// Reads any file of the day file format, e.g. a kept version.
+std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
 
 // Moves the day's file aside in the same folder, before a save replaces a file that could not be
 // read: "<day>.sorvel.unreadable-<YYYYMMDDTHHMMSS of `now`>", with "-2", "-3", ... added when that
-// name is taken, never replacing anything. Returns the new path; a day without a file gives an
-// empty path. Errors begin with "failed to set aside workspace file: ".
+// name is taken, never replacing anything. A folder or another user's file in the day's place is
+// moved as well. Returns the new path; a day without a file gives an empty path. Errors begin with
+// "failed to set aside workspace file: " and leave the file where it was (a folder that may not be
+// written, say): the day can then still be kept beside it with SaveWorkspaceBeside.
 std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now);
 
-// The days that have a file, as midnight UTC, newest first.
+// Removes the temporary files of saves cut short by a crash, "<name>.tmp-<pid>-<hex>" in the storage
+// folder, whose process no longer runs or is this one; a running copy's save in progress is left
+// alone. Returns how many it removed. Errors begin with "failed to remove leftover saves: ".
+std::expected<int, Error> RemoveLeftoverSaves();
+
+// The days that have a file named exactly "YYYY-MM-DD.sorvel", as midnight UTC, newest first.
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates();
 
 }  // namespace sorvel::storage

@@ -3,6 +3,7 @@
 // damages the file it was replacing.
 #include "storage/storage.h"
 #include "storage/instance_lock.h"
+#include "storage/versions.h"
 #include "storage/workspace_json.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,7 +301,7 @@ TEST_F(Storage, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_TRUE(fs::is_symlink(day));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
     EXPECT_EQ(mode(target), c.targetExists ? 0600u : 0644u);
-    EXPECT_EQ(entries(folder()), std::vector<std::string>{"2025-03-07.sorvel"});
+    EXPECT_EQ(entries(folder()), (std::vector<std::string>{".versions", "2025-03-07.sorvel"}));
     auto expectedNames = linksBefore;
     if (!c.targetExists) expectedNames.push_back(target.filename());
     std::sort(expectedNames.begin(), expectedNames.end());
@@ -357,10 +359,13 @@ TEST_F(Storage, ListsSavedDaysNewestFirst) {
   for (const char* name : {"2025-03-07.sorvel", "2025-03-09.sorvel", "notes.txt", "2025-3-8.sorvel",
                            "2025-02-30.sorvel", ".sorvel", "2025-03-11.SORVEL",
                            "2025-03-12.sorvel.tmp",
-                           "2025-03-13.sorvel.tmp-4242-9f86d081884c7d65"}) {
+                           "2025-03-13.sorvel.tmp-4242-9f86d081884c7d65",
+                           "2025-03-14.sorvel.kept-20250314T090000", "x2025-03-15.sorvel"}) {
     write(folder() / name, "{}");
   }
   fs::create_directory(folder() / "2025-03-10.sorvel");
+  fs::create_directories(folder() / ".versions" / "2025-03-16");
+  write(folder() / ".versions" / "2025-03-16" / "20250316T090000.sorvel", "{}");
 
   const auto days = ListSavedDates();
   ASSERT_TRUE(days) << days.error().Message;
@@ -383,6 +388,172 @@ TEST_F(Storage, SetAsideKeepsEveryUnreadableCopyUnderItsOwnName) {
                                                          "2025-03-07.sorvel.unreadable-20250307T140322-3"}));
   EXPECT_EQ(slurp(folder() / "2025-03-07.sorvel.unreadable-20250307T140322-2"), contents[1]);
   EXPECT_TRUE(ListSavedDates().value().empty()) << "a set-aside copy is no saved day";
+}
+
+TEST_F(Storage, SetAsideRenamesWhateverHoldsTheDaysNameSoSavesWorkAgain) {
+  const fs::path day = folder() / "2025-03-07.sorvel";
+  const std::string aside = "2025-03-07.sorvel.unreadable-20250307T140322";
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::string expectedAside;
+    std::function<void()> checkKept;  // what was set aside is whole
+  };
+  const Case cases[] = {
+      {"an unreadable file", [&] { write(day, "{broken"); }, aside,
+       [&] { EXPECT_EQ(slurp(folder() / aside), "{broken"); }},
+      {"a folder",
+       [&] {
+         fs::create_directory(day);
+         write(day / "keep", "x");
+       },
+       aside, [&] { EXPECT_EQ(slurp(folder() / aside / "keep"), "x"); }},
+      {"a taken name",
+       [&] {
+         write(folder() / aside, "older");
+         write(day, "{broken");
+       },
+       aside + "-2",
+       [&] {
+         EXPECT_EQ(slurp(folder() / aside), "older");
+         EXPECT_EQ(slurp(folder() / (aside + "-2")), "{broken");
+       }},
+  };
+  const auto now = DateTime::Local(2025, 3, 7, 14, 3, 22);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder());
+    ASSERT_TRUE(GetStoragePath());
+    c.prepare();
+    const auto moved = SetAsideDayFile(kDay, now);
+    ASSERT_TRUE(moved) << moved.error().Message;
+    EXPECT_EQ(*moved, (folder() / c.expectedAside).string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(day)));
+    c.checkKept();
+    ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("new"), now));
+    EXPECT_EQ(LoadWorkspace(kDay).value().Cards[0].Content, "new");
+  }
+}
+
+TEST_F(Storage, SaveBesideNeverReplacesAnything) {
+  ASSERT_TRUE(GetStoragePath());
+  // What stays in the day's place: a folder that could not be set aside.
+  fs::create_directory(folder() / "2025-03-07.sorvel");
+  write(folder() / "2025-03-07.sorvel" / "keep", "x");
+  const auto now = DateTime::Local(2025, 3, 7, 14, 3, 22);
+  const std::string kept = (folder() / "2025-03-07.sorvel.kept-20250307T140322").string();
+  const auto first = SaveWorkspaceBeside(kDay, stateWithCard("first"), now);
+  const auto second = SaveWorkspaceBeside(kDay, stateWithCard("second"), now);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(*first, kept);
+  EXPECT_EQ(*second, kept + "-2");
+  EXPECT_EQ(ReadWorkspaceFile(*first).value().Cards[0].Content, "first");
+  EXPECT_EQ(ReadWorkspaceFile(*second).value().Date, "2025-03-07");
+  EXPECT_EQ(entries(folder()), (std::vector<std::string>{"2025-03-07.sorvel", "2025-03-07.sorvel.kept-20250307T140322",
+                                                         "2025-03-07.sorvel.kept-20250307T140322-2"}));
+  EXPECT_EQ(slurp(folder() / "2025-03-07.sorvel" / "keep"), "x");
+}
+
+TEST_F(Storage, LeftoverSavesOfProcessesThatRunNoLongerAreRemoved) {
+  ASSERT_TRUE(GetStoragePath());
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  pid_t alive = 0;
+  const char* sleepArgs[] = {"sleep", "60", nullptr};
+  ASSERT_EQ(::posix_spawnp(&alive, "sleep", nullptr, nullptr, const_cast<char**>(sleepArgs), environ), 0);
+
+  const auto temp = [](const char* day, pid_t pid) { return std::string(day) + ".sorvel.tmp-" + std::to_string(pid) + "-9f86d0"; };
+  const std::vector<std::string> kept = {temp("2025-03-08", alive), "2025-03-07.sorvel", "notes.tmp-1-ab",
+                                         "2025-03-09.sorvel.tmp-x-ab", "2025-03-09.sorvel.unreadable-20250307T140322"};
+  for (const std::string& name : kept) write(folder() / name, "{}");
+  write(folder() / temp("2025-03-07", ended), "{}");
+  write(folder() / temp("2025-03-09", ::getpid()), "{}");
+
+  const auto removed = RemoveLeftoverSaves();
+  ::kill(alive, SIGKILL);
+  ::waitpid(alive, nullptr, 0);
+  ASSERT_TRUE(removed) << removed.error().Message;
+  EXPECT_EQ(*removed, 2);
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(folder()), expected);
+}
+
+// The day's versions folder, and the stems of the versions in it.
+fs::path versionsOf(const fs::path& storage) { return storage / ".versions" / "2025-03-07"; }
+
+std::vector<std::string> versionStems(const fs::path& storage) {
+  std::vector<std::string> stems;
+  if (!fs::exists(versionsOf(storage))) return stems;
+  for (const std::string& name : entries(versionsOf(storage))) stems.push_back(fs::path(name).stem());
+  return stems;
+}
+
+ino_t inode(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+TEST_F(Storage, SaveKeepsTheOldFileAsAVersionAtMostEveryTenMinutes) {
+  struct Case {
+    int secondsAfterNine;
+    std::string keptStem;  // empty when the save keeps none
+  };
+  const Case cases[] = {
+      {0, ""},                   // nothing to keep yet
+      {60, "20250307T090100"},   // no version yet
+      {300, ""},                 // the newest is 4 minutes old
+      {660, ""},                 // exactly 10 minutes old
+      {661, "20250307T091101"},
+  };
+  const fs::path day = folder() / "2025-03-07.sorvel";
+  std::vector<std::string> stems;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsAfterNine);
+    const std::string before = fs::exists(day) ? slurp(day) : "";
+    const ino_t replaced = fs::exists(day) ? inode(day) : 0;
+    const auto now = DateTime::Local(2025, 3, 7, 9, 0, c.secondsAfterNine);
+    ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("at " + std::to_string(c.secondsAfterNine)), now));
+    if (!c.keptStem.empty()) {
+      stems.push_back(c.keptStem);
+      const fs::path version = versionsOf(folder()) / (c.keptStem + ".sorvel");
+      EXPECT_EQ(slurp(version), before);
+      EXPECT_EQ(inode(version), replaced) << "a link of the replaced file, not a copy";
+    }
+    EXPECT_EQ(versionStems(folder()), stems);
+  }
+  EXPECT_EQ(ListSavedDates().value().size(), 1u) << "versions are no days";
+
+  // A version that cannot be kept never fails the save.
+  fs::remove_all(folder() / ".versions");
+  write(folder() / ".versions", "in the way");
+  EXPECT_TRUE(SaveWorkspace(kDay, stateWithCard("still saved"), DateTime::Local(2025, 3, 8, 9, 0, 0)));
+  EXPECT_EQ(LoadWorkspace(kDay).value().Cards[0].Content, "still saved");
+}
+
+TEST_F(Storage, VersionsArePrunedToEveryOneOfADayThenHourlyForAWeekThenDailyFor60Days) {
+  ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("old")));
+  fs::create_directories(versionsOf(folder()));
+  for (const char* stem : {"20250320T110000",                     // an hour old
+                           "20250319T130000",                     // 23 hours old
+                           "20250318T051000", "20250318T055000",  // one hour, 30 hours ago
+                           "20250310T110000", "20250310T130000",  // one day, 10 days ago
+                           "20250101T120000"}) {                  // 78 days old
+    write(versionsOf(folder()) / (std::string(stem) + ".sorvel"), "{}");
+  }
+  write(versionsOf(folder()) / "notes.txt", "");
+  ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("new"), DateTime::Local(2025, 3, 20, 12, 0, 0)));
+  EXPECT_EQ(versionStems(folder()), (std::vector<std::string>{"20250310T130000", "20250318T055000",
+                                                              "20250319T130000", "20250320T110000",
+                                                              "20250320T120000", "notes"}));
+  const auto listed = ListVersions(kDay);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 5u);
+  EXPECT_EQ(listed->front().Name, "2025-03-20T12:00:00");
+  EXPECT_EQ(listed->back().Name, "2025-03-10T13:00:00");
 }
 
 TEST_F(Storage, FailedSaveLeavesTheOldFileUntouchedAndNoTemporaryFile) {
@@ -455,7 +626,7 @@ TEST_F(Storage, CopiesSavingTheSameDayAtOnceLeaveOneWholeDocument) {
   const auto loaded = LoadWorkspace(kDay);
   ASSERT_TRUE(loaded) << loaded.error().Message;
   EXPECT_TRUE(loaded->Cards == states[0].Cards || loaded->Cards == states[1].Cards);
-  EXPECT_EQ(entries(folder()), std::vector<std::string>{"2025-03-07.sorvel"});
+  EXPECT_EQ(entries(folder()), (std::vector<std::string>{".versions", "2025-03-07.sorvel"}));
 }
 
 TEST_F(Storage, UnwritableStateWritesNothing) {

@@ -1,0 +1,212 @@
+#include "storage/versions.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "storage/atomic_file.h"
+#include "storage/storage.h"
+
+namespace sorvel::storage {
+namespace {
+
+constexpr std::string_view kVersionsFolder = ".versions";
+constexpr std::string_view kExtension = ".sorvel";
+constexpr std::string_view kRestoreFailed = "failed to restore workspace version: ";
+constexpr int64_t kVersionInterval = 10 * 60;
+constexpr int64_t kHour = 60 * 60;
+constexpr int64_t kDay = 24 * kHour;
+constexpr int64_t kEveryVersionFor = kDay;
+constexpr int64_t kHourlyFor = 7 * kDay;
+constexpr int64_t kDailyFor = 60 * kDay;
+constexpr size_t kStampLength = 15;  // YYYYMMDDTHHMMSS
+constexpr size_t kCopyChunk = 1 << 20;
+
+struct Stored {
+  std::string Stem;   // "<stamp>" or "<stamp>-<n>"
+  int64_t Unix = 0;   // the stamp's instant
+  int Number = 1;     // n, 1 without one
+};
+
+std::string versionsFolderOf(const std::string& storageFolder, const dates::DateTime& date) {
+  return storageFolder + "/" + std::string(kVersionsFolder) + "/" + date.DayText();
+}
+
+int number(std::string_view digits) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return error == std::errc() && end == digits.data() + digits.size() ? n : 0;
+}
+
+// A stem "<YYYYMMDDTHHMMSS>[-<n>]" as a version's name has it; nullopt for anything else.
+std::optional<Stored> parseStem(std::string_view stem) {
+  if (stem.size() < kStampLength || stem[8] != 'T') return std::nullopt;
+  const std::string_view stamp = stem.substr(0, kStampLength);
+  const auto field = [&](size_t at, size_t length) { return number(stamp.substr(at, length)); };
+  const auto time = dates::DateTime::Local(field(0, 4), field(4, 2), field(6, 2), field(9, 2), field(11, 2), field(13, 2));
+  // Fields that rolled over, or that were no digits, do not give the stamp back.
+  if (TimeStamp(time) != stamp) return std::nullopt;
+  Stored stored{std::string(stem), time.UnixSeconds(), 1};
+  if (stem.size() > kStampLength) {
+    if (stem[kStampLength] != '-') return std::nullopt;
+    stored.Number = number(stem.substr(kStampLength + 1));
+    if (stored.Number < 2) return std::nullopt;
+  }
+  return stored;
+}
+
+// The versions in `dir`, newest first; none for a missing folder.
+std::vector<Stored> storedVersions(const std::string& dir) {
+  std::vector<Stored> versions;
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return versions;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kExtension)) continue;
+    if (auto stored = parseStem(name.substr(0, name.size() - kExtension.size()))) versions.push_back(std::move(*stored));
+  }
+  ::closedir(folder);
+  std::sort(versions.begin(), versions.end(), [](const Stored& a, const Stored& b) {
+    return a.Unix != b.Unix ? a.Unix > b.Unix : a.Number > b.Number;
+  });
+  return versions;
+}
+
+std::string pathOf(const std::string& dir, const Stored& version) {
+  return dir + "/" + version.Stem + std::string(kExtension);
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// Every version of the last day, the newest of each hour for a week, of each day for 60 days.
+void prune(const std::string& dir, const std::vector<Stored>& newestFirst, const dates::DateTime& now) {
+  int64_t lastHour = std::numeric_limits<int64_t>::min();
+  int64_t lastDay = std::numeric_limits<int64_t>::min();
+  const auto firstIn = [](int64_t bucket, int64_t& last) { return std::exchange(last, bucket) != bucket; };
+  for (const Stored& version : newestFirst) {
+    const int64_t age = now.UnixSeconds() - version.Unix;
+    bool keep = false;
+    if (age < kEveryVersionFor) {
+      keep = true;
+    } else if (age < kHourlyFor) {
+      keep = firstIn(floorDiv(version.Unix, kHour), lastHour);
+    } else if (age < kDailyFor) {
+      keep = firstIn(floorDiv(version.Unix, kDay), lastDay);
+    }
+    if (!keep) ::unlink(pathOf(dir, version).c_str());
+  }
+}
+
+bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+
+// For file systems without hard links: the old file's bytes, written as atomically as a save.
+bool copyVersion(const std::string& from, const std::string& to) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  AtomicFile copy(to);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.get(), kCopyChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!copy.Write({buffer.get(), static_cast<size_t>(n)})) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok && copy.PlaceUnderFreeName(kExtension).has_value();
+}
+
+// "2025-03-07T14:03:22[-n]" as the listing shows a version, back to its stem.
+std::string stemOf(std::string_view name) {
+  constexpr size_t kListedLength = 19;
+  if (name.size() < kListedLength || name[4] != '-') return std::string(name);
+  std::string stem;
+  for (const char c : name.substr(0, kListedLength)) {
+    if (c != '-' && c != ':') stem += c;
+  }
+  return stem + std::string(name.substr(kListedLength));
+}
+
+std::string listedName(const Stored& version) {
+  const std::string_view s = version.Stem;
+  return fmt::format("{}-{}-{}T{}:{}:{}{}", s.substr(0, 4), s.substr(4, 2), s.substr(6, 2), s.substr(9, 2),
+                     s.substr(11, 2), s.substr(13, 2), s.substr(kStampLength));
+}
+
+}  // namespace
+
+std::string TimeStamp(const dates::DateTime& time) {
+  const dates::DateTime t = time.ToLocal();
+  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second());
+}
+
+bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, const dates::DateTime& date,
+                 const dates::DateTime& now, KeepWhen when) {
+  struct stat st {};
+  if (::stat(dayFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string dir = versionsFolderOf(storageFolder, date);
+  std::vector<Stored> versions = storedVersions(dir);
+  if (when == KeepWhen::Due && !versions.empty() && now.UnixSeconds() - versions.front().Unix <= kVersionInterval) {
+    return false;
+  }
+  if (!makeFolder(storageFolder + "/" + std::string(kVersionsFolder)) || !makeFolder(dir)) return false;
+  const std::string base = dir + "/" + TimeStamp(now);
+  // A link of the old inode: the save renames a new file over the day, so this one never changes.
+  auto linked = PlaceUnderFreeName(base, kExtension, "link", [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, dayFile.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  });
+  if (!linked && !copyVersion(dayFile, base + std::string(kExtension))) return false;
+  prune(dir, storedVersions(dir), now);
+  return true;
+}
+
+std::expected<std::vector<DayVersion>, Error> ListVersions(const dates::DateTime& date) {
+  auto folder = FindStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  const std::string dir = versionsFolderOf(*folder, date);
+  std::vector<DayVersion> listed;
+  for (const Stored& version : storedVersions(dir)) {
+    const std::string path = pathOf(dir, version);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    listed.push_back({listedName(version), path, static_cast<int64_t>(st.st_size)});
+  }
+  return listed;
+}
+
+std::expected<void, Error> RestoreVersion(const dates::DateTime& date, std::string_view name, const dates::DateTime& now) {
+  auto folder = GetStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  const auto version = parseStem(stemOf(name));
+  const std::string dir = versionsFolderOf(*folder, date);
+  struct stat st {};
+  if (!version || ::stat(pathOf(dir, *version).c_str(), &st) != 0) {
+    return std::unexpected(Error{fmt::format("{}no version '{}' of {}", kRestoreFailed, name, date.DayText())});
+  }
+  auto state = ReadWorkspaceFile(pathOf(dir, *version));
+  if (!state) return std::unexpected(Error{std::string(kRestoreFailed) + state.error().Message});
+  const std::string dayFile = *folder + "/" + date.DayText() + std::string(kExtension);
+  const bool current = ::stat(dayFile.c_str(), &st) == 0;
+  if (current && !KeepVersion(*folder, dayFile, date, now, KeepWhen::Always)) {
+    return std::unexpected(Error{std::string(kRestoreFailed) + "could not keep the current " + dayFile + " as a version"});
+  }
+  return SaveWorkspace(date, std::move(*state), now);
+}
+
+}  // namespace sorvel::storage
