@@ -141,9 +141,9 @@ void BM_LoadWorkspace(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWorkspace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The step a save adds before it replaces the busy day's file: looking at the day's versions, and
-// every 10 minutes keeping one (a link) and pruning. Arg 0: a version is not due; 1: one is kept
-// every time, the clock moving 11 minutes a save.
+// The step a save adds before it replaces the busy day's file, with the day's versions at their
+// bound (two weeks of saves 11 minutes apart): looking at them, and every 10 minutes keeping one
+// (a link) and pruning. Arg 0: a version is not due; 1: one is kept every time.
 void BM_VersionStep(benchmark::State& state) {
   TempConfig config;
   const auto folder = storage::GetStoragePath();
@@ -152,12 +152,16 @@ void BM_VersionStep(benchmark::State& state) {
     return;
   }
   const std::string file = *folder + "/" + kDay.DayText() + ".sorvel";
+  constexpr int64_t kStep = 11 * 60;
+  int64_t now = kDay.UnixSeconds();
+  const auto keep = [&] {
+    return storage::KeepVersion(*folder, file, kDay, dates::DateTime::FromUnix(now), storage::KeepWhen::Due);
+  };
+  for (int i = 0; i < 14 * 24 * 60 * 60 / kStep; ++i, now += kStep) keep();
   const bool due = state.range(0) == 1;
-  dates::DateTime now = kDay;
-  storage::KeepVersion(*folder, file, kDay, now, storage::KeepWhen::Always);
   for (auto _ : state) {
-    if (due) now = dates::DateTime::FromUnix(now.UnixSeconds() + 11 * 60);
-    benchmark::DoNotOptimize(storage::KeepVersion(*folder, file, kDay, now, storage::KeepWhen::Due));
+    if (due) now += kStep;
+    benchmark::DoNotOptimize(keep());
   }
 }
 BENCHMARK(BM_VersionStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

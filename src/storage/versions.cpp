@@ -33,30 +33,51 @@ constexpr size_t kStampLength = 15;  // YYYYMMDDTHHMMSS
 constexpr size_t kCopyChunk = 1 << 20;
 
 struct Stored {
-  std::string Stem;   // "<stamp>" or "<stamp>-<n>"
-  int64_t Unix = 0;   // the stamp's instant
-  int Number = 1;     // n, 1 without one
+  std::string Stem;  // "<stamp>" or "<stamp>-<n>"
+  int64_t Wall = 0;  // the stamp's local clock time as seconds since 1970-01-01T00:00:00
+  int Number = 1;    // n, 1 without one
 };
+
+// Ages are told apart by local clock times, so that reading a name needs no time zone lookup; across
+// a daylight-saving change an age is off by the change, which only moves a version between tiers.
+int64_t wallSeconds(int year, int month, int day, int hour, int minute, int second) {
+  // Days from the civil date, counting years from March so that leap days come last.
+  const int y = year - (month <= 2);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = int64_t{era} * 146097 + dayOfEra - 719468;
+  return days * kDay + hour * kHour + minute * 60 + second;
+}
+
+int64_t wallSeconds(const dates::DateTime& time) {
+  const dates::DateTime t = time.ToLocal();
+  return wallSeconds(t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second());
+}
 
 std::string versionsFolderOf(const std::string& storageFolder, const dates::DateTime& date) {
   return storageFolder + "/" + std::string(kVersionsFolder) + "/" + date.DayText();
 }
 
+// Digits only; -1 for anything else.
 int number(std::string_view digits) {
   int n = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  return error == std::errc() && end == digits.data() + digits.size() ? n : 0;
+  return error == std::errc() && end == digits.data() + digits.size() && !digits.starts_with('+') ? n : -1;
 }
 
 // A stem "<YYYYMMDDTHHMMSS>[-<n>]" as a version's name has it; nullopt for anything else.
 std::optional<Stored> parseStem(std::string_view stem) {
   if (stem.size() < kStampLength || stem[8] != 'T') return std::nullopt;
-  const std::string_view stamp = stem.substr(0, kStampLength);
-  const auto field = [&](size_t at, size_t length) { return number(stamp.substr(at, length)); };
-  const auto time = dates::DateTime::Local(field(0, 4), field(4, 2), field(6, 2), field(9, 2), field(11, 2), field(13, 2));
-  // Fields that rolled over, or that were no digits, do not give the stamp back.
-  if (TimeStamp(time) != stamp) return std::nullopt;
-  Stored stored{std::string(stem), time.UnixSeconds(), 1};
+  const auto field = [&](size_t at, size_t length) { return number(stem.substr(at, length)); };
+  const int year = field(0, 4), month = field(4, 2), day = field(6, 2);
+  const int hour = field(9, 2), minute = field(11, 2), second = field(13, 2);
+  if (year < 0 || month < 1 || month > 12 || day < 1 || day > dates::DaysInMonth(year, month) || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  Stored stored{std::string(stem), wallSeconds(year, month, day, hour, minute, second), 1};
   if (stem.size() > kStampLength) {
     if (stem[kStampLength] != '-') return std::nullopt;
     stored.Number = number(stem.substr(kStampLength + 1));
@@ -77,7 +98,7 @@ std::vector<Stored> storedVersions(const std::string& dir) {
   }
   ::closedir(folder);
   std::sort(versions.begin(), versions.end(), [](const Stored& a, const Stored& b) {
-    return a.Unix != b.Unix ? a.Unix > b.Unix : a.Number > b.Number;
+    return a.Wall != b.Wall ? a.Wall > b.Wall : a.Number > b.Number;
   });
   return versions;
 }
@@ -93,15 +114,16 @@ void prune(const std::string& dir, const std::vector<Stored>& newestFirst, const
   int64_t lastHour = std::numeric_limits<int64_t>::min();
   int64_t lastDay = std::numeric_limits<int64_t>::min();
   const auto firstIn = [](int64_t bucket, int64_t& last) { return std::exchange(last, bucket) != bucket; };
+  const int64_t nowWall = wallSeconds(now);
   for (const Stored& version : newestFirst) {
-    const int64_t age = now.UnixSeconds() - version.Unix;
+    const int64_t age = nowWall - version.Wall;
     bool keep = false;
     if (age < kEveryVersionFor) {
       keep = true;
     } else if (age < kHourlyFor) {
-      keep = firstIn(floorDiv(version.Unix, kHour), lastHour);
+      keep = firstIn(floorDiv(version.Wall, kHour), lastHour);
     } else if (age < kDailyFor) {
-      keep = firstIn(floorDiv(version.Unix, kDay), lastDay);
+      keep = firstIn(floorDiv(version.Wall, kDay), lastDay);
     }
     if (!keep) ::unlink(pathOf(dir, version).c_str());
   }
@@ -162,7 +184,7 @@ bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, c
   if (::stat(dayFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string dir = versionsFolderOf(storageFolder, date);
   std::vector<Stored> versions = storedVersions(dir);
-  if (when == KeepWhen::Due && !versions.empty() && now.UnixSeconds() - versions.front().Unix <= kVersionInterval) {
+  if (when == KeepWhen::Due && !versions.empty() && wallSeconds(now) - versions.front().Wall <= kVersionInterval) {
     return false;
   }
   if (!makeFolder(storageFolder + "/" + std::string(kVersionsFolder)) || !makeFolder(dir)) return false;
