@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/messages.h"
+#include "app/rescue.h"
+#include "model/workspace_conversion.h"
+#include "storage/workspace_json.h"
 
 namespace sorvel::app {
 namespace {
@@ -12,6 +17,10 @@ toolkit::TimePoint loopTime() {
   const toolkit::App* app = toolkit::App::Current();
   return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
 }
+
+std::string saveFailedKey(const dates::DateTime& date) { return "save-failed:" + date.DayText(); }
+std::string savedKey(const dates::DateTime& date) { return "saved:" + date.DayText(); }
+std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + date.DayText(); }
 
 }  // namespace
 
@@ -23,6 +32,9 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
   store_.SetOnChanged([this](const dates::DateTime&) {
     // Restarted by every change, so a burst of changes is saved once, after its last change.
     pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
+    // That save is the next try of any failed one.
+    retry_.reset();
+    retryDelay_ = FirstRetryDelay;
   });
 }
 
@@ -32,10 +44,40 @@ void Days::keepView() {
 
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
   auto saved = store_.Save(date, dates::DateTime::Now());
-  if (!saved) return saved;
-  if (!saved->SetAsideTo.empty()) log({"Moved the unreadable workspace file for", date.DayText(), "to", saved->SetAsideTo});
+  if (!saved) {
+    saveFailed(date, saved.error());
+    return saved;
+  }
+  if (!saved->SetAsideTo.empty()) {
+    log({"Moved the unreadable workspace file for", date.DayText(), "to", saved->SetAsideTo});
+    notices_.Post({unreadableKey(date),
+                   fmt::format("The unreadable file of {} was moved to {}", date.DayText(), saved->SetAsideTo)});
+  }
+  saveSucceeded(date);
   if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;
+}
+
+void Days::saveFailed(const dates::DateTime& date, const storage::Error& error) {
+  failing_.insert(date.DayText());
+  notices_.Resolve(savedKey(date));
+  notices_.Post({saveFailedKey(date),
+                 fmt::format("Could not save {}: {}. Sorvel keeps trying.", date.DayText(), error.Message)});
+  if (!retry_) retry_ = toolkit::After(retryDelay_, [this] { retrySaves(); });
+}
+
+void Days::saveSucceeded(const dates::DateTime& date) {
+  retryDelay_ = FirstRetryDelay;
+  if (failing_.erase(date.DayText()) == 0) return;
+  if (failing_.empty()) retry_.reset();
+  notices_.Resolve(saveFailedKey(date));
+  notices_.Post({savedKey(date), fmt::format("Saved {} at last.", date.DayText()), SavedAtLastShownFor});
+}
+
+void Days::retrySaves() {
+  retry_.reset();
+  retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
+  saveChanged();
 }
 
 std::expected<days::SaveReport, storage::Error> Days::Save() {
@@ -46,7 +88,11 @@ std::expected<days::SaveReport, storage::Error> Days::Save() {
 
 std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
   auto opened = store_.Open(date);
-  if (!opened) return std::unexpected(opened.error());
+  if (!opened) {
+    notices_.Post({unreadableKey(date),
+                   fmt::format("Could not read {}: {}. The file is left as it is.", date.DayText(), opened.error().Message)});
+    return std::unexpected(opened.error());
+  }
   keepView();
   shown_ = date;
   canvas_->ShowDay(store_.Content(date), store_.View(date));
@@ -61,6 +107,8 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
 void Days::LoadToday(const dates::DateTime& today) {
   if (auto loaded = Load(today); !loaded) {
     log({"Could not load today's workspace:", loaded.error().Message});
+    notices_.Post({unreadableKey(today), fmt::format("Could not read {}: {}. It is moved aside before the day is saved.",
+                                                      today.DayText(), loaded.error().Message)});
     store_.OpenBlank(today);
     shown_ = today;
     canvas_->ShowDay(store_.Content(today), store_.View(today));
@@ -111,9 +159,31 @@ bool Days::SwitchTo(const dates::DateTime& date) {
   return true;
 }
 
-void Days::SaveIfChanged() {
+int Days::SaveOnExit() {
   pendingSave_.reset();
   saveChanged();
+  retry_.reset();
+  int status = 0;
+  for (const dates::DateTime& date : store_.DirtyDays()) {
+    status = 1;
+    rescue(date);
+  }
+  return status;
+}
+
+void Days::rescue(const dates::DateTime& date) {
+  std::string document;
+  const auto state = model::ToWorkspaceState(*store_.Content(date), store_.View(date), date.DayText(), canvas_->StrokeWidth);
+  std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
+  if (auto failed = storage::EncodeWorkspace(state, document))
+    kept = std::unexpected(failed->Message);
+  else
+    kept = WriteRescueFile(date, dates::DateTime::Now(), document);
+  if (!kept) {
+    log({fmt::format("Could not save {}, nor keep it in a rescue file: {}", date.DayText(), kept.error())});
+    return;
+  }
+  log({fmt::format("Could not save {}; kept it in {}", date.DayText(), kept->string())});
 }
 
 void Days::Undo() {

@@ -1,14 +1,18 @@
 // Days: the shell's hold on which day the canvas shows. It opens days through the day store, shows
 // them on the canvas, saves them (soon after every change, on Ctrl+S, before a switch and on the way
-// out), steps from day to day, undoes and redoes, and reports each outcome in the program's messages.
+// out), tries failed saves again until they succeed, steps from day to day, undoes and redoes, and
+// reports each outcome in the program's messages and, where the user must know, in its notices.
 #pragma once
 
 #include <expected>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
+#include "app/notices.h"
 #include "days/day_store.h"
 #include "toolkit/app.h"
 
@@ -16,6 +20,13 @@ namespace sorvel::app {
 
 class Days {
  public:
+  // A failed save is tried again after FirstRetryDelay, then after twice as long each time it
+  // fails again, up to LastRetryDelay; a change or a successful save starts the series over.
+  static constexpr toolkit::Duration FirstRetryDelay = std::chrono::seconds(2);
+  static constexpr toolkit::Duration LastRetryDelay = std::chrono::seconds(60);
+  // How long the notice of a save that succeeded after failures stays.
+  static constexpr toolkit::Duration SavedAtLastShownFor = std::chrono::seconds(4);
+
   // Every change restarts a countdown of `autoSaveDelay`, after which the changed days are saved.
   Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay);
 
@@ -23,6 +34,8 @@ class Days {
   const std::shared_ptr<canvas::SorvelCanvas>& CanvasPtr() const { return canvas_; }
   days::DayStore& Store() { return store_; }
   const dates::DateTime& Shown() const { return shown_; }
+  // Failed and retried saves, and files that could not be read.
+  Notices& GetNotices() { return notices_; }
 
   // Saves the day shown (its view included) when it changed since it was read or written.
   std::expected<days::SaveReport, storage::Error> Save();
@@ -40,8 +53,10 @@ class Days {
   void Step(int days);
   // A day picked in the calendar: save, show it; true when it is shown now.
   bool SwitchTo(const dates::DateTime& date);
-  // The last saves on the way out: every day changed since its last save.
-  void SaveIfChanged();
+  // The last saves on the way out: every day changed since its last save. A day that cannot be
+  // saved is kept in a rescue file (rescue.h) and named on standard error. Returns the exit
+  // status: 0 when every day reached its own file, else 1.
+  int SaveOnExit();
 
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the shown day's last step undone, or the last undone step
   // redone.
@@ -58,12 +73,22 @@ class Days {
   void keepView();
   std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
   void saveChanged();
+  void saveFailed(const dates::DateTime& date, const storage::Error& error);
+  void saveSucceeded(const dates::DateTime& date);
+  void retrySaves();
+  // Keeps a day that could not be saved in a rescue file, and says where (or that it could not).
+  void rescue(const dates::DateTime& date);
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
   days::DayStore store_;
   dates::DateTime shown_;
   toolkit::Duration autoSaveDelay_;
   std::shared_ptr<toolkit::Timer> pendingSave_;
+  std::shared_ptr<toolkit::Timer> retry_;
+  toolkit::Duration retryDelay_ = FirstRetryDelay;
+  // The days whose last save failed.
+  std::set<std::string> failing_;
+  Notices notices_;
   std::function<void(const dates::DateTime&)> onDayShown_;
   std::function<void(const dates::DateTime&)> onDaySaved_;
 };

@@ -1,6 +1,7 @@
-// ExitSignals: SIGINT and SIGTERM end the program the way closing its window does, so the day is
-// saved on the way out. Built first in main, before any other thread exists, so every later thread
-// inherits the blocked signals and only the watcher receives them.
+// ExitSignals: SIGINT, SIGTERM and SIGHUP (the terminal or session going away) end the program the
+// way closing its window does, so the day is saved on the way out. Built first in main, before any
+// other thread exists, so every later thread inherits the blocked signals and only the watcher
+// receives them.
 #pragma once
 
 #include <atomic>

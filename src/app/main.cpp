@@ -1,6 +1,6 @@
 // Sorvel: a desktop day planner. Opens the main window on today's canvas and runs until the
 // window is closed or the program is told to stop; a day changed since its last save is saved on
-// the way out.
+// the way out, or else kept in a rescue file and the exit status is 1.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +71,5 @@ int main(int argc, char** argv) {
   window->ShowAndRun();
   // From here on a signal simply ends the program, as the save below is the last work left.
   exitSignals.reset();
-  days->SaveIfChanged();
-  return 0;
+  return days->SaveOnExit();
 }

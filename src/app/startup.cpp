@@ -60,12 +60,30 @@ void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& day
   toolkit::RunOnUiThread([frame, calendar] { frame->SetCalendarContent(calendar); });
 }
 
+std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days) {
+  std::weak_ptr<Days> weakDays = days;
+  auto strip = ui::NewNoticeStrip(BorderColor, [weakDays](const std::string& key) {
+    if (auto d = weakDays.lock()) d->GetNotices().Dismiss(key);
+  });
+  auto show = [weakDays, weakStrip = std::weak_ptr(strip)] {
+    auto d = weakDays.lock();
+    auto s = weakStrip.lock();
+    if (!d || !s) return;
+    std::vector<ui::NoticeStrip::Entry> entries;
+    for (const Notice& notice : d->GetNotices().Showing()) entries.push_back({notice.Key, notice.Text});
+    s->SetEntries(std::move(entries));
+  };
+  days->GetNotices().SetOnChanged(show);
+  show();
+  return strip;
+}
+
 MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
-      toolkit::NewStackLayout(),
-      std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr())});
+      toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
+                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupNoticeStrip(days)});
   return {days, frame, layers};
 }
 

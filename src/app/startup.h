@@ -16,6 +16,7 @@
 #include "toolkit/window.h"
 #include "ui/calendar.h"
 #include "ui/frame.h"
+#include "ui/notice_strip.h"
 
 namespace sorvel::app {
 
@@ -51,8 +52,11 @@ std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, co
 std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
                                                  const std::weak_ptr<ui::MetaballBorder>& frame);
 
-// What the main window shows: today's canvas at the bottom, the frame over it, the toolbar on top
-// (over the frame's side tab); and the days behind the canvas.
+// The notice strip showing the days' notices as they change; its "×" dismisses one.
+std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
+
+// What the main window shows: today's canvas at the bottom, the frame over it, the toolbar (over
+// the frame's side tab) and the notice strip on top; and the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;

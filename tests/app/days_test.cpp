@@ -1,13 +1,16 @@
 // Days as the shell keeps them: start-up load, the auto-save on the loop's clock, Ctrl+S and day
-// stepping with their messages, a file that failed to load kept aside, the save on the way out, and
-// undo and redo through their shortcuts, each day keeping its own history.
+// stepping with their messages, a file that failed to load kept aside, failed saves shown and tried
+// again with back-off, the save on the way out and the rescue file when it fails, and undo and redo
+// through their shortcuts, each day keeping its own history.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <sstream>
 
+#include "app/rescue.h"
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
 #include "temp_config.h"
@@ -66,6 +69,11 @@ class DaysTest : public ::testing::Test {
     window->InjectKey(key, toolkit::ModControl);
     std::string err = ::testing::internal::GetCapturedStderr();
     return {::testing::internal::GetCapturedStdout(), err};
+  }
+  std::vector<std::string> notices() {
+    std::vector<std::string> texts;
+    for (const Notice& notice : days->GetNotices().Showing()) texts.push_back(notice.Text);
+    return texts;
   }
   model::ItemKey addCard(std::string text) {
     return canvas().Day().AddCard({"card_1", std::move(text), {30, 30, 90, 60}, 0, DateTime::Now()});
@@ -173,9 +181,125 @@ TEST_F(DaysTest, AFailedSaveIsLoggedAndTriedAgainOnTheWayOut) {
   EXPECT_TRUE(days->Store().IsDirty(kDay));
   fs::remove(file("2025-03-07"));
   ::testing::internal::CaptureStdout();
-  days->SaveIfChanged();
+  EXPECT_EQ(days->SaveOnExit(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
   EXPECT_TRUE(fs::exists(file("2025-03-07")));
+}
+
+TEST_F(DaysTest, AFailedSaveIsShownAndTriedAgainWithBackOffUntilItSucceeds) {
+  start(kDay);
+  addCard("keep");
+  fs::create_directories(file("2025-03-07"));
+  // How many saves failed while the clock moved on by `d`.
+  auto failuresDuring = [&](toolkit::Duration d) {
+    ::testing::internal::CaptureStderr();
+    driver->Advance(d);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    int count = 0;
+    for (size_t at = 0; (at = logged.find("Auto-save failed: ", at)) != std::string::npos; ++at) ++count;
+    return count;
+  };
+  // Exactly one try at the end of each pause.
+  auto expectRetryAfter = [&](std::chrono::seconds pause) {
+    SCOPED_TRACE(pause.count());
+    EXPECT_EQ(failuresDuring(pause - 1ms), 0);
+    EXPECT_EQ(failuresDuring(1ms), 1);
+  };
+  expectRetryAfter(2s);  // the auto-save
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(std::regex_match(notices()[0], std::regex("Could not save 2025-03-07: failed to write workspace file: "
+                                                        ".+\\. Sorvel keeps trying\\.")))
+      << notices()[0];
+  for (auto pause : {2s, 4s, 8s, 16s, 32s, 60s, 60s}) expectRetryAfter(pause);
+
+  addCard("more");  // a change starts the series over
+  expectRetryAfter(2s);
+  expectRetryAfter(2s);
+  expectRetryAfter(4s);
+
+  fs::remove(file("2025-03-07"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(failuresDuring(8s), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_NE(slurp(file("2025-03-07")).find("more"), std::string::npos);
+  EXPECT_EQ(notices(), std::vector<std::string>{"Saved 2025-03-07 at last."});
+  driver->Advance(Days::SavedAtLastShownFor);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(failuresDuring(120s), 0) << "nothing is tried once the day is saved";
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
+  const fs::path root = fs::path(config.Days()).parent_path();
+  const fs::path blocked = root / "not-a-folder";
+  std::ofstream(blocked) << "";
+  struct Case {
+    const char* name;
+    fs::path stateHome, home, tmp;
+    fs::path expectedFolder;  // empty: no rescue is possible
+  };
+  const Case cases[] = {
+      {"state home", root / "state", blocked, blocked, root / "state/sorvel/rescue"},
+      {"home", blocked, root / "home", blocked, root / "home/.local/state/sorvel/rescue"},
+      {"temporary folder", blocked, blocked, root, root},
+      {"nowhere", blocked, blocked, blocked, {}},
+  };
+  start(kDay);
+  addCard("[] the last words");
+  fs::create_directories(file("2025-03-07"));
+  const std::regex rescueName("2025-03-07-\\d{8}T\\d{6}(-2)?\\.sorvel");
+  std::vector<fs::path> rescued;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv state("XDG_STATE_HOME", c.stateHome), home("HOME", c.home), tmp("TMPDIR", c.tmp);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(days->SaveOnExit(), 1);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    if (c.expectedFolder.empty()) {
+      EXPECT_NE(logged.find("Could not save 2025-03-07, nor keep it in a rescue file: "), std::string::npos) << logged;
+      continue;
+    }
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_search(logged, kept, std::regex("Could not save 2025-03-07; kept it in (\\S+)\n"))) << logged;
+    const fs::path path = kept[1].str();
+    EXPECT_EQ(path.parent_path(), c.expectedFolder);
+    EXPECT_TRUE(std::regex_match(path.filename().string(), rescueName)) << path;
+    rescued.push_back(path);
+  }
+  // What a save of the day would have written, once the way is clear.
+  fs::remove(file("2025-03-07"));
+  EXPECT_EQ(days->SaveOnExit(), 0);
+  for (const fs::path& path : rescued) EXPECT_EQ(slurp(path), slurp(file("2025-03-07")));
+}
+
+TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
+  const fs::path state = fs::path(config.Days()).parent_path() / "state";
+  ScopedEnv stateHome("XDG_STATE_HOME", state);
+  const DateTime now = DateTime::Local(2025, 3, 7, 18, 0, 1);
+  ASSERT_TRUE(WriteRescueFile(kDay, now, "first"));
+  auto second = WriteRescueFile(kDay, now, "second");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->filename(), "2025-03-07-20250307T180001-2.sorvel");
+  EXPECT_EQ(slurp(state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel"), "first");
+  EXPECT_EQ(slurp(*second), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(state / "sorvel/rescue"), fs::directory_iterator()), 2)
+      << "no temporary file is left behind";
 }
 
 TEST_F(DaysTest, VisitingDaysWithoutChangingThemWritesNothing) {
@@ -183,7 +307,7 @@ TEST_F(DaysTest, VisitingDaysWithoutChangingThemWritesNothing) {
   for (int i = 0; i < 16; ++i) ctrl("Right");
   for (int i = 0; i < 16; ++i) ctrl("Left");
   ctrl("S");
-  days->SaveIfChanged();
+  days->SaveOnExit();
   EXPECT_TRUE(!fs::exists(config.Days()) || fs::is_empty(config.Days()));
 
   // Nor is an unchanged day rewritten.
@@ -194,7 +318,7 @@ TEST_F(DaysTest, VisitingDaysWithoutChangingThemWritesNothing) {
   ctrl("Right");
   ctrl("Left");
   ctrl("S");
-  days->SaveIfChanged();
+  days->SaveOnExit();
   EXPECT_EQ(fs::last_write_time(file("2025-03-07")), written - 1h);
 }
 
@@ -205,6 +329,8 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
             std::string::npos)
       << logged;
   EXPECT_EQ(days->Shown(), kDay);
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(notices()[0].starts_with("Could not read 2025-03-07: failed to unmarshal workspace state: ")) << notices()[0];
   addCard("new work");
   auto [printed, saveLog] = ctrl("S");
   EXPECT_EQ(printed, "Workspace saved manually\n");
@@ -218,6 +344,10 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
     }
   }
   EXPECT_EQ(asides, 1);
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to " + config.Days().string() +
+                                       "/2025-03-07.sorvel.unreadable-"))
+      << notices()[0];
   EXPECT_NE(slurp(file("2025-03-07")).find("new work"), std::string::npos);
   ctrl("S");
   EXPECT_EQ(std::distance(fs::directory_iterator(config.Days()), fs::directory_iterator()), 2)

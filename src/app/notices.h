@@ -1,0 +1,53 @@
+// Notices: what the user must know now, shown in the window until it is resolved or dismissed.
+// Each notice has a key naming what it is about ("save-failed:2025-03-07"), so whoever posted it
+// can replace or resolve it later without holding on to it. No GUI: a widget shows `Showing()`.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/clock.h"
+
+namespace sorvel::app {
+
+struct Notice {
+  std::string Key;
+  std::string Text;
+  // A passing notice goes by itself after this long; a standing one stays until resolved.
+  std::optional<toolkit::Duration> ShownFor = std::nullopt;
+};
+
+class Notices {
+ public:
+  // Shows the notice, in place of one with the same key (keeping its place) or after the others.
+  // A standing notice the user dismissed stays hidden until its key is resolved.
+  void Post(Notice notice);
+  // What the notice was about is over: it goes, and a dismissal of its key is forgotten.
+  void Resolve(std::string_view key);
+  // The user closed it.
+  void Dismiss(std::string_view key);
+
+  // Oldest first.
+  const std::vector<Notice>& Showing() const { return showing_; }
+  // Called after every change of what shows.
+  void SetOnChanged(std::function<void()> callback) { onChanged_ = std::move(callback); }
+
+ private:
+  // Removes the shown notice of `key`; false when none shows.
+  bool remove(std::string_view key);
+  void changed();
+
+  std::vector<Notice> showing_;
+  std::set<std::string, std::less<>> dismissed_;
+  std::map<std::string, std::shared_ptr<toolkit::Timer>, std::less<>> expiries_;
+  std::function<void()> onChanged_;
+};
+
+}  // namespace sorvel::app

@@ -1,0 +1,235 @@
+#include "ui/notice_strip.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "toolkit/input.h"
+#include "toolkit/shapes.h"
+#include "toolkit/text.h"
+#include "ui/frame_tapper.h"
+
+namespace sorvel::ui {
+namespace {
+
+constexpr toolkit::Color TextColor{255, 255, 255, 255};
+constexpr float PadX = 10;
+constexpr float PadY = 6;
+constexpr float CornerRadius = 8;
+constexpr float CrossWidth = 16;
+constexpr float Gap = 6;
+constexpr float MinTextWidth = 60;
+constexpr std::string_view Ellipsis = "…";
+
+float widthOf(std::string_view text) { return toolkit::MeasureText(text, NoticeStrip::TextSize, {}).Width; }
+
+size_t nextCodePoint(std::string_view text, size_t at) {
+  do ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  return at;
+}
+
+// The longest start of `text` no wider than `width`, cut between code points; at least one.
+size_t fittingPrefix(std::string_view text, float width) {
+  size_t cut = nextCodePoint(text, 0);
+  for (size_t next = cut; next < text.size(); cut = next) {
+    next = nextCodePoint(text, next);
+    if (widthOf(text.substr(0, next)) > width) break;
+  }
+  return std::min(cut, text.size());
+}
+
+// Rows no wider than `width`, broken at spaces, and inside a word too long for a row (a path);
+// the last row ends in an ellipsis when text is left over.
+std::vector<std::string> wrap(std::string_view text, float width) {
+  std::vector<std::string> rows;
+  std::string row;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    std::string longer = row.empty() ? std::string(word) : row + " " + std::string(word);
+    if (widthOf(longer) <= width) {
+      row = std::move(longer);
+      at = std::min(end + 1, text.size());
+    } else if (!row.empty()) {
+      rows.push_back(std::exchange(row, {}));
+    } else {
+      const size_t cut = fittingPrefix(word, width);
+      rows.emplace_back(word.substr(0, cut));
+      at += cut;
+    }
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  if (rows.size() > NoticeStrip::MaxLines) {
+    rows.resize(NoticeStrip::MaxLines);
+    std::string& last = rows.back();
+    if (widthOf(last + std::string(Ellipsis)) > width) last.resize(fittingPrefix(last, width - widthOf(Ellipsis)));
+    last += Ellipsis;
+  }
+  return rows;
+}
+
+// The box behind a notice: it takes every kind of pointer input, so none reaches the sheet below.
+class noticeBox : public toolkit::Widget,
+                  public toolkit::Tappable,
+                  public toolkit::SecondaryTappable,
+                  public toolkit::Draggable,
+                  public toolkit::MouseButtonHandler,
+                  public toolkit::Scrollable,
+                  public toolkit::Hoverable,
+                  public toolkit::CursorProvider {
+ public:
+  explicit noticeBox(toolkit::Color color) : color_(color) {}
+
+  void Tapped(const toolkit::PointEvent&) override {}
+  void TappedSecondary(const toolkit::PointEvent&) override {}
+  void Dragged(const toolkit::DragEvent&) override {}
+  void DragEnd() override {}
+  void MouseDown(const toolkit::MouseEvent&) override {}
+  void MouseUp(const toolkit::MouseEvent&) override {}
+  void Scrolled(const toolkit::ScrollEvent&) override {}
+  void MouseIn(const toolkit::PointEvent&) override {}
+  void MouseMoved(const toolkit::PointEvent&) override {}
+  void MouseOut() override {}
+  toolkit::Cursor GetCursor() const override { return toolkit::Cursor::Arrow; }
+
+ protected:
+  std::unique_ptr<toolkit::WidgetView> CreateView() override;
+
+ private:
+  toolkit::Color color_;
+};
+
+class noticeBoxView : public toolkit::WidgetView {
+ public:
+  explicit noticeBoxView(toolkit::Color color) : fill_(std::make_shared<toolkit::RectShape>(color)) {
+    fill_->SetCornerRadius(CornerRadius);
+  }
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {fill_}; }
+  void Layout(toolkit::Extent size) override {
+    fill_->Move({0, 0});
+    fill_->Resize(size);
+  }
+  toolkit::Extent MinSize() const override { return {}; }
+  void Refresh() override { fill_->Refresh(); }
+
+ private:
+  std::shared_ptr<toolkit::RectShape> fill_;
+};
+
+std::unique_ptr<toolkit::WidgetView> noticeBox::CreateView() { return std::make_unique<noticeBoxView>(color_); }
+
+std::shared_ptr<toolkit::TextShape> whiteText(std::string text) {
+  auto shape = std::make_shared<toolkit::TextShape>(std::move(text), TextColor);
+  shape->SetTextSize(NoticeStrip::TextSize);
+  return shape;
+}
+
+}  // namespace
+
+class noticeStripView : public toolkit::WidgetView {
+ public:
+  explicit noticeStripView(NoticeStrip& strip) : m(strip) {}
+
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
+    std::vector<std::shared_ptr<toolkit::SceneObject>> objects;
+    for (const Row& row : rows_) {
+      objects.push_back(row.box);
+      objects.insert(objects.end(), row.lines.begin(), row.lines.end());
+      objects.push_back(row.cross);
+      objects.push_back(row.closer);
+    }
+    return objects;
+  }
+
+  void Layout(toolkit::Extent size) override {
+    const float textWidth =
+        std::max(std::min(NoticeStrip::MaxBoxWidth, size.Width - 2 * NoticeStrip::SideMargin) - 2 * PadX - CrossWidth,
+                 MinTextWidth);
+    const float lineHeight = toolkit::MeasureText("Ag", NoticeStrip::TextSize, {}).Height;
+    const float lowest = size.Height / 2;
+    float y = NoticeStrip::Top;
+    bool room = true;
+    for (Row& row : rows_) {
+      const std::vector<std::string> texts = wrap(row.text, textWidth);
+      float widest = 0;
+      for (const std::string& text : texts) widest = std::max(widest, widthOf(text));
+      const toolkit::Extent box{widest + 2 * PadX + CrossWidth, static_cast<float>(texts.size()) * lineHeight + 2 * PadY};
+      room = room && y + box.Height <= lowest;
+      const float x = (size.Width - box.Width) / 2;
+      place(*row.box, {x, y}, box, room);
+      for (size_t i = 0; i < row.lines.size(); ++i) {
+        auto& line = *row.lines[i];
+        const std::string text = i < texts.size() ? texts[i] : "";
+        if (line.Text() != text) {
+          line.SetText(text);
+          line.Refresh();
+        }
+        place(line, {x + PadX, y + PadY + static_cast<float>(i) * lineHeight}, {widest, lineHeight}, room);
+      }
+      place(*row.cross, {x + box.Width - PadX / 2 - CrossWidth, y + PadY}, {CrossWidth, lineHeight}, room);
+      // The whole top right corner answers, as a "×" alone is a small target.
+      place(*row.closer, {x + box.Width - PadX - CrossWidth, y}, {PadX + CrossWidth, lineHeight + 2 * PadY}, room);
+      y += box.Height + Gap;
+    }
+  }
+
+  toolkit::Extent MinSize() const override { return {}; }
+
+  void Refresh() override {
+    rows_.clear();
+    for (const NoticeStrip::Entry& entry : m.entries_) {
+      Row row;
+      row.text = entry.Text;
+      row.box = std::make_shared<noticeBox>(m.color_);
+      for (auto& line : row.lines) line = whiteText("");
+      row.cross = whiteText("×");
+      row.cross->SetAlignment(toolkit::TextAlign::Center);
+      row.closer = newInvisibleTappable([&strip = m, key = entry.Key] {
+        if (strip.onDismiss_) strip.onDismiss_(key);
+      });
+      rows_.push_back(std::move(row));
+    }
+    Layout(m.Size());
+  }
+
+ private:
+  struct Row {
+    std::string text;
+    std::shared_ptr<noticeBox> box;
+    std::array<std::shared_ptr<toolkit::TextShape>, NoticeStrip::MaxLines> lines;
+    std::shared_ptr<toolkit::TextShape> cross;
+    std::shared_ptr<invisibleTappable> closer;
+  };
+
+  static void place(toolkit::SceneObject& object, toolkit::Point at, toolkit::Extent size, bool shown) {
+    object.Move(at);
+    object.Resize(size);
+    if (shown)
+      object.Show();
+    else
+      object.Hide();
+  }
+
+  NoticeStrip& m;
+  std::vector<Row> rows_;
+};
+
+NoticeStrip::NoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss)
+    : color_(color), onDismiss_(std::move(onDismiss)) {}
+
+void NoticeStrip::SetEntries(std::vector<Entry> entries) {
+  if (entries == entries_) return;
+  entries_ = std::move(entries);
+  Refresh();
+}
+
+std::unique_ptr<toolkit::WidgetView> NoticeStrip::CreateView() { return std::make_unique<noticeStripView>(*this); }
+
+std::shared_ptr<NoticeStrip> NewNoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss) {
+  return std::make_shared<NoticeStrip>(color, std::move(onDismiss));
+}
+
+}  // namespace sorvel::ui

@@ -1,0 +1,56 @@
+// NoticeStrip: the window's notices, laid over everything else: at the top of the window, centred,
+// one rounded box in the frame's colour per notice, its text white in the theme's font (wrapped,
+// at most MaxLines rows), and a "×" that dismisses it. Input on a box stops there; everywhere else
+// it passes to the layers below. The boxes stay in the upper half of the window and clear of its
+// left edge, so they cover neither the toolbar nor the frame's tabs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/geometry.h"
+#include "toolkit/widget.h"
+
+namespace sorvel::ui {
+
+class noticeStripView;
+
+class NoticeStrip : public toolkit::Widget {
+ public:
+  struct Entry {
+    std::string Key;
+    std::string Text;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+
+  static constexpr int MaxLines = 3;
+  // From the window's top edge to the first box: below the frame's band.
+  static constexpr float Top = 16;
+  static constexpr float MaxBoxWidth = 440;
+  // Kept free at each side of the window.
+  static constexpr float SideMargin = 80;
+  static constexpr float TextSize = 13;
+
+  // `onDismiss` gets the key of the notice whose "×" was tapped.
+  NoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss);
+
+  // The notices to show, top to bottom.
+  void SetEntries(std::vector<Entry> entries);
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ protected:
+  std::unique_ptr<toolkit::WidgetView> CreateView() override;
+
+ private:
+  friend class noticeStripView;
+
+  const toolkit::Color color_;
+  std::function<void(const std::string&)> onDismiss_;
+  std::vector<Entry> entries_;
+};
+
+std::shared_ptr<NoticeStrip> NewNoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss);
+
+}  // namespace sorvel::ui
