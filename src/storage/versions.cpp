@@ -64,7 +64,7 @@ std::string versionsFolderOf(const std::string& storageFolder, const dates::Date
 int number(std::string_view digits) {
   int n = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  return error == std::errc() && end == digits.data() + digits.size() && !digits.starts_with('+') ? n : -1;
+  return error == std::errc() && end == digits.data() + digits.size() ? n : -1;
 }
 
 // A stem "<YYYYMMDDTHHMMSS>[-<n>]" as a version's name has it; nullopt for anything else.
@@ -183,7 +183,7 @@ bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, c
   struct stat st {};
   if (::stat(dayFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string dir = versionsFolderOf(storageFolder, date);
-  std::vector<Stored> versions = storedVersions(dir);
+  const std::vector<Stored> versions = storedVersions(dir);
   if (when == KeepWhen::Due && !versions.empty() && wallSeconds(now) - versions.front().Wall <= kVersionInterval) {
     return false;
   }
