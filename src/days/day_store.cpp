@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "model/workspace_conversion.h"
@@ -22,6 +23,8 @@ struct DayStore::Held {
   bool ViewChanged = false;
   // The file could not be read: it is moved aside before the first save.
   bool SetAsideFirst = false;
+  // Where the day was last saved beside a file that could be neither read nor moved.
+  std::string KeptBeside;
   std::optional<storage::DayFileStamp> Stamp;
   uint64_t LastUse = 0;
 };
@@ -118,20 +121,39 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   Held& day = held(date);
   SaveReport report;
   if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return report;
-  if (day.SetAsideFirst) {
-    // Saving now would replace the only copy of what the file held.
-    auto aside = storage::SetAsideDayFile(date, now);
-    if (!aside) return std::unexpected(aside.error());
-    report.SetAsideTo = *aside;
+  storage::WorkspaceState state = model::ToWorkspaceState(*day.Content, day.View, date.DayText(), settings_.StrokeWidth);
+  const auto onDisk = stampOf(date);
+  const bool changedElsewhere = onDisk && onDisk != day.Stamp;
+  if (day.SetAsideFirst || changedElsewhere) {
+    // Saving now would replace the only copy of what the file holds: one that could not be read, or
+    // another program's version of the day.
+    const auto reason = day.SetAsideFirst ? storage::AsideReason::Unreadable : storage::AsideReason::Conflict;
+    auto aside = storage::SetAsideDayFile(date, now, reason);
+    if (!aside) return saveBeside(day, std::move(state), now);
+    (reason == storage::AsideReason::Unreadable ? report.SetAsideTo : report.ConflictKeptAs) = *aside;
     day.SetAsideFirst = false;
   }
-  auto saved = storage::SaveWorkspace(
-      date, model::ToWorkspaceState(*day.Content, day.View, date.DayText(), settings_.StrokeWidth));
+  auto saved = storage::SaveWorkspace(date, std::move(state), now);
   if (!saved) return std::unexpected(saved.error());
   day.Dirty = day.ViewChanged = false;
   day.Stamp = stampOf(date);
   report.Written = true;
   return report;
+}
+
+// The day's file can be neither read nor moved (a folder in its place that may not be written,
+// say): the day goes beside it under a name of its own, which replaces the one it had there before.
+std::expected<SaveReport, storage::Error> DayStore::saveBeside(Held& day, storage::WorkspaceState state,
+                                                             const dates::DateTime& now) {
+  auto beside = storage::SaveWorkspaceBeside(day.Date, std::move(state), now);
+  if (!beside) return std::unexpected(beside.error());
+  if (!day.KeptBeside.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(day.KeptBeside, ignored);
+  }
+  day.KeptBeside = *beside;
+  day.Dirty = day.ViewChanged = false;
+  return SaveReport{.Written = true, .KeptBeside = *beside};
 }
 
 bool DayStore::Undo(const dates::DateTime& date) {

@@ -34,6 +34,12 @@ struct SaveReport {
   bool Written = false;
   // Where an unreadable file of the day was moved before the save; empty when none was.
   std::string SetAsideTo;
+  // Where the file's version written by another program since it was last read or written was
+  // kept before the save replaced it; empty when none was.
+  std::string ConflictKeptAs;
+  // Where the day was written instead, beside a file of the day that could be neither read nor
+  // moved; empty when it went to its own file.
+  std::string KeptBeside;
 };
 
 class DayStore {
@@ -70,7 +76,9 @@ class DayStore {
   std::optional<storage::DayFileStamp> Stamp(const dates::DateTime& date) const;
 
   // Writes the day's file when the day changed since it was read or written (or only its view
-  // did, and it has a file); a day never changed gets no file. A failure leaves the day dirty.
+  // did, and it has a file); a day never changed gets no file. A file another program changed
+  // since is kept beside as a conflict copy; nothing is ever replaced unread. A failure leaves the
+  // day dirty.
   std::expected<SaveReport, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
 
   // The day's last step undone, or the last undone step redone; false when there is none.
@@ -91,6 +99,8 @@ class DayStore {
   // A fresh, empty day for the date, in place of any held before.
   Held& hold(const dates::DateTime& date);
   void listen(Held& day);
+  std::expected<SaveReport, storage::Error> saveBeside(Held& day, storage::WorkspaceState state,
+                                                       const dates::DateTime& now);
   void dropUnchanged(const std::string& keep);
 
   Settings settings_;

@@ -237,7 +237,8 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) 
   return *state ? std::move(**state) : defaultState(date);
 }
 
-std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now) {
+std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now,
+                                                  AsideReason reason) {
   auto path = workspaceFilePath(date, FindStoragePath());
   if (!path) return std::unexpected(path.error());
   struct stat st {};
@@ -246,7 +247,8 @@ std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, c
     return failure(kSetAsideFailed, SystemCause("stat", *path));
   }
   // A rename moves a folder or another user's file as well; a link could do neither.
-  auto aside = PlaceUnderFreeName(*path + ".unreadable-" + TimeStamp(now), "", "rename " + *path + " to",
+  const char* kind = reason == AsideReason::Conflict ? ".conflict-" : ".unreadable-";
+  auto aside = PlaceUnderFreeName(*path + kind + TimeStamp(now), "", "rename " + *path + " to",
                                   [&](const std::string& name) { return MoveWithoutReplacing(*path, name); });
   if (!aside) return failure(kSetAsideFailed, aside.error());
   SyncDirectoryOf(*aside);

@@ -47,13 +47,18 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 // Reads any file of the day file format, e.g. a kept version.
 std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
 
-// Moves the day's file aside in the same folder, before a save replaces a file that could not be
-// read: "<day>.sorvel.unreadable-<YYYYMMDDTHHMMSS of `now`>", with "-2", "-3", ... added when that
+// Why a day's file is moved aside before a save: it could not be read, or another program changed
+// it since it was last read or written (its version is kept beside the one saved).
+enum class AsideReason { Unreadable, Conflict };
+
+// Moves the day's file aside in the same folder, before a save replaces it:
+// "<day>.sorvel.unreadable-<YYYYMMDDTHHMMSS of `now`>" (or ".conflict-"), with "-2", "-3", ... added when that
 // name is taken, never replacing anything. A folder or another user's file in the day's place is
 // moved as well. Returns the new path; a day without a file gives an empty path. Errors begin with
 // "failed to set aside workspace file: " and leave the file where it was (a folder that may not be
 // written, say): the day can then still be kept beside it with SaveWorkspaceBeside.
-std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now);
+std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now,
+                                                  AsideReason reason = AsideReason::Unreadable);
 
 // Removes the temporary files of saves cut short by a crash, "<name>.tmp-<pid>-<hex>" in the storage
 // folder, whose process no longer runs or is this one; a running copy's save in progress is left

@@ -120,6 +120,41 @@ TEST_F(DayStoreTest, AFailedSaveKeepsTheDayDirty) {
   EXPECT_EQ(store.DirtyDays(), std::vector{monday});
 }
 
+// Another program (a sync tool, an editor) rewrites a day's file while the day is held.
+TEST_F(DayStoreTest, ADayChangedOnDiskIsReadAgainOrKeptBesideButNeverLost) {
+  const std::string theirs = R"({"cards": [{"id": "card_9", "content": "theirs"}]})";
+  writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
+  ASSERT_TRUE(store.Open(monday));
+  const auto before = store.Content(monday);
+
+  // Nothing unsaved here: the next visit shows their version.
+  writeDay(monday, theirs);
+  fs::last_write_time(fileOf(monday), fs::last_write_time(fileOf(monday)) + std::chrono::seconds(5));
+  ASSERT_TRUE(store.Open(monday));
+  ASSERT_NE(store.Content(monday), before);
+  EXPECT_EQ(store.Content(monday)->FindCard(store.Content(monday)->CardsMeeting({0, 0, 1, 1}).at(0))->Text, "theirs");
+
+  // Unsaved work here: a visit keeps it, and the save keeps their version beside ours.
+  store.Content(monday)->AddCard(card("card_10"));
+  writeDay(monday, theirs + " ");
+  fs::last_write_time(fileOf(monday), fs::last_write_time(fileOf(monday)) + std::chrono::seconds(10));
+  ASSERT_TRUE(store.Open(monday));
+  EXPECT_EQ(store.Content(monday)->CardCount(), 2u);
+  const auto saved = store.Save(monday, now);
+  ASSERT_TRUE(saved);
+  ASSERT_FALSE(saved->ConflictKeptAs.empty());
+  std::ifstream kept(saved->ConflictKeptAs);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), theirs + " ");
+  EXPECT_TRUE(saved->ConflictKeptAs.starts_with(fileOf(monday).string() + ".conflict-")) << saved->ConflictKeptAs;
+  DayStore fresh{settings()};
+  ASSERT_TRUE(fresh.Open(monday));
+  EXPECT_EQ(fresh.Content(monday)->CardCount(), 2u) << "ours is the day file";
+
+  // Our own saves are no conflict.
+  store.Content(monday)->AddCard(card("card_11"));
+  EXPECT_TRUE(store.Save(monday, now)->ConflictKeptAs.empty());
+}
+
 TEST_F(DayStoreTest, AnUnusableScaleIsReplacedByOne) {
   for (const char* scale : {"0", "-2", "1e-50"}) {
     DayStore fresh{settings()};
