@@ -30,44 +30,65 @@ size_t nextCodePoint(std::string_view text, size_t at) {
   return at;
 }
 
-// The longest start of `text` no wider than `width`, cut between code points; at least one.
+// The longest start of `text` no wider than `width`, cut between code points; none when not even
+// the first fits.
 size_t fittingPrefix(std::string_view text, float width) {
-  size_t cut = nextCodePoint(text, 0);
-  for (size_t next = cut; next < text.size(); cut = next) {
-    next = nextCodePoint(text, next);
-    if (widthOf(text.substr(0, next)) > width) break;
+  size_t cut = 0;
+  for (size_t next = nextCodePoint(text, 0); next <= text.size() && widthOf(text.substr(0, next)) <= width;
+       next = nextCodePoint(text, next)) {
+    cut = next;
+    if (next == text.size()) break;
   }
-  return std::min(cut, text.size());
+  return cut;
 }
 
-// Rows no wider than `width`, broken at spaces, and inside a word too long for a row (a path);
-// the last row ends in an ellipsis when text is left over.
+// Rows no wider than `width`, broken at spaces, and inside a word too long for a row (a path).
+// A text too long for MaxLines rows loses its middle: its start says what happened, its end why
+// and what comes next, so the last row is "…" and the end.
 std::vector<std::string> wrap(std::string_view text, float width) {
   std::vector<std::string> rows;
+  size_t lastRowStart = text.size();
   std::string row;
   size_t at = 0;
   while (at < text.size()) {
+    if (row.empty() && rows.size() == NoticeStrip::MaxLines - 1) lastRowStart = at;
     const size_t end = std::min(text.find(' ', at), text.size());
     const std::string_view word = text.substr(at, end - at);
-    std::string longer = row.empty() ? std::string(word) : row + " " + std::string(word);
-    if (widthOf(longer) <= width) {
-      row = std::move(longer);
+    const std::string joined = row.empty() ? std::string(word) : row + " " + std::string(word);
+    if (widthOf(joined) <= width) {
+      row = joined;
       at = std::min(end + 1, text.size());
-    } else if (!row.empty()) {
-      rows.push_back(std::exchange(row, {}));
-    } else {
-      const size_t cut = fittingPrefix(word, width);
-      rows.emplace_back(word.substr(0, cut));
-      at += cut;
+      continue;
     }
+    if (widthOf(word) <= width) {
+      rows.push_back(std::exchange(row, {}));
+      continue;
+    }
+    // A word longer than a row fills what is left of this one.
+    const std::string lead = row.empty() ? "" : row + " ";
+    const size_t cut = std::max(fittingPrefix(word, width - widthOf(lead)), row.empty() ? nextCodePoint(word, 0) : 0);
+    rows.push_back(lead + std::string(word.substr(0, cut)));
+    row.clear();
+    at += cut;
   }
   if (!row.empty()) rows.push_back(std::move(row));
-  if (rows.size() > NoticeStrip::MaxLines) {
-    rows.resize(NoticeStrip::MaxLines);
-    std::string& last = rows.back();
-    if (widthOf(last + std::string(Ellipsis)) > width) last.resize(fittingPrefix(last, width - widthOf(Ellipsis)));
-    last += Ellipsis;
+  if (rows.size() <= NoticeStrip::MaxLines) return rows;
+  rows.resize(NoticeStrip::MaxLines - 1);
+  const float room = width - widthOf(std::string(Ellipsis) + " ");
+  size_t from = text.size();
+  while (from > lastRowStart) {
+    size_t before = from - 1;
+    while (before > lastRowStart && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+    if (widthOf(text.substr(before)) > room) break;
+    from = before;
   }
+  std::string last(Ellipsis);
+  // Start the end at a word when one begins within it.
+  if (const size_t space = text.find(' ', from); from > lastRowStart && space != std::string_view::npos) {
+    from = space + 1;
+    last += ' ';
+  }
+  rows.push_back(last + std::string(text.substr(from)));
   return rows;
 }
 

@@ -1,0 +1,112 @@
+// The notice strip in the real main window (600 × 500, at device scales 1 and 2): a failed save
+// shows its notice in the frame's colour over the sheet, a drag on it leaves the sheet alone, and
+// a tap on its "×" takes it away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/startup.h"
+#include "temp_config.h"
+#include "toolkit/headless_driver.h"
+#include "toolkit/shapes.h"
+#include "toolkit/window.h"
+#include "tools/tool_type.h"
+
+namespace sorvel::app {
+namespace {
+
+using namespace std::chrono_literals;
+using toolkit::Color;
+using toolkit::Point;
+
+// The shown text shapes under `object` whose text starts with `start`.
+void findTexts(const toolkit::SceneObject& object, std::string_view start, std::vector<const toolkit::TextShape*>& out) {
+  if (!object.Visible()) return;
+  if (auto* text = dynamic_cast<const toolkit::TextShape*>(&object); text && text->Text().starts_with(start)) {
+    out.push_back(text);
+  }
+  for (const auto& child : object.Children()) findTexts(*child, start, out);
+}
+
+class NoticeStripTest : public ::testing::TestWithParam<float> {
+ protected:
+  NoticeStripTest() {
+    auto d = std::make_unique<toolkit::HeadlessDriver>(GetParam());
+    driver = d.get();
+    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
+    content = buildMainContent(kDay);
+    window = setupMainWindow(*app);
+    window->SetContent(content.Layers);
+    setupKeyboardShortcuts(*window, content.Days);
+    window->Show();
+    window->Render();
+  }
+  const toolkit::TextShape* text(std::string_view start) {
+    std::vector<const toolkit::TextShape*> found;
+    findTexts(*content.Layers, start, found);
+    return found.size() == 1 ? found[0] : nullptr;
+  }
+  Color at(Point p) {
+    return window->Capture().At(static_cast<int>(p.X * GetParam()), static_cast<int>(p.Y * GetParam()));
+  }
+  int whitePixelsIn(const toolkit::SceneObject& shape) {
+    const toolkit::Image& picture = window->Capture();
+    const float s = GetParam();
+    const Point p = shape.AbsolutePosition();
+    int white = 0;
+    for (int y = static_cast<int>(p.Y * s); y < static_cast<int>((p.Y + shape.Size().Height) * s); ++y) {
+      for (int x = static_cast<int>(p.X * s); x < static_cast<int>((p.X + shape.Size().Width) * s); ++x) {
+        white += picture.At(x, y) == Color{255, 255, 255, 255};
+      }
+    }
+    return white;
+  }
+
+  const dates::DateTime kDay = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
+  testing::TempConfig config;
+  toolkit::HeadlessDriver* driver;
+  std::unique_ptr<toolkit::App> app;
+  MainContent content;
+  std::shared_ptr<toolkit::Window> window;
+};
+
+TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
+  const Point boxTop{300, ui::NoticeStrip::Top + 2};
+  const Color sheet = at(boxTop);
+  ASSERT_NE(sheet, BorderColor);
+  content.Days->Canvas().AddStroke({100, 300}, {200, 300}, 0);
+  std::filesystem::create_directories(config.Days() / "2025-03-07.sorvel");
+  ::testing::internal::CaptureStderr();
+  driver->Advance(2s);
+  ::testing::internal::GetCapturedStderr();
+  window->Render();
+
+  const toolkit::TextShape* first = text("Could not save 2025-03-07: failed to write workspace file");
+  ASSERT_TRUE(first);
+  EXPECT_GT(whitePixelsIn(*first), 20) << "the text is drawn in white";
+  EXPECT_EQ(at(boxTop), BorderColor);
+  const Point firstAt = first->AbsolutePosition();
+  EXPECT_GT(firstAt.X, 60) << "clear of the toolbar";
+  EXPECT_EQ(at({firstAt.X - 4, firstAt.Y + 4}), BorderColor) << "the box reaches past the text";
+  EXPECT_TRUE(text("… ") && text("… ")->Text().ends_with("Is a directory. Sorvel keeps trying."))
+      << "a long notice keeps its end";
+
+  window->InjectKey("1");  // the card tool: a drag on the sheet would make a card
+  toolkit::Drag(*window, {firstAt.X + 10, firstAt.Y + 4}, {firstAt.X + 120, firstAt.Y + 10});
+  EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "a drag on the notice reached the sheet";
+
+  const toolkit::TextShape* cross = text("×");
+  ASSERT_TRUE(cross);
+  const Point c = cross->AbsolutePosition();
+  toolkit::Tap(*window, {c.X + cross->Size().Width / 2, c.Y + cross->Size().Height / 2});
+  EXPECT_TRUE(content.Days->GetNotices().Showing().empty());
+  window->Render();
+  EXPECT_EQ(at(boxTop), sheet);
+  EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "the tap on the cross reached the sheet";
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceScales, NoticeStripTest, ::testing::Values(1.0f, 2.0f));
+
+}  // namespace
+}  // namespace sorvel::app
