@@ -53,6 +53,17 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
     notices_.Post({unreadableKey(date),
                    fmt::format("The unreadable file of {} was moved to {}", date.DayText(), saved->SetAsideTo)});
   }
+  if (!saved->ConflictKeptAs.empty()) {
+    log({"Kept the version of", date.DayText(), "written by another program as", saved->ConflictKeptAs});
+    notices_.Post({"changed-on-disk:" + date.DayText(),
+                   fmt::format("{} was also changed by another program: its version is kept as {}", date.DayText(),
+                               saved->ConflictKeptAs)});
+  }
+  if (!saved->KeptBeside.empty()) {
+    log({"Could not replace the file of", date.DayText(), "- saved it as", saved->KeptBeside});
+    notices_.Post({unreadableKey(date), fmt::format("The file of {} can be neither read nor moved; the day is saved as {}",
+                                                    date.DayText(), saved->KeptBeside)});
+  }
   saveSucceeded(date);
   if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;

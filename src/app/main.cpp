@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/cli.h"
+#include "app/disk_changes.h"
 #include "app/exit_signals.h"
 #include "app/messages.h"
 #include "app/startup.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
   auto [days, frame, layers] = content.get();
+  // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
+  auto watch = app::WatchDayFiles(days);
+  if (!watch) app::log({"Could not watch the days folder:", watch.error().Message});
   app::setupKeyboardShortcuts(*window, days);
   window->SetContent(layers);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of

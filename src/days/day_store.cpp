@@ -68,7 +68,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     Held& day = *it->second;
     day.LastUse = ++useCount_;
     // Unsaved work is never replaced here; a file changed under it is kept by its next save.
-    if (day.Dirty || day.SetAsideFirst || stampOf(date) == day.Stamp) return OpenReport{};
+    if (day.Dirty || day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
   }
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
@@ -114,6 +114,8 @@ void DayStore::SetView(const dates::DateTime& date, const geometry::ViewTransfor
 bool DayStore::IsDirty(const dates::DateTime& date) const { return held(date).Dirty; }
 
 std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date) const { return held(date).Stamp; }
+
+bool DayStore::ChangedOnDisk(const dates::DateTime& date) const { return stampOf(date) != held(date).Stamp; }
 
 const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
 

@@ -74,6 +74,9 @@ class DayStore {
   bool IsDirty(const dates::DateTime& date) const;
   // The stamp of the day's file as last read or written; none without a file.
   std::optional<storage::DayFileStamp> Stamp(const dates::DateTime& date) const;
+  // Whether the day's file is no longer the one last read or written (another program wrote,
+  // replaced or removed it).
+  bool ChangedOnDisk(const dates::DateTime& date) const;
 
   // Writes the day's file when the day changed since it was read or written (or only its view
   // did, and it has a file); a day never changed gets no file. A file another program changed

@@ -1,0 +1,119 @@
+// Day files changed by other programs while Sorvel runs: the day on screen follows a clean change,
+// unsaved work is never replaced (the other version is kept beside it), our own saves are no news,
+// and the folder watch brings the change to the user-interface thread by itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/disk_changes.h"
+#include "app/startup.h"
+#include "temp_config.h"
+#include "toolkit/headless_driver.h"
+
+namespace sorvel::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using dates::DateTime;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
+constexpr const char* kTheirs = R"({"cards": [{"id": "card_9", "content": "theirs", "width": 90, "height": 60}]})";
+
+class DiskChangesTest : public ::testing::Test {
+ protected:
+  DiskChangesTest() {
+    auto d = std::make_unique<toolkit::HeadlessDriver>();
+    driver = d.get();
+    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
+    fs::create_directories(config.Days());
+    std::ofstream(file()) << R"({"cards": [{"id": "card_1", "content": "mine", "width": 90, "height": 60}]})";
+    ::testing::internal::CaptureStderr();
+    days = setupDays(kDay);
+    ::testing::internal::GetCapturedStderr();
+  }
+  fs::path file() const { return config.Days() / "2025-03-07.sorvel"; }
+  // Another program writes the day's file, a moment later than anything before.
+  void theyWrite(const std::string& text) {
+    std::ofstream(file()) << text;
+    fs::last_write_time(file(), fs::last_write_time(file()) + std::chrono::seconds(++writes));
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const auto& [key, item] : days->Canvas().Day().Items())
+      if (auto* card = std::get_if<model::Card>(&item)) out.push_back(card->Text);
+    return out;
+  }
+  size_t notices() { return days->GetNotices().Showing().size(); }
+
+  testing::TempConfig config;
+  toolkit::HeadlessDriver* driver;
+  std::unique_ptr<toolkit::App> app;
+  std::shared_ptr<Days> days;
+  int writes = 0;
+};
+
+TEST_F(DiskChangesTest, TheDayOnScreenFollowsACleanChangeAtTheSameView) {
+  days->Canvas().SetView({{40, -20}, 1});
+  theyWrite(kTheirs);
+  FollowDayFile(*days, DateTime::ParseDay("2025-03-07").value());
+  EXPECT_EQ(texts(), std::vector<std::string>{"theirs"});
+  EXPECT_EQ(days->Canvas().View().Offset, (geometry::Point{40, -20}));
+  EXPECT_EQ(notices(), 1u);
+  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "reading it again is no change";
+}
+
+TEST_F(DiskChangesTest, UnsavedWorkStaysAndTheOtherVersionIsKeptBesideIt) {
+  days->Canvas().Day().AddCard({"card_2", "also mine", {0, 90, 90, 60}, 0, kDay});
+  theyWrite(kTheirs);
+  FollowDayFile(*days, kDay);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "also mine"}));
+  EXPECT_EQ(notices(), 1u);
+
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  days->SaveManually();
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("Kept the version of 2025-03-07 written by another program as "), std::string::npos) << logged;
+  std::vector<fs::path> conflicts;
+  for (const auto& entry : fs::directory_iterator(config.Days()))
+    if (entry.path().filename().string().starts_with("2025-03-07.sorvel.conflict-")) conflicts.push_back(entry.path());
+  ASSERT_EQ(conflicts.size(), 1u);
+  EXPECT_EQ(slurp(conflicts[0]), kTheirs);
+  EXPECT_NE(slurp(file()).find("also mine"), std::string::npos);
+}
+
+TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
+  days->Canvas().Day().AddCard({"card_2", "more", {0, 90, 90, 60}, 0, kDay});
+  ::testing::internal::CaptureStdout();
+  days->SaveManually();
+  ::testing::internal::GetCapturedStdout();
+  FollowDayFile(*days, kDay);
+  EXPECT_EQ(notices(), 0u);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "more"}));
+}
+
+TEST_F(DiskChangesTest, TheFolderWatchBringsAChangeToTheWindowByItself) {
+  auto watch = WatchDayFiles(days);
+  ASSERT_TRUE(watch) << watch.error().Message;
+  theyWrite(kTheirs);
+  for (int i = 0; i < 500 && texts() != std::vector<std::string>{"theirs"}; ++i) {
+    std::this_thread::sleep_for(10ms);
+    driver->Flush();
+  }
+  EXPECT_EQ(texts(), std::vector<std::string>{"theirs"});
+}
+
+}  // namespace
+}  // namespace sorvel::app
