@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../app/temp_config.h"
 #include "days/day_store.h"
 #include "model/workspace_conversion.h"
@@ -153,6 +157,58 @@ TEST_F(DayStoreTest, ADayChangedOnDiskIsReadAgainOrKeptBesideButNeverLost) {
   // Our own saves are no conflict.
   store.Content(monday)->AddCard(card("card_11"));
   EXPECT_TRUE(store.Save(monday, now)->ConflictKeptAs.empty());
+}
+
+// What another user's files and folders do to a save, seen as an ordinary user (tests run as root
+// here, so a child process becomes nobody): a file that may be neither read nor moved gets the day
+// beside it; a folder that may not be written keeps the day dirty. Nothing is ever overwritten.
+TEST_F(DayStoreTest, FilesAndFoldersOfAnotherUserNeverCostAnEdit) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool keptBeside;
+  };
+  const Case cases[] = {
+      {"another user's unreadable file in a shared folder", 01777, true},
+      {"a folder that may not be written", 0555, false},
+  };
+  // The test's own configuration folder is private to root.
+  ::chmod(config.Days().parent_path().c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeDay(monday, "{\"cards\": []}");
+    ::chmod(fileOf(monday).c_str(), 0600);
+    ::chmod(config.Days().c_str(), c.folderMode);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child's verdict is its exit status: 0 when the day ended as it must.
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+      DayStore store{settings()};
+      if (store.Open(monday)) ::_exit(11);  // the file may not be read
+      store.OpenBlank(monday);
+      store.Content(monday)->AddCard(card("card_1"));
+      const auto saved = store.Save(monday, now);
+      if (c.keptBeside) ::_exit(saved && !saved->KeptBeside.empty() && !store.IsDirty(monday) ? 0 : 12);
+      ::_exit(!saved && store.IsDirty(monday) ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << WEXITSTATUS(status);
+    std::ifstream original(fileOf(monday));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}), "{\"cards\": []}") << "the file was overwritten";
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(config.Days())) {
+      if (!entry.path().filename().string().starts_with("2025-03-10.sorvel.kept-")) continue;
+      std::ifstream in(entry.path());
+      EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("card_1"), std::string::npos);
+      ++kept;
+      fs::remove(entry.path());
+    }
+    EXPECT_EQ(kept, c.keptBeside ? 1 : 0);
+    ::chmod(config.Days().c_str(), 0755);
+  }
 }
 
 TEST_F(DayStoreTest, AnUnusableScaleIsReplacedByOne) {
