@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "storage/day_summary.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
@@ -165,6 +166,18 @@ void BM_VersionStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VersionStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The check every save makes first: whether another program changed the day's file since it was
+// last read or written.
+void BM_StampCheck(benchmark::State& state) {
+  TempConfig config;
+  if (auto saved = storage::SaveWorkspace(kDay, day(), kDay); !saved) {
+    state.SkipWithError(saved.error().Message.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(storage::StampDayFiles(std::span(&kDay, 1)));
+}
+BENCHMARK(BM_StampCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
