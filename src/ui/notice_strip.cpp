@@ -18,6 +18,9 @@ constexpr float PadX = 10;
 constexpr float PadY = 6;
 constexpr float CornerRadius = 8;
 constexpr float CrossWidth = 16;
+// The "×": two white strokes this wide, across a square this big.
+constexpr float CrossStroke = 1.5f;
+constexpr float CrossSide = 7;
 constexpr float Gap = 6;
 constexpr float MinTextWidth = 60;
 constexpr std::string_view Ellipsis = "…";
@@ -159,7 +162,7 @@ class noticeStripView : public toolkit::WidgetView {
     for (const Row& row : rows_) {
       objects.push_back(row.box);
       objects.insert(objects.end(), row.lines.begin(), row.lines.end());
-      objects.push_back(row.cross);
+      objects.insert(objects.end(), row.cross.begin(), row.cross.end());
       objects.push_back(row.closer);
     }
     return objects;
@@ -190,7 +193,11 @@ class noticeStripView : public toolkit::WidgetView {
         }
         place(line, {x + PadX, y + PadY + static_cast<float>(i) * lineHeight}, {widest, lineHeight}, room);
       }
-      place(*row.cross, {x + box.Width - PadX / 2 - CrossWidth, y + PadY}, {CrossWidth, lineHeight}, room);
+      const float left = x + box.Width - PadX / 2 - CrossWidth / 2 - CrossSide / 2;
+      const float top = y + PadY + lineHeight / 2 - CrossSide / 2;
+      row.cross[0]->SetPoints({left, top}, {left + CrossSide, top + CrossSide});
+      row.cross[1]->SetPoints({left, top + CrossSide}, {left + CrossSide, top});
+      for (auto& stroke : row.cross) setShown(*stroke, room);
       // The whole top right corner answers, as a "×" alone is a small target.
       place(*row.closer, {x + box.Width - PadX - CrossWidth, y}, {PadX + CrossWidth, lineHeight + 2 * PadY}, room);
       y += box.Height + Gap;
@@ -206,8 +213,7 @@ class noticeStripView : public toolkit::WidgetView {
       row.text = entry.Text;
       row.box = std::make_shared<noticeBox>(m.color_);
       for (auto& line : row.lines) line = whiteText("");
-      row.cross = whiteText("×");
-      row.cross->SetAlignment(toolkit::TextAlign::Center);
+      for (auto& stroke : row.cross) stroke = std::make_shared<toolkit::LineShape>(TextColor, CrossStroke);
       row.closer = newInvisibleTappable([&strip = m, key = entry.Key] {
         if (strip.onDismiss_) strip.onDismiss_(key);
       });
@@ -221,17 +227,20 @@ class noticeStripView : public toolkit::WidgetView {
     std::string text;
     std::shared_ptr<noticeBox> box;
     std::array<std::shared_ptr<toolkit::TextShape>, NoticeStrip::MaxLines> lines;
-    std::shared_ptr<toolkit::TextShape> cross;
+    std::array<std::shared_ptr<toolkit::LineShape>, 2> cross;
     std::shared_ptr<invisibleTappable> closer;
   };
 
-  static void place(toolkit::SceneObject& object, toolkit::Point at, toolkit::Extent size, bool shown) {
-    object.Move(at);
-    object.Resize(size);
+  static void setShown(toolkit::SceneObject& object, bool shown) {
     if (shown)
       object.Show();
     else
       object.Hide();
+  }
+  static void place(toolkit::SceneObject& object, toolkit::Point at, toolkit::Extent size, bool shown) {
+    object.Move(at);
+    object.Resize(size);
+    setShown(object, shown);
   }
 
   NoticeStrip& m;

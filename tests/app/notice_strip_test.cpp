@@ -12,6 +12,7 @@
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
 #include "tools/tool_type.h"
+#include "ui/frame_tapper.h"
 
 namespace sorvel::app {
 namespace {
@@ -96,10 +97,16 @@ TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
   toolkit::Drag(*window, {firstAt.X + 10, firstAt.Y + 4}, {firstAt.X + 120, firstAt.Y + 10});
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "a drag on the notice reached the sheet";
 
-  const toolkit::TextShape* cross = text("×");
-  ASSERT_TRUE(cross);
-  const Point c = cross->AbsolutePosition();
-  toolkit::Tap(*window, {c.X + cross->Size().Width / 2, c.Y + cross->Size().Height / 2});
+  std::vector<const ui::invisibleTappable*> closers;
+  for (const auto& object : content.Layers->Children().back()->Children()) {
+    if (auto* closer = dynamic_cast<const ui::invisibleTappable*>(object.get()); closer && closer->Visible()) {
+      closers.push_back(closer);
+    }
+  }
+  ASSERT_EQ(closers.size(), 1u);
+  const Point c = closers[0]->AbsolutePosition();
+  EXPECT_GT(c.X, firstAt.X) << "the × is at the right";
+  toolkit::Tap(*window, {c.X + closers[0]->Size().Width / 2, c.Y + closers[0]->Size().Height / 2});
   EXPECT_TRUE(content.Days->GetNotices().Showing().empty());
   window->Render();
   EXPECT_EQ(at(boxTop), sheet);

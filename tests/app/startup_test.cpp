@@ -1,5 +1,5 @@
 // Start-up pieces that run in the window: the auto-save countdown that a change starts, the
-// window's content built on another thread, and the keys that choose the tool.
+// window's content built on another thread (notices on top), and the keys that choose the tool.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,10 +61,11 @@ TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheTool
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 1u);
   auto layers = std::dynamic_pointer_cast<toolkit::ObjectGroup>(content.Layers);
   ASSERT_NE(layers, nullptr);
-  ASSERT_EQ(layers->Objects().size(), 3u);
+  ASSERT_EQ(layers->Objects().size(), 4u);
   EXPECT_EQ(layers->Objects()[0], content.Days->CanvasPtr());
   EXPECT_EQ(layers->Objects()[1], content.Frame);
   EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[2]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<ui::NoticeStrip>(layers->Objects()[3]), nullptr) << "the notices are on top";
   EXPECT_EQ(content.Frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
   ::testing::internal::CaptureStdout();
   window->InjectKey("Right", toolkit::ModControl);
