@@ -7,7 +7,10 @@ namespace sorvel::app {
 void Notices::Post(Notice notice) {
   if (!notice.ShownFor && dismissed_.contains(notice.Key)) return;
   if (notice.ShownFor) {
-    expiries_[notice.Key] = toolkit::After(*notice.ShownFor, [this, key = notice.Key] { Resolve(key); });
+    const toolkit::App* app = toolkit::App::Current();
+    const toolkit::TimePoint now = app ? app->GetClock().Now() : std::chrono::steady_clock::now();
+    expiries_[notice.Key] = {now + *notice.ShownFor,
+                             toolkit::After(*notice.ShownFor, [this, key = notice.Key] { Resolve(key); })};
   } else {
     expiries_.erase(notice.Key);
   }
@@ -35,6 +38,12 @@ void Notices::Dismiss(std::string_view key) {
   if (!shown->ShownFor) dismissed_.emplace(key);
   remove(key);
   changed();
+}
+
+std::optional<toolkit::TimePoint> Notices::GoesAt(std::string_view key) const {
+  auto expiry = expiries_.find(key);
+  if (expiry == expiries_.end()) return std::nullopt;
+  return expiry->second.At;
 }
 
 bool Notices::remove(std::string_view key) {

@@ -36,6 +36,8 @@ class Notices {
 
   // Oldest first.
   const std::vector<Notice>& Showing() const { return showing_; }
+  // When the passing notice of `key` goes, on the loop's clock; none for a standing one.
+  std::optional<toolkit::TimePoint> GoesAt(std::string_view key) const;
   // Called after every change of what shows.
   void SetOnChanged(std::function<void()> callback) { onChanged_ = std::move(callback); }
 
@@ -46,7 +48,11 @@ class Notices {
 
   std::vector<Notice> showing_;
   std::set<std::string, std::less<>> dismissed_;
-  std::map<std::string, std::shared_ptr<toolkit::Timer>, std::less<>> expiries_;
+  struct Expiry {
+    toolkit::TimePoint At;
+    std::shared_ptr<toolkit::Timer> Timer;
+  };
+  std::map<std::string, Expiry, std::less<>> expiries_;
   std::function<void()> onChanged_;
 };
 

@@ -70,7 +70,9 @@ std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& d
     auto s = weakStrip.lock();
     if (!d || !s) return;
     std::vector<ui::NoticeStrip::Entry> entries;
-    for (const Notice& notice : d->GetNotices().Showing()) entries.push_back({notice.Key, notice.Text});
+    for (const Notice& notice : d->GetNotices().Showing()) {
+      entries.push_back({notice.Key, notice.Text, d->GetNotices().GoesAt(notice.Key)});
+    }
     s->SetEntries(std::move(entries));
   };
   days->GetNotices().SetOnChanged(show);

@@ -24,6 +24,17 @@ constexpr float CrossSide = 7;
 constexpr float Gap = 6;
 constexpr float MinTextWidth = 60;
 constexpr std::string_view Ellipsis = "…";
+constexpr toolkit::Duration FadeStep = std::chrono::milliseconds(40);
+
+toolkit::Color faded(toolkit::Color color, float alpha) {
+  color.A = static_cast<uint8_t>(static_cast<float>(color.A) * alpha + 0.5f);
+  return color;
+}
+
+toolkit::TimePoint loopTime() {
+  const toolkit::App* app = toolkit::App::Current();
+  return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
+}
 
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, NoticeStrip::TextSize, {}).Width; }
 
@@ -107,6 +118,8 @@ class noticeBox : public toolkit::Widget,
  public:
   explicit noticeBox(toolkit::Color color) : color_(color) {}
 
+  void SetAlpha(float alpha);
+
   void Tapped(const toolkit::PointEvent&) override {}
   void TappedSecondary(const toolkit::PointEvent&) override {}
   void Dragged(const toolkit::DragEvent&) override {}
@@ -131,6 +144,10 @@ class noticeBoxView : public toolkit::WidgetView {
   explicit noticeBoxView(toolkit::Color color) : fill_(std::make_shared<toolkit::RectShape>(color)) {
     fill_->SetCornerRadius(CornerRadius);
   }
+  void SetFill(toolkit::Color color) {
+    fill_->SetFillColor(color);
+    fill_->Refresh();
+  }
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {fill_}; }
   void Layout(toolkit::Extent size) override {
     fill_->Move({0, 0});
@@ -144,6 +161,8 @@ class noticeBoxView : public toolkit::WidgetView {
 };
 
 std::unique_ptr<toolkit::WidgetView> noticeBox::CreateView() { return std::make_unique<noticeBoxView>(color_); }
+
+void noticeBox::SetAlpha(float alpha) { static_cast<noticeBoxView&>(View()).SetFill(faded(color_, alpha)); }
 
 std::shared_ptr<toolkit::TextShape> whiteText(std::string text) {
   auto shape = std::make_shared<toolkit::TextShape>(std::move(text), TextColor);
@@ -217,14 +236,20 @@ class noticeStripView : public toolkit::WidgetView {
       row.closer = newInvisibleTappable([&strip = m, key = entry.Key] {
         if (strip.onDismiss_) strip.onDismiss_(key);
       });
+      row.goesAt = entry.GoesAt;
       rows_.push_back(std::move(row));
     }
     Layout(m.Size());
+    const bool passing = std::ranges::any_of(rows_, [](const Row& row) { return row.goesAt.has_value(); });
+    fader_ = passing ? toolkit::Every(FadeStep, [this] { fade(); }) : nullptr;
+    fade();
   }
 
  private:
   struct Row {
     std::string text;
+    std::optional<toolkit::TimePoint> goesAt;
+    float alpha = 1;
     std::shared_ptr<noticeBox> box;
     std::array<std::shared_ptr<toolkit::TextShape>, NoticeStrip::MaxLines> lines;
     std::array<std::shared_ptr<toolkit::LineShape>, 2> cross;
@@ -243,8 +268,29 @@ class noticeStripView : public toolkit::WidgetView {
     setShown(object, shown);
   }
 
+  void fade() {
+    const toolkit::TimePoint now = loopTime();
+    for (Row& row : rows_) {
+      if (!row.goesAt) continue;
+      const float alpha =
+          std::clamp(std::chrono::duration<float>(*row.goesAt - now) / NoticeStrip::FadeDuration, 0.0f, 1.0f);
+      if (alpha == row.alpha) continue;
+      row.alpha = alpha;
+      row.box->SetAlpha(alpha);
+      for (auto& line : row.lines) {
+        line->SetTextColor(faded(TextColor, alpha));
+        line->Refresh();
+      }
+      for (auto& stroke : row.cross) {
+        stroke->SetStrokeColor(faded(TextColor, alpha));
+        stroke->Refresh();
+      }
+    }
+  }
+
   NoticeStrip& m;
   std::vector<Row> rows_;
+  std::shared_ptr<toolkit::Timer> fader_;
 };
 
 NoticeStrip::NoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss)

@@ -1,15 +1,18 @@
 // NoticeStrip: the window's notices, laid over everything else: at the top of the window, centred,
 // one rounded box in the frame's colour per notice, its text white in the theme's font (wrapped,
-// at most MaxLines rows), and a "×" that dismisses it. Input on a box stops there; everywhere else
+// at most MaxLines rows), and a "×" that dismisses it. A passing notice fades out before it goes. Input on a box stops there; everywhere else
 // it passes to the layers below. The boxes stay in the upper half of the window and clear of its
 // left edge, so they cover neither the toolbar nor the frame's tabs.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "toolkit/app.h"
+#include "toolkit/clock.h"
 #include "toolkit/geometry.h"
 #include "toolkit/widget.h"
 
@@ -22,6 +25,8 @@ class NoticeStrip : public toolkit::Widget {
   struct Entry {
     std::string Key;
     std::string Text;
+    // When a passing notice goes, on the loop's clock: it fades out over FadeDuration before.
+    std::optional<toolkit::TimePoint> GoesAt = std::nullopt;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
@@ -32,6 +37,7 @@ class NoticeStrip : public toolkit::Widget {
   // Kept free at each side of the window.
   static constexpr float SideMargin = 80;
   static constexpr float TextSize = 13;
+  static constexpr toolkit::Duration FadeDuration = std::chrono::milliseconds(800);
 
   // `onDismiss` gets the key of the notice whose "×" was tapped.
   NoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss);

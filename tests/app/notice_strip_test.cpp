@@ -1,6 +1,6 @@
 // The notice strip in the real main window (600 × 500, at device scales 1 and 2): a failed save
-// shows its notice in the frame's colour over the sheet, a drag on it leaves the sheet alone, and
-// a tap on its "×" takes it away.
+// shows its notice in the frame's colour over the sheet, a drag on it leaves the sheet alone, a
+// tap on its "×" takes it away, and the notice of a save that succeeded at last fades out.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,6 +64,17 @@ class NoticeStripTest : public ::testing::TestWithParam<float> {
     return white;
   }
 
+  // Makes the day's saves fail, changes the day and lets the auto-save fail.
+  void failSaves() {
+    content.Days->Canvas().AddStroke({100, 300}, {200, 300}, 0);
+    std::filesystem::create_directories(config.Days() / "2025-03-07.sorvel");
+    ::testing::internal::CaptureStderr();
+    driver->Advance(2s);
+    ::testing::internal::GetCapturedStderr();
+    window->Render();
+  }
+
+  const Point boxTop{300, ui::NoticeStrip::Top + 2};
   const dates::DateTime kDay = dates::DateTime::Local(2025, 3, 7, 14, 3, 22);
   testing::TempConfig config;
   toolkit::HeadlessDriver* driver;
@@ -73,15 +84,9 @@ class NoticeStripTest : public ::testing::TestWithParam<float> {
 };
 
 TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
-  const Point boxTop{300, ui::NoticeStrip::Top + 2};
   const Color sheet = at(boxTop);
   ASSERT_NE(sheet, BorderColor);
-  content.Days->Canvas().AddStroke({100, 300}, {200, 300}, 0);
-  std::filesystem::create_directories(config.Days() / "2025-03-07.sorvel");
-  ::testing::internal::CaptureStderr();
-  driver->Advance(2s);
-  ::testing::internal::GetCapturedStderr();
-  window->Render();
+  failSaves();
 
   const toolkit::TextShape* first = text("Could not save 2025-03-07: failed to write workspace file");
   ASSERT_TRUE(first);
@@ -111,6 +116,29 @@ TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
   window->Render();
   EXPECT_EQ(at(boxTop), sheet);
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "the tap on the cross reached the sheet";
+}
+
+TEST_P(NoticeStripTest, ASaveThatSucceedsAtLastIsShownAndFadesOut) {
+  const Color sheet = at(boxTop);
+  failSaves();
+  std::filesystem::remove(config.Days() / "2025-03-07.sorvel");
+  ::testing::internal::CaptureStdout();
+  driver->Advance(2s);
+  ::testing::internal::GetCapturedStdout();
+  window->Render();
+  EXPECT_TRUE(text("Saved 2025-03-07 at last."));
+  EXPECT_EQ(at(boxTop), BorderColor);
+
+  driver->Advance(Days::SavedAtLastShownFor - ui::NoticeStrip::FadeDuration / 2);
+  window->Render();
+  const Color fading = at(boxTop);
+  EXPECT_GT(fading.R, BorderColor.R + 40) << "half way through the fade";
+  EXPECT_LT(fading.R, sheet.R - 40) << "half way through the fade";
+
+  driver->Advance(ui::NoticeStrip::FadeDuration / 2);
+  window->Render();
+  EXPECT_EQ(at(boxTop), sheet);
+  EXPECT_FALSE(text("Saved 2025-03-07 at last."));
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceScales, NoticeStripTest, ::testing::Values(1.0f, 2.0f));
