@@ -64,7 +64,7 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
     notices_.Post({unreadableKey(date), fmt::format("The file of {} can be neither read nor moved; the day is saved as {}",
                                                     date.DayText(), saved->KeptBeside)});
   }
-  saveSucceeded(date);
+  saveSucceeded(date, saved->Written);
   if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;
 }
@@ -77,12 +77,13 @@ void Days::saveFailed(const dates::DateTime& date, const storage::Error& error) 
   if (!retry_) retry_ = toolkit::After(retryDelay_, [this] { retrySaves(); });
 }
 
-void Days::saveSucceeded(const dates::DateTime& date) {
+void Days::saveSucceeded(const dates::DateTime& date, bool written) {
   retryDelay_ = FirstRetryDelay;
   if (failing_.erase(date.DayText()) == 0) return;
   if (failing_.empty()) retry_.reset();
   notices_.Resolve(saveFailedKey(date));
-  notices_.Post({savedKey(date), fmt::format("Saved {} at last.", date.DayText()), SavedAtLastShownFor});
+  // A day with nothing left to write (its file was followed from disk, say) was not saved by us.
+  if (written) notices_.Post({savedKey(date), fmt::format("Saved {} at last.", date.DayText()), SavedAtLastShownFor});
 }
 
 void Days::retrySaves() {

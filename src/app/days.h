@@ -74,7 +74,7 @@ class Days {
   std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
   void saveChanged();
   void saveFailed(const dates::DateTime& date, const storage::Error& error);
-  void saveSucceeded(const dates::DateTime& date);
+  void saveSucceeded(const dates::DateTime& date, bool written);
   void retrySaves();
   // Keeps a day that could not be saved in a rescue file, and says where (or that it could not).
   void rescue(const dates::DateTime& date);
