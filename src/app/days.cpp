@@ -12,12 +12,6 @@
 namespace sorvel::app {
 namespace {
 
-// The loop's clock, so that typing runs follow a test's virtual time.
-toolkit::TimePoint loopTime() {
-  const toolkit::App* app = toolkit::App::Current();
-  return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
-}
-
 std::string saveFailedKey(const dates::DateTime& date) { return "save-failed:" + date.DayText(); }
 std::string savedKey(const dates::DateTime& date) { return "saved:" + date.DayText(); }
 std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + date.DayText(); }
@@ -26,7 +20,7 @@ std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + 
 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
-      store_({.Clock = loopTime, .StrokeWidth = canvas_->StrokeWidth}),
+      store_({.Clock = toolkit::Now, .StrokeWidth = canvas_->StrokeWidth}),
       shown_(dates::DateTime::Now()),
       autoSaveDelay_(autoSaveDelay) {
   store_.SetOnChanged([this](const dates::DateTime&) {

@@ -7,8 +7,7 @@ namespace sorvel::app {
 void Notices::Post(Notice notice) {
   if (!notice.ShownFor && dismissed_.contains(notice.Key)) return;
   if (notice.ShownFor) {
-    const toolkit::App* app = toolkit::App::Current();
-    const toolkit::TimePoint now = app ? app->GetClock().Now() : std::chrono::steady_clock::now();
+    const toolkit::TimePoint now = toolkit::Now();
     expiries_[notice.Key] = {now + *notice.ShownFor,
                              toolkit::After(*notice.ShownFor, [this, key = notice.Key] { Resolve(key); })};
   } else {

@@ -106,6 +106,11 @@ void AfterDetached(Duration delay, std::function<void()> action) {
   if (App* app = App::Current()) app->AfterDetached(delay, std::move(action));
 }
 
+TimePoint Now() {
+  const App* app = App::Current();
+  return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
+}
+
 const Theme& CurrentTheme() {
   App* app = App::Current();
   return app ? app->GetTheme() : BuiltInTheme();

@@ -80,6 +80,8 @@ void RunOnUiThread(std::function<void()> work);
 [[nodiscard]] std::shared_ptr<Timer> After(Duration delay, std::function<void()> action);
 [[nodiscard]] std::shared_ptr<Timer> Every(Duration period, std::function<void()> action);
 void AfterDetached(Duration delay, std::function<void()> action);
+// The loop's clock (a test's virtual time), or the steady clock without an app.
+TimePoint Now();
 const Theme& CurrentTheme();
 // A theme colour for the current variant, or the default theme's when no app exists.
 Color ThemeColor(std::string_view name);

@@ -31,11 +31,6 @@ toolkit::Color faded(toolkit::Color color, float alpha) {
   return color;
 }
 
-toolkit::TimePoint loopTime() {
-  const toolkit::App* app = toolkit::App::Current();
-  return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
-}
-
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, NoticeStrip::TextSize, {}).Width; }
 
 size_t nextCodePoint(std::string_view text, size_t at) {
@@ -269,7 +264,7 @@ class noticeStripView : public toolkit::WidgetView {
   }
 
   void fade() {
-    const toolkit::TimePoint now = loopTime();
+    const toolkit::TimePoint now = toolkit::Now();
     for (Row& row : rows_) {
       if (!row.goesAt) continue;
       const float alpha =
