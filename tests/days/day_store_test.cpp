@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -209,6 +210,27 @@ TEST_F(DayStoreTest, FilesAndFoldersOfAnotherUserNeverCostAnEdit) {
     EXPECT_EQ(kept, c.keptBeside ? 1 : 0);
     ::chmod(config.Days().c_str(), 0755);
   }
+}
+
+TEST_F(DayStoreTest, AFullDiskKeepsTheOldFileWholeAndTheDayDirty) {
+  fs::create_directories(config.Days());
+  const std::string folder = config.Days().string();
+  if (::geteuid() != 0 || std::system(("mount -t tmpfs -o size=64k tmpfs " + folder + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "needs a small file system of its own";
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount " + folder).c_str()); }
+  } unmount{folder};
+  writeDay(monday, "{\"cards\": []}");
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard({"card_1", std::string(100'000, 'x'), {0, 0, 30, 30}, 0, {}});
+  const auto saved = store.Save(monday, now);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(store.IsDirty(monday));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(fileOf(monday)).rdbuf()), {}), "{\"cards\": []}");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config.Days())) ++files;
+  EXPECT_EQ(files, 1u) << "a temporary file was left behind";
 }
 
 TEST_F(DayStoreTest, AnUnusableScaleIsReplacedByOne) {
