@@ -121,6 +121,11 @@ void SorvelCanvas::SetSelectedCard(std::optional<model::ItemKey> card) {
   if (auto now = card ? CardWidget(*card) : nullptr) now->SetSelected(true);
 }
 
+void SorvelCanvas::FocusCard(model::ItemKey card) {
+  toolkit::Window* window = GetWindow();
+  if (auto widget = CardWidget(card); widget && window) window->Focus(widget);
+}
+
 void SorvelCanvas::SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) {
   auto it = cardViews.find(card);
   if (it == cardViews.end()) return;

@@ -80,6 +80,7 @@ class SorvelCanvas : public toolkit::Widget,
   float SnapUp(float v) const override { return snapUp(v); }
   std::optional<model::ItemKey> GetSelectedCard() const override { return selectedCard; }
   void SetSelectedCard(std::optional<model::ItemKey> card) override;
+  void FocusCard(model::ItemKey card) override;
   toolkit::RectShape& GhostRect() override { return *ghostRect; }
   void SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) override;
   void HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolkit::Timer> animation) override;

@@ -42,6 +42,8 @@ class Canvas {
   virtual std::optional<model::ItemKey> GetSelectedCard() const = 0;
   // Selects the card (drawn with the selection border), or clears the selection.
   virtual void SetSelectedCard(std::optional<model::ItemKey> card) = 0;
+  // Gives the card the keyboard focus, so that typing goes into it.
+  virtual void FocusCard(model::ItemKey card) = 0;
   // The card tool's preview rectangle, screen units.
   virtual toolkit::RectShape& GhostRect() = 0;
   // Shows the card at another world area than its own, or again at its own.

@@ -48,6 +48,7 @@ void CardTool::OnDragEnd(Canvas& c) {
                    0, dates::DateTime::Now()};
   const model::ItemKey key = day.AddCard(std::move(card));
   c.HoldCardAnimation(key, AnimateCardBounce(c, key));
+  c.FocusCard(key);
 }
 
 }  // namespace sorvel::tools

@@ -119,7 +119,7 @@ TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAsOneChange) {
   EXPECT_EQ(card->ContentBox().Objects().size(), 1u);  // built before it is shown
   EXPECT_FALSE(card->IsSelected());
   EXPECT_EQ(canvas().GetSelectedCard(), std::nullopt);
-  EXPECT_FALSE(card->HasFocus());
+  EXPECT_TRUE(card->HasFocus());
   EXPECT_EQ(changes.Count(), 1);
 
   // The next gesture starts afresh.
@@ -137,17 +137,16 @@ TEST_F(CardToolTest, AClickMakesNothing) {
   EXPECT_EQ(changes.Count(), 0);
 }
 
-TEST_F(CardToolTest, NewCardTakesFocusOnATapAndThenTakesTyping) {
+TEST_F(CardToolTest, ANewCardTakesTypingAtOnceAndATapOnItKeepsIt) {
   drag({45, 50}, {200, 150});
+  toolkit::Type(window(), "Call about Q3");
+  window().InjectKey(toolkit::keys::Return);
+  EXPECT_EQ(topRecord()->Text, "Call about Q3\n") << "typing reaches the day";
+
   driver().Advance(500ms);
   window().Render();
   toolkit::Tap(window(), {100, 100});
-  auto card = topCard();
-  EXPECT_TRUE(card->HasFocus());
-  toolkit::Type(window(), "[] milk");
-  window().InjectKey(toolkit::keys::Return);
-  EXPECT_EQ(card->GetText(), "[] milk\n");
-  EXPECT_EQ(topRecord()->Text, "[] milk\n") << "typing reaches the day";
+  EXPECT_TRUE(topCard()->HasFocus());
   EXPECT_EQ(canvas().Day().CardCount(), 1u) << "the tap reached the tool";
 }
 
