@@ -113,5 +113,23 @@ TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {
   EXPECT_NE(dynamic_cast<tools::CardTool*>(canvas->ActiveTool.get()), nullptr);
 }
 
+TEST_F(StartupTest, EscapeEndsEditingACardWithoutChoosingATool) {
+  auto window = setupMainWindow(*app);
+  auto days = setupDays(dates::DateTime::Now());
+  auto canvas = days->CanvasPtr();
+  window->SetContent(canvas);
+  setupKeyboardShortcuts(*window, days);
+  window->Show();
+  canvas->SetTool(tools::ToolDraw);
+  const auto key = canvas->Day().AddCard({"card_1", "", {30, 30, 90, 60}, 0, dates::DateTime::Now()});
+  canvas->FocusCard(key);
+
+  window->InjectKey("Escape");
+  EXPECT_EQ(window->Focused(), nullptr);
+  EXPECT_EQ(canvas->CurrentTool, tools::ToolDraw);
+  window->InjectKey("Escape");
+  EXPECT_EQ(canvas->CurrentTool, tools::ToolCard) << "with no card focused Escape still chooses the card tool";
+}
+
 }  // namespace
 }  // namespace sorvel::app
