@@ -48,30 +48,25 @@ std::shared_ptr<toolkit::Button> Toolbar::createToolButton(std::string_view icon
   else
     log({"Could not load icon:", iconPath, loaded.error()});
 
-  // Weak, so that a button keeps neither its toolbar (which owns it) nor the canvas alive.
+  // Weak, so that a button does not keep the canvas alive.
   std::weak_ptr<canvas::SorvelCanvas> weakCanvas = canvas;
-  std::weak_ptr<Toolbar> weakToolbar = std::static_pointer_cast<Toolbar>(shared_from_this());
-  auto button = std::make_shared<toolkit::Button>(
-      "", std::move(icon), [weakCanvas, weakToolbar, index = buttons_.size(), tool] {
-        auto c = weakCanvas.lock();
-        auto toolbar = weakToolbar.lock();
-        if (!c || !toolbar) return;
-        c->SetTool(tool);
-        toolbar->highlight(index);
-        print({"Selected Tool:", tools::String(tool)});
-      });
+  auto button = std::make_shared<toolkit::Button>("", std::move(icon), [weakCanvas, tool] {
+    auto c = weakCanvas.lock();
+    if (!c) return;
+    c->SetTool(tool);
+    print({"Selected Tool:", tools::String(tool)});
+  });
   button->ButtonImportance = toolkit::Importance::Low;
   buttons_.push_back(button);
+  buttonTools_.push_back(tool);
   return button;
 }
 
-void Toolbar::highlight(size_t chosen) {
-  for (const auto& button : buttons_) {
-    button->ButtonImportance = toolkit::Importance::Low;
-    button->Refresh();
+void Toolbar::highlight(tools::ToolType tool) {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->ButtonImportance = buttonTools_[i] == tool ? toolkit::Importance::High : toolkit::Importance::Low;
+    buttons_[i]->Refresh();
   }
-  buttons_[chosen]->ButtonImportance = toolkit::Importance::High;
-  buttons_[chosen]->Refresh();
 }
 
 std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
@@ -86,6 +81,11 @@ std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas
       toolkit::NewHBoxLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{leftPadding, buttonGroup, toolkit::NewSpacer()});
   toolbar->SetObjects({toolkit::NewSpacer(), indentedColumn, toolkit::NewSpacer()});
+  // Weak, so that the canvas does not keep the toolbar alive.
+  canvas->SetOnToolChosen([weakToolbar = std::weak_ptr(toolbar)](tools::ToolType tool) {
+    if (auto toolbar = weakToolbar.lock()) toolbar->highlight(tool);
+  });
+  toolbar->highlight(canvas->CurrentTool);
   return toolbar;
 }
 

@@ -1,9 +1,8 @@
 // The main window's top layer: a column of tool buttons at the left edge, vertically centred,
-// that chooses the canvas's tool and highlights the chosen button. Everywhere else pointer input
+// that chooses the canvas's tool and highlights the button of the canvas's current tool. Everywhere else pointer input
 // passes through to the layers below.
 #pragma once
 
-#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -26,27 +25,28 @@ using IconLoader = std::function<std::expected<toolkit::NamedResource, std::stri
 // The layer itself, which also keeps its buttons. Made by setupToolbar.
 class Toolbar : public toolkit::ObjectGroup {
  public:
-  // Must be owned by a shared_ptr before createToolButton: the buttons reach it through one.
   Toolbar();
 
   // The buttons in creation order (select, card, draw, erase); filled once, never shrinks.
   const std::vector<std::shared_ptr<toolkit::Button>>& toolButtons() const { return buttons_; }
 
   // A low-importance button with the icon at `iconPath` (none, with a log line, when it cannot be
-  // read) whose tap chooses `tool` on the canvas and highlights this button alone. Appended to
-  // toolButtons; placing it is the caller's.
+  // read) whose tap chooses `tool` on the canvas. Appended to toolButtons; placing it is the caller's.
   std::shared_ptr<toolkit::Button> createToolButton(std::string_view iconPath, tools::ToolType tool,
                                                     const std::shared_ptr<canvas::SorvelCanvas>& canvas,
                                                     const IconLoader& loadIcon = assets::loadEmbeddedResource);
 
- private:
-  // Fills the button at `chosen` in toolButtons with the primary colour and no other.
-  void highlight(size_t chosen);
+  // Fills the button of `tool` with the primary colour and no other.
+  void highlight(tools::ToolType tool);
 
+ private:
   std::vector<std::shared_ptr<toolkit::Button>> buttons_;
+  // The tool of each button in buttons_.
+  std::vector<tools::ToolType> buttonTools_;
 };
 
-// The toolbar for the canvas: select, card, draw and erase buttons in one column.
+// The toolbar for the canvas: select, card, draw and erase buttons in one column, the current
+// tool's highlighted however it was chosen.
 std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
                                       const IconLoader& loadIcon = assets::loadEmbeddedResource);
 

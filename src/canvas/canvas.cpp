@@ -161,6 +161,7 @@ void SorvelCanvas::SetTool(tools::ToolType t) {
   CurrentTool = t;
   ActiveTool = tools::NewTool(t);
   Refresh();
+  if (onToolChosen) onToolChosen(t);
 }
 
 toolkit::Cursor SorvelCanvas::GetCursor() const {

@@ -102,6 +102,8 @@ class SorvelCanvas : public toolkit::Widget,
   // A fresh tool object of the kind (select for unknown kinds); an unfinished drag of the old
   // tool is ended first.
   void SetTool(tools::ToolType t);
+  // Told the kind after every SetTool, whoever called it.
+  void SetOnToolChosen(std::function<void(tools::ToolType)> callback) { onToolChosen = std::move(callback); }
   bool IsPanning() const { return isPanning; }
 
   // Input from the toolkit.
@@ -181,6 +183,7 @@ class SorvelCanvas : public toolkit::Widget,
   Point panStart;
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging = false;
+  std::function<void(tools::ToolType)> onToolChosen;
 };
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas();

@@ -1,6 +1,6 @@
 // The toolbar in the main window as the program builds it: the canvas below, the toolbar on top,
-// the tool keys installed. Taps choose and highlight tools, the column keeps its place, and input
-// beside it reaches the canvas.
+// the tool keys installed. Taps and keys choose tools, the current one is highlighted, the column
+// keeps its place, and input beside it reaches the canvas.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -65,7 +65,7 @@ class ToolbarTest : public ::testing::Test {
   std::shared_ptr<Toolbar> toolbar;
 };
 
-TEST_F(ToolbarTest, FourUnlabelledLowButtonsWithTheirToolIcons) {
+TEST_F(ToolbarTest, FourUnlabelledButtonsWithTheirToolIconsAndSelectHighlighted) {
   ::testing::internal::CaptureStderr();
   open();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -77,8 +77,8 @@ TEST_F(ToolbarTest, FourUnlabelledLowButtonsWithTheirToolIcons) {
     ASSERT_NE(b.Icon, nullptr) << icons[i];
     EXPECT_EQ(b.Icon->Name, icons[i]);
     EXPECT_FALSE(b.Icon->Content.empty()) << icons[i];
-    EXPECT_EQ(b.ButtonImportance, Low) << icons[i];
   }
+  EXPECT_EQ(importances(), (std::vector{High, Low, Low, Low}));
 }
 
 TEST_F(ToolbarTest, TappingAButtonSelectsItsToolAndHighlightsOnlyIt) {
@@ -136,14 +136,15 @@ TEST_F(ToolbarTest, AMissingIconIsLoggedAndItsEmptyButtonStillWorks) {
   EXPECT_EQ(importances(), (std::vector{Low, Low, Low, High}));
 }
 
-TEST_F(ToolbarTest, AToolKeyChangesTheToolButNotTheHighlight) {
+TEST_F(ToolbarTest, TheHighlightFollowsToolKeysAndEscape) {
   open();
-  tap(tools::ToolSelect);
+  tap(tools::ToolErase);
   ::testing::internal::CaptureStdout();
   window->InjectKey("2");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Tool: Draw Mode\n");
-  EXPECT_EQ(canvas->CurrentTool, tools::ToolDraw);
-  EXPECT_EQ(importances(), (std::vector{High, Low, Low, Low}));
+  EXPECT_EQ(importances(), (std::vector{Low, Low, High, Low}));
+  window->InjectKey("Escape");
+  EXPECT_EQ(importances(), (std::vector{Low, High, Low, Low}));
 }
 
 TEST_F(ToolbarTest, TheColumnSitsNineUnitsInAndStaysVerticallyCentred) {
