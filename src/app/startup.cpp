@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/messages.h"
 #include "app/toolbar.h"
 #include "assets/assets.h"
+#include "toolkit/input.h"
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
+#include "toolkit/window.h"
 #include "tools/tool_type.h"
 #include "ui/calendar.h"
 
@@ -123,9 +126,20 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
       if (auto d = weak.lock()) action(*d);
     };
   };
+  // Ctrl+Left and Ctrl+Right also move by words in a card: while one is edited they go to it.
+  auto unlessEditing = [window = &w](toolkit::KeyEvent key, std::function<void()> action) {
+    return [window, key = std::move(key), action = std::move(action)] {
+      if (auto focused = window->Focused()) dynamic_cast<toolkit::Focusable&>(*focused).TypedKey(key);
+      else action();
+    };
+  };
+  auto stepBack = on([](Days& d) { d.Step(-1); });
+  auto stepOn = on([](Days& d) { d.Step(+1); });
   w.AddShortcut({"S", toolkit::ModControl}, on([](Days& d) { d.SaveManually(); }));
-  w.AddShortcut({"Left", toolkit::ModControl}, on([](Days& d) { d.Step(-1); }));
-  w.AddShortcut({"Right", toolkit::ModControl}, on([](Days& d) { d.Step(+1); }));
+  w.AddShortcut({"Left", toolkit::ModAlt}, stepBack);
+  w.AddShortcut({"Right", toolkit::ModAlt}, stepOn);
+  w.AddShortcut({"Left", toolkit::ModControl}, unlessEditing({"Left", toolkit::ModControl}, stepBack));
+  w.AddShortcut({"Right", toolkit::ModControl}, unlessEditing({"Right", toolkit::ModControl}, stepOn));
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));

@@ -79,9 +79,10 @@ void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& day
 // the monotonic clock, for bench/app/startup_timing.py. Otherwise does nothing.
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted);
 
-// Installs the key-down action and the shortcuts: Ctrl+S saves, Ctrl+Left and Ctrl+Right step to
-// the previous and next day, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. Shortcuts fire whatever
-// has the keyboard focus.
+// Installs the key-down action and the shortcuts: Ctrl+S saves, Alt+Left and Alt+Right step to
+// the previous and next day, and so do Ctrl+Left and Ctrl+Right unless a card has the keyboard
+// focus (then they go to the card); Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. The other
+// shortcuts fire whatever has the focus.
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days);
 
 }  // namespace sorvel::app

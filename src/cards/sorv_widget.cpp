@@ -1,10 +1,13 @@
 #include "cards/sorv_widget.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cards/card_measures.h"
+#include "cards/caret_moves.h"
 #include "cards/layouts.h"
 #include "cards/rows.h"
 #include "model/card_text.h"
@@ -40,6 +43,28 @@ size_t byteOffset(std::string_view s, int64_t pos) {
   size_t i = 0;
   for (; pos > 0 && i < s.size(); --pos) i += decodeAt(s, i).second;
   return i;
+}
+
+std::u32string codePoints(std::string_view s) {
+  std::u32string points;
+  for (size_t i = 0; i < s.size();) {
+    const auto [point, length] = decodeAt(s, i);
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+// Where a caret key sends the caret from `pos`; nothing for other keys. Control moves by words,
+// and Home and End with it go to the ends of the text instead of the line's.
+std::optional<int64_t> caretTarget(std::string_view key, bool control, std::u32string_view text, int64_t pos) {
+  namespace keys = toolkit::keys;
+  const auto n = static_cast<int64_t>(text.size());
+  if (key == keys::Left) return control ? WordBefore(text, pos) : std::max<int64_t>(pos - 1, 0);
+  if (key == keys::Right) return control ? WordAfter(text, pos) : std::min(pos + 1, n);
+  if (key == keys::Home) return control ? 0 : LineStart(text, pos);
+  if (key == keys::End) return control ? n : LineEnd(text, pos);
+  return std::nullopt;
 }
 
 // The card's view: just its root group, stretched over the card.
@@ -142,26 +167,30 @@ void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
     if (auto* window = GetWindow()) window->Unfocus();
     return;
   }
-  if (key == keys::Backspace || key == keys::Delete || key == keys::Return) clampCursor();
-  const int64_t n = codePointCount(rawText);
+  clampCursor();
+  const bool control = (event.Mods & toolkit::ModControl) != 0;
+  const std::u32string text = codePoints(rawText);
+  const auto n = static_cast<int64_t>(text.size());
 
   if (key == keys::Backspace) {
-    if (cursorPos <= 0) return;
-    size_t from = byteOffset(rawText, cursorPos - 1);
-    rawText.erase(from, decodeAt(rawText, from).second);
-    --cursorPos;
+    eraseRange(control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos);
   } else if (key == keys::Delete) {
-    if (cursorPos >= n) return;
-    size_t at = byteOffset(rawText, cursorPos);
-    rawText.erase(at, decodeAt(rawText, at).second);
+    eraseRange(cursorPos, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n));
   } else if (key == keys::Return) {
     rawText.insert(byteOffset(rawText, cursorPos), "\n");
     ++cursorPos;
-  } else {
-    if (key == keys::Left && cursorPos > 0) --cursorPos;
-    if (key == keys::Right && cursorPos < n) ++cursorPos;
-    return;
+    RefreshContent();
+    changed();
+  } else if (auto target = caretTarget(key, control, text, cursorPos)) {
+    cursorPos = *target;
   }
+}
+
+void SorvWidget::eraseRange(int64_t from, int64_t to) {
+  if (from >= to) return;
+  const size_t begin = byteOffset(rawText, from);
+  rawText.erase(begin, byteOffset(rawText, to) - begin);
+  cursorPos = from;
   RefreshContent();
   changed();
 }

@@ -57,6 +57,8 @@ class SorvWidget : public toolkit::Widget, public toolkit::Tappable, public tool
   void blinkTick();
   void changed();
   void clampCursor();
+  // Removes the code points [from, to) and leaves the cursor at `from`.
+  void eraseRange(int64_t from, int64_t to);
 
   std::shared_ptr<toolkit::RectShape> bg;
   std::shared_ptr<toolkit::ObjectGroup> contentVBox;

@@ -1,7 +1,8 @@
 // Days as the shell keeps them: start-up load, the auto-save on the loop's clock, Ctrl+S and day
-// stepping with their messages, a file that failed to load kept aside, failed saves shown and tried
-// again with back-off, the save on the way out and the rescue file when it fails, and undo and redo
-// through their shortcuts, each day keeping its own history.
+// stepping with their messages (Ctrl+arrows giving way to a card being edited), a file that failed
+// to load kept aside, failed saves shown and tried again with back-off, the save on the way out and
+// the rescue file when it fails, and undo and redo through their shortcuts, each day keeping its
+// own history.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -169,6 +170,23 @@ TEST_F(DaysTest, ManualSaveWorksWhileACardHasFocusAndDigitsGoIntoTheCard) {
   ::testing::internal::CaptureStdout();
   window->InjectKey("S", toolkit::ModControl | toolkit::ModShift);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "Control must be the only modifier";
+}
+
+TEST_F(DaysTest, ControlArrowsMoveByWordsInAFocusedCardAndAltArrowsStepDaysAlways) {
+  start(kDay);
+  const auto key = addCard("Call about Q3");
+  const auto card = canvas().CardWidget(key);
+  window->Focus(card);
+  EXPECT_EQ(ctrl("Left").first, "");
+  EXPECT_EQ(card->CursorPos(), 11);
+  toolkit::Type(*window, "x");
+  EXPECT_EQ(canvas().Day().FindCard(key)->Text, "Call about xQ3") << "the next letter went into the card";
+  EXPECT_EQ(days->Shown().DayText(), "2025-03-07");
+
+  ::testing::internal::CaptureStdout();
+  window->InjectKey("Left", toolkit::ModAlt);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Navigated to: 2025-03-06\n");
+  EXPECT_EQ(ctrl("Right").first, "Navigated to: 2025-03-07\n") << "no card has the focus on the day shown";
 }
 
 TEST_F(DaysTest, AFailedSaveIsLoggedAndTriedAgainOnTheWayOut) {

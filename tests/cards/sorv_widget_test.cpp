@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using toolkit::Extent;
 using toolkit::Point;
 namespace keys = toolkit::keys;
+constexpr toolkit::Modifiers Ctrl = toolkit::ModControl;
 
 class CardTest : public ::testing::Test {
  protected:
@@ -121,6 +122,7 @@ struct EditCase {
   std::string wantText;
   int64_t wantCursor;
   bool wantRebuild;  // also: the change callback ran once
+  toolkit::Modifiers mods = toolkit::ModNone;
 };
 
 TEST_F(CardTest, EditingTable) {
@@ -136,8 +138,6 @@ TEST_F(CardTest, EditingTable) {
       {"ab", 0, std::string(keys::Right), 0, "ab", 2, false},
       {"ab", 1, std::string(keys::Left), 0, "ab", 0, false},
       {"ab", 1, std::string(keys::Right), 0, "ab", 2, false},
-      {"ab", 1, std::string(keys::Home), 0, "ab", 1, false},
-      {"ab", 1, std::string(keys::End), 0, "ab", 1, false},
       {"ab", 1, std::string(keys::Up), 0, "ab", 1, false},
       {"ab", 1, std::string(keys::Down), 0, "ab", 1, false},
       {"ab", 1, std::string(keys::KeypadEnter), 0, "ab", 1, false},
@@ -148,19 +148,44 @@ TEST_F(CardTest, EditingTable) {
       {"aé你", 1, std::string(keys::Return), 0, "aé\n你", 3, true},
       {"aé你", 2, "", U'你', "a你é你", 2, true},
       {"a\nb", 1, std::string(keys::Backspace), 0, "ab", 1, true},
+      // Home and End keep to the caret's line; with Control they go to the ends of the text.
+      {"one\ntwo\nsix", 5, std::string(keys::Home), 0, "one\ntwo\nsix", 4, false},
+      {"one\ntwo\nsix", 5, std::string(keys::End), 0, "one\ntwo\nsix", 7, false},
+      {"one\ntwo", 3, std::string(keys::Home), 0, "one\ntwo", 4, false},
+      {"one\ntwo", 4, std::string(keys::End), 0, "one\ntwo", 3, false},
+      {"one\ntwo", 1, std::string(keys::Home), 0, "one\ntwo", 0, false, Ctrl},
+      {"one\ntwo", 5, std::string(keys::End), 0, "one\ntwo", 7, false, Ctrl},
+      // Word moves pass white space (line feeds too), then one run of letters and digits or of others.
+      {"Call about Q3", 0, std::string(keys::Left), 0, "Call about Q3", 11, false, Ctrl},
+      {"Call about Q3", 3, std::string(keys::Left), 0, "Call about Q3", 5, false, Ctrl},
+      {"one,  two", 3, std::string(keys::Left), 0, "one,  two", 3, false, Ctrl},
+      {"one\ntwo", 3, std::string(keys::Left), 0, "one\ntwo", 0, false, Ctrl},
+      {"Call about Q3", 13, std::string(keys::Right), 0, "Call about Q3", 4, false, Ctrl},
+      {"Call about Q3", 9, std::string(keys::Right), 0, "Call about Q3", 10, false, Ctrl},
+      {"aé你 日本", 0, std::string(keys::Left), 0, "aé你 日本", 4, false, Ctrl},
+      {"привет, мир", 11, std::string(keys::Right), 0, "привет, мир", 6, false, Ctrl},
+      {"x → y", 2, std::string(keys::Left), 0, "x → y", 2, false, Ctrl},
+      {"Call about Q3", 0, std::string(keys::Backspace), 0, "Call about ", 11, true, Ctrl},
+      {"one two  ", 0, std::string(keys::Backspace), 0, "one ", 4, true, Ctrl},
+      {"aé你 日本", 0, std::string(keys::Backspace), 0, "aé你 ", 4, true, Ctrl},
+      {"ab", 2, std::string(keys::Backspace), 0, "ab", 0, false, Ctrl},
+      {"Call about Q3", 13, std::string(keys::Delete), 0, " about Q3", 0, true, Ctrl},
+      {"Call about Q3", 9, std::string(keys::Delete), 0, "Call Q3", 4, true, Ctrl},
+      {"ab", 0, std::string(keys::Delete), 0, "ab", 2, false, Ctrl},
   };
   focus();
   int notified = 0;
   card_->SetOnChanged([&] { ++notified; });
   for (const auto& c : cases) {
-    SCOPED_TRACE("text \"" + c.text + "\" key " + c.key + " char " + std::to_string(int(c.character)));
+    SCOPED_TRACE("text \"" + c.text + "\" key " + (c.mods ? "Ctrl+" : "") + c.key + " char " +
+                 std::to_string(int(c.character)));
     setTextAndCursor(c.text, c.fromEnd);
     const auto before = firstRow();
     notified = 0;
     if (c.key.empty()) {
       window_->InjectCharacter(c.character);
     } else {
-      window_->InjectKey(c.key);
+      window_->InjectKey(c.key, c.mods);
     }
     EXPECT_EQ(card_->GetText(), c.wantText);
     EXPECT_EQ(card_->CursorPos(), c.wantCursor);
