@@ -181,8 +181,11 @@ void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
     ++cursorPos;
     RefreshContent();
     changed();
-  } else if (auto target = caretTarget(key, control, text, cursorPos)) {
+  } else if (auto target = caretTarget(key, control, text, cursorPos); target && *target != cursorPos) {
     cursorPos = *target;
+    // The bar shows where it went at once, not at the next blink.
+    cursorVisible = true;
+    RefreshContent();
   }
 }
 

@@ -181,6 +181,7 @@ TEST_F(CardTest, EditingTable) {
                  std::to_string(int(c.character)));
     setTextAndCursor(c.text, c.fromEnd);
     const auto before = firstRow();
+    const int64_t caretBefore = card_->CursorPos();
     notified = 0;
     if (c.key.empty()) {
       window_->InjectCharacter(c.character);
@@ -189,7 +190,8 @@ TEST_F(CardTest, EditingTable) {
     }
     EXPECT_EQ(card_->GetText(), c.wantText);
     EXPECT_EQ(card_->CursorPos(), c.wantCursor);
-    EXPECT_EQ(firstRow() != before, c.wantRebuild);
+    // A caret that moved is shown where it went at once.
+    EXPECT_EQ(firstRow() != before, c.wantRebuild || card_->CursorPos() != caretBefore);
     EXPECT_EQ(notified, c.wantRebuild ? 1 : 0);
   }
 }

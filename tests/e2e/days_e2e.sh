@@ -83,6 +83,8 @@ expect_content "[] milk"
 grep -q '"stroke_id"' "$day_file" || e2e_fail "no strokes in $day_file"
 cp "$day_file" "$out/days_e2e_saved.sorvel"
 
+# Escape ends editing, so Control with the arrows steps days again rather than moving by words.
+e2e_key Escape
 e2e_key ctrl+Right
 e2e_wait_output "Navigated to: $tomorrow"
 expect_day "$grid_bg" "$grid_bg"
