@@ -31,12 +31,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using dates::DateTime;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using testing::Slurp;
 
 class DaysTest : public ::testing::Test {
  protected:
@@ -102,7 +97,7 @@ TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   driver->Advance(1ms);
   driver->Advance(5s);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
-  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"first\""), std::string::npos);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("\"content\": \"first\""), std::string::npos);
   EXPECT_FALSE(days->Store().IsDirty(kDay));
 }
 
@@ -115,7 +110,7 @@ TEST_F(DaysTest, TypingIntoACardIsSavedTwoSecondsLater) {
   ::testing::internal::CaptureStdout();
   driver->Advance(2s);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"milk\""), std::string::npos);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("\"content\": \"milk\""), std::string::npos);
 }
 
 TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
@@ -137,7 +132,7 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
     const auto [printed, logged] = ctrl(c.key);
     EXPECT_EQ(printed, std::string("Navigated to: ") + c.reached + "\n");
     EXPECT_EQ(logged, "");
-    EXPECT_NE(slurp(file(c.left)).find(c.left), std::string::npos) << "the day left was saved";
+    EXPECT_NE(Slurp(file(c.left)).find(c.left), std::string::npos) << "the day left was saved";
     EXPECT_EQ(days->Shown().DayText(), c.reached);
     EXPECT_EQ(days->Shown().Hour(), c.from.Hour()) << "the clock time is kept";
     EXPECT_TRUE(canvas().Day().Items().empty());
@@ -151,9 +146,9 @@ TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
   canvas().AddStroke({30, 30}, {60, 0}, 1);
   ctrl("Right");
   ctrl("Left");
-  const std::string saved = slurp(file("2025-03-07"));
+  const std::string saved = Slurp(file("2025-03-07"));
   ctrl("S");
-  EXPECT_EQ(slurp(file("2025-03-07")), saved) << "the day came back exactly";
+  EXPECT_EQ(Slurp(file("2025-03-07")), saved) << "the day came back exactly";
   EXPECT_EQ(canvas().Day().SegmentCount(), 2u);
 }
 
@@ -166,7 +161,7 @@ TEST_F(DaysTest, ManualSaveWorksWhileACardHasFocusAndDigitsGoIntoTheCard) {
   EXPECT_EQ(canvas().Day().FindCard(key)->Text, "2");
   const auto [printed, logged] = ctrl("S");
   EXPECT_EQ(printed, "Workspace saved manually\n");
-  EXPECT_NE(slurp(file("2025-03-07")).find("\"content\": \"2\""), std::string::npos);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("\"content\": \"2\""), std::string::npos);
   ::testing::internal::CaptureStdout();
   window->InjectKey("S", toolkit::ModControl | toolkit::ModShift);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "Control must be the only modifier";
@@ -239,7 +234,7 @@ TEST_F(DaysTest, AFailedSaveIsShownAndTriedAgainWithBackOffUntilItSucceeds) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(failuresDuring(8s), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
-  EXPECT_NE(slurp(file("2025-03-07")).find("more"), std::string::npos);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("more"), std::string::npos);
   EXPECT_EQ(notices(), std::vector<std::string>{"Saved 2025-03-07 at last."});
   driver->Advance(Days::SavedAtLastShownFor);
   EXPECT_TRUE(notices().empty());
@@ -303,7 +298,7 @@ TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   // What a save of the day would have written, once the way is clear.
   fs::remove(file("2025-03-07"));
   EXPECT_EQ(days->SaveOnExit(), 0);
-  for (const fs::path& path : rescued) EXPECT_EQ(slurp(path), slurp(file("2025-03-07")));
+  for (const fs::path& path : rescued) EXPECT_EQ(Slurp(path), Slurp(file("2025-03-07")));
 }
 
 TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
@@ -314,8 +309,8 @@ TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
   auto second = WriteRescueFile(kDay, now, "second");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->filename(), "2025-03-07-20250307T180001-2.sorvel");
-  EXPECT_EQ(slurp(state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel"), "first");
-  EXPECT_EQ(slurp(*second), "second");
+  EXPECT_EQ(Slurp(state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel"), "first");
+  EXPECT_EQ(Slurp(*second), "second");
   EXPECT_EQ(std::distance(fs::directory_iterator(state / "sorvel/rescue"), fs::directory_iterator()), 2)
       << "no temporary file is left behind";
 }
@@ -358,7 +353,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
     const std::string name = entry.path().filename();
     if (name.starts_with("2025-03-07.sorvel.unreadable-")) {
       ++asides;
-      EXPECT_EQ(slurp(entry.path()), "{\"cards\": [ broken");
+      EXPECT_EQ(Slurp(entry.path()), "{\"cards\": [ broken");
     }
   }
   EXPECT_EQ(asides, 1);
@@ -366,7 +361,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
   EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to " + config.Days().string() +
                                        "/2025-03-07.sorvel.unreadable-"))
       << notices()[0];
-  EXPECT_NE(slurp(file("2025-03-07")).find("new work"), std::string::npos);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("new work"), std::string::npos);
   ctrl("S");
   EXPECT_EQ(std::distance(fs::directory_iterator(config.Days()), fs::directory_iterator()), 2)
       << "the next save moves nothing aside";
@@ -381,7 +376,7 @@ TEST_F(DaysTest, AFailedStepStaysOnTheDayAndStillSaysWhereItWent) {
   EXPECT_NE(logged.find("Failed to load next day: failed to unmarshal workspace state: "), std::string::npos) << logged;
   EXPECT_EQ(days->Shown(), kDay);
   EXPECT_EQ(canvas().Day().CardCount(), 1u);
-  EXPECT_EQ(slurp(file("2025-03-08")), "not json");
+  EXPECT_EQ(Slurp(file("2025-03-08")), "not json");
 }
 
 TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
@@ -391,7 +386,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   canvas().AddStroke({0, 0}, {30, 30}, 7);
   day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::Now()});
   ctrl("S");
-  const std::string before = slurp(file("2025-03-07"));
+  const std::string before = Slurp(file("2025-03-07"));
   std::vector<model::ItemKey> order;
   for (const auto& [key, item] : day.Items()) order.push_back(key);
 
@@ -408,7 +403,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   ::testing::internal::CaptureStdout();
   driver->Advance(2s);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
-  EXPECT_EQ(slurp(file("2025-03-07")), before);
+  EXPECT_EQ(Slurp(file("2025-03-07")), before);
   ctrl("Z");
   EXPECT_EQ(day.CardCount(), 1u) << "steps from before the save are still there";
 }
@@ -531,7 +526,7 @@ TEST_F(CalendarPickTest, APickedDayIsShownOnTheFrameAndClosesThePanel) {
   EXPECT_EQ(days->Shown().DayText(), "2025-03-10");
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 10 - Monday");
   EXPECT_FALSE(frame->BottomTabExpanded());
-  EXPECT_NE(slurp(file("2025-03-07")).find("left behind"), std::string::npos) << "the day left was saved";
+  EXPECT_NE(Slurp(file("2025-03-07")).find("left behind"), std::string::npos) << "the day left was saved";
   ctrl("Right");
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 11 - Tuesday") << "the frame follows the keyboard too";
 }

@@ -20,12 +20,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using dates::DateTime;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using testing::Slurp;
 
 const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
 constexpr const char* kTheirs = R"({"cards": [{"id": "card_9", "content": "theirs", "width": 90, "height": 60}]})";
@@ -90,8 +85,8 @@ TEST_F(DiskChangesTest, UnsavedWorkStaysAndTheOtherVersionIsKeptBesideIt) {
   for (const auto& entry : fs::directory_iterator(config.Days()))
     if (entry.path().filename().string().starts_with("2025-03-07.sorvel.conflict-")) conflicts.push_back(entry.path());
   ASSERT_EQ(conflicts.size(), 1u);
-  EXPECT_EQ(slurp(conflicts[0]), kTheirs);
-  EXPECT_NE(slurp(file()).find("also mine"), std::string::npos);
+  EXPECT_EQ(Slurp(conflicts[0]), kTheirs);
+  EXPECT_NE(Slurp(file()).find("also mine"), std::string::npos);
 }
 
 TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {

@@ -1,9 +1,12 @@
-// A configuration folder of the test's own, so that nothing reads or writes the user's days.
+// A configuration folder of the test's own, so that nothing reads or writes the user's days, and a
+// look at the files in it.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace sorvel::app::testing {
@@ -32,5 +35,13 @@ class TempConfig {
   std::filesystem::path root_;
   std::optional<std::string> old_;
 };
+
+// The file's bytes; empty when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
 
 }  // namespace sorvel::app::testing
