@@ -9,7 +9,6 @@
 #include <fstream>
 #include <future>
 #include <regex>
-#include <sstream>
 
 #include "app/rescue.h"
 #include "app/startup.h"
