@@ -23,6 +23,8 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   auto opened = store.Open(date);
   if (!opened) {
     log({"Could not read", text, "again after another program changed it:", opened.error().Message});
+    days.GetNotices().Post({"changed-on-disk:" + text,
+                            text + " was changed by another program and cannot be read now; Sorvel shows it as it was."});
     return;
   }
   if (store.Content(date) == before) return;

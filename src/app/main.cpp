@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
   auto [days, frame, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
-  if (!watch) app::log({"Could not watch the days folder:", watch.error().Message});
+  if (!watch) {
+    app::log({"Could not watch the days folder:", watch.error().Message});
+    days->GetNotices().Post({"watch-failed", "Days changed by other programs show only when Sorvel starts again: " +
+                                                 watch.error().Message});
+  }
   app::setupKeyboardShortcuts(*window, days);
   window->SetContent(layers);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of

@@ -30,7 +30,7 @@ class SorvWidget;
 namespace sorvel::canvas {
 
 class GridPattern;
-class strokeRun;
+class strokeLayer;
 
 using toolkit::Color;
 using toolkit::Extent;
@@ -156,7 +156,7 @@ class SorvelCanvas : public toolkit::Widget,
   std::vector<model::ItemKey> shownCards;
   // Cards shown at a display area of their own (a bounce), which may reach past their records.
   std::set<model::ItemKey> displayedCards;
-  std::shared_ptr<strokeRun> strokes;
+  std::shared_ptr<strokeLayer> strokes;
   std::shared_ptr<toolkit::RectShape> ghostRect;
   std::optional<model::ItemKey> selectedCard;
   bool gridShown = true;
@@ -172,7 +172,7 @@ class SorvelCanvas : public toolkit::Widget,
     std::shared_ptr<toolkit::ObjectGroup> Content;
     std::map<model::ItemKey, CardView> CardViews;
     std::vector<model::ItemKey> ShownCards;
-    std::shared_ptr<strokeRun> Strokes;
+    std::shared_ptr<strokeLayer> Strokes;
   };
   // Most recent first; each holds a window-sized layer, so only a few are kept.
   std::list<keptScene> keptScenes;

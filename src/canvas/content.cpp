@@ -5,7 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
-#include "canvas/stroke_run.h"
+#include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 
@@ -93,7 +93,7 @@ void SorvelCanvas::rebuildScene() {
   shownCards.clear();
   displayedCards.clear();
   selectedCard.reset();
-  strokes = std::make_shared<strokeRun>(*this, 0, std::nullopt);
+  strokes = std::make_shared<strokeLayer>(*this);
   content->SetObjects({Grid, ghostRect, strokes});
   for (const auto& [key, item] : day->Items()) {
     if (std::holds_alternative<model::Card>(item)) showCard(key);

@@ -5,7 +5,7 @@
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "canvas/stroke_paint.h"
-#include "canvas/stroke_run.h"
+#include "canvas/stroke_layer.h"
 #include "cards/card_painter.h"
 #include "theme/palette.h"
 

@@ -6,7 +6,7 @@
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "cards/sorv_widget.h"
-#include "canvas/stroke_run.h"
+#include "canvas/stroke_layer.h"
 #include "model/day.h"
 
 namespace sorvel::canvas {
@@ -27,7 +27,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   }
 
  private:
-  // The grid and the stroke runs sit at the world origin and draw through the scale themselves,
+  // The grid and the stroke layer sit at the world origin and draw through the scale themselves,
   // so a pan only moves them; cards are placed from their records.
   void placeContent(Extent size) {
     toolkit::ObjectGroup& content = *canvas.content;
@@ -46,7 +46,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   // Strokes lying off screen are hidden and left where they were, as cards are; an empty layer
   // is hidden by itself and catches up when it fills.
   void placeStrokes(const geometry::Rect& world, bool rescaled) {
-    strokeRun& strokes = *canvas.strokes;
+    strokeLayer& strokes = *canvas.strokes;
     if (strokes.Empty()) return;
     const geometry::ViewTransform& view = canvas.View();
     // A stroke's glow reaches past its segments' boxes.

@@ -1,5 +1,5 @@
 // Ink as the canvas draws it: strokes gathered into polylines in surface pixels, then a pale glow
-// and the line over it. The canvas's stroke run and the day painter both draw through here.
+// and the line over it. The canvas's stroke layer and the day painter both draw through here.
 #pragma once
 
 #include <cairo.h>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "toolkit/driver.h"
 #include "toolkit/event_loop.h"
@@ -11,6 +13,9 @@ namespace sorvel::toolkit {
 
 namespace {
 
+// The apps alive, oldest first; the newest is the current one, read without the lock.
+std::mutex liveAppsLock;
+std::vector<App*> liveApps;
 std::atomic<App*> current{nullptr};
 
 const Theme& BuiltInTheme() {
@@ -30,12 +35,18 @@ class IdleTimer : public Timer {
 App::App(std::string id, std::unique_ptr<Driver> driver) : id_(std::move(id)), driver_(std::move(driver)) {
   Driver* d = driver_.get();
   loop_ = std::make_unique<EventLoop>(driver_->GetClock(), [d] { d->Wake(); });
-  previous_ = current.exchange(this);
+  std::lock_guard lock(liveAppsLock);
+  liveApps.push_back(this);
+  current = this;
 }
 
 App::~App() {
-  App* self = this;
-  current.compare_exchange_strong(self, previous_);
+  {
+    // Whichever app ends first, the newest of those still alive is the current one.
+    std::lock_guard lock(liveAppsLock);
+    std::erase(liveApps, this);
+    current = liveApps.empty() ? nullptr : liveApps.back();
+  }
   windows_.clear();
   loop_.reset();
 }

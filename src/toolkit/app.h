@@ -35,8 +35,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The app made last that still lives, or nullptr before one exists. A second app made and ended
-  // within the life of the first hands it back.
+  // The app made last that still lives, or nullptr when none does: a second app ended within the
+  // life of the first hands it back.
   static App* Current();
 
   const std::string& ID() const { return id_; }
@@ -72,7 +72,6 @@ class App {
   std::unique_ptr<EventLoop> loop_;
   std::shared_ptr<const Theme> theme_;
   std::vector<std::shared_ptr<Window>> windows_;
-  App* previous_ = nullptr;
 };
 
 // Shorthands for App::Current(); without an app, timers never fire.

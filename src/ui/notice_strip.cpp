@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "theme/palette.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
@@ -13,7 +14,7 @@
 namespace sorvel::ui {
 namespace {
 
-constexpr toolkit::Color TextColor{255, 255, 255, 255};
+constexpr toolkit::Color TextColor = theme::InkWhite;
 constexpr float PadX = 10;
 constexpr float PadY = 6;
 constexpr float CornerRadius = 8;

@@ -1,4 +1,4 @@
-#include "canvas/stroke_run.h"
+#include "canvas/stroke_layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ using geometry::Rect;
 
 Rect inflated(const Rect& r, float by) { return {r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by}; }
 
-Polylines collect(const strokeRun& run, const Rect& world, const cairo_matrix_t& toDevice);
+Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matrix_t& toDevice);
 
 }  // namespace
 
@@ -26,29 +26,28 @@ std::optional<Rect> StrokeBounds(const std::vector<model::Segment>& segments) {
   return box;
 }
 
-strokeRun::strokeRun(const SorvelCanvas& canvas, model::ItemKey after, std::optional<model::ItemKey> before)
-    : canvas_(canvas), after_(after), before_(before) {
+strokeLayer::strokeLayer(const SorvelCanvas& canvas) : canvas_(canvas) {
   Rebound();
 }
 
-toolkit::Rect strokeRun::toLocal(const Rect& world) const {
+toolkit::Rect strokeLayer::toLocal(const Rect& world) const {
   const float scale = canvas_.View().Scale;
   // The glow reaches a stroke width beyond the line's middle, antialiasing one more pixel.
   const float reach = canvas_.StrokeWidth * scale + 1;
   return inflated({world.X * scale, world.Y * scale, world.Width * scale, world.Height * scale}, reach);
 }
 
-toolkit::Rect strokeRun::PaintBounds() const {
+toolkit::Rect strokeLayer::PaintBounds() const {
   if (empty_) return {};
   const toolkit::Rect local = toLocal(bounds_);
   return {Position().X + local.X, Position().Y + local.Y, local.Width, local.Height};
 }
 
-void strokeRun::followView() {
+void strokeLayer::followView() {
   if (Position() != canvas_.View().Offset) Move(canvas_.View().Offset);
 }
 
-void strokeRun::Changed(const Rect& world) {
+void strokeLayer::Changed(const Rect& world) {
   followView();
   bounds_ = empty_ ? world : model::BoxUnion(bounds_, world);
   empty_ = false;
@@ -56,12 +55,11 @@ void strokeRun::Changed(const Rect& world) {
   InvalidateArea(toLocal(world));
 }
 
-void strokeRun::Rebound() {
+void strokeLayer::Rebound() {
   followView();
   empty_ = true;
-  const auto& items = canvas_.Day().Items();
-  for (auto it = items.upper_bound(after_); it != items.end() && Holds(it->first); ++it) {
-    const auto* stroke = std::get_if<model::Stroke>(&it->second);
+  for (const auto& [key, item] : canvas_.Day().Items()) {
+    const auto* stroke = std::get_if<model::Stroke>(&item);
     if (!stroke) continue;
     if (auto box = StrokeBounds(stroke->Segments)) {
       bounds_ = empty_ ? *box : model::BoxUnion(bounds_, *box);
@@ -73,7 +71,7 @@ void strokeRun::Rebound() {
   if (!empty_ && !Visible()) Show();
 }
 
-void strokeRun::Paint(cairo_t* cr) const {
+void strokeLayer::Paint(cairo_t* cr) const {
   if (empty_) return;
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
@@ -90,27 +88,26 @@ void strokeRun::Paint(cairo_t* cr) const {
 
 namespace {
 
-Polylines collect(const strokeRun& run, const Rect& world, const cairo_matrix_t& toDevice) {
-  const model::Day& day = run.Canvas().Day();
-  const float scale = run.Canvas().View().Scale;
-  const Rect& bounds = run.WorldBounds();
+Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matrix_t& toDevice) {
+  const model::Day& day = layer.Canvas().Day();
+  const float scale = layer.Canvas().View().Scale;
+  const Rect& bounds = layer.WorldBounds();
   Polylines lines;
-  // A small area asks the index; one that covers much of the run walks the run's strokes instead.
+  // A small area asks the index; one that covers much of the layer walks the strokes instead.
   const double share = double(world.Width) * world.Height / std::max(1.0, double(bounds.Width) * bounds.Height);
   if (share < 0.25) {
     const auto hits = day.ItemsMeeting(world);
     for (size_t i = 0; i < hits.size(); ++i) {
       const model::IndexEntry& e = hits[i];
-      if (e.Part == model::IndexEntry::WholeItem || !run.Holds(e.Key)) continue;
+      if (e.Part == model::IndexEntry::WholeItem) continue;
       const auto& segments = day.FindStroke(e.Key)->Segments;
       const bool continues = i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
                              segments[e.Part - 1].P2 == segments[e.Part].P1;
       lines.Add(segments[e.Part], continues, toDevice, scale);
     }
   } else {
-    const auto& items = day.Items();
-    for (auto it = items.upper_bound(run.After()); it != items.end() && run.Holds(it->first); ++it) {
-      const auto* stroke = std::get_if<model::Stroke>(&it->second);
+    for (const auto& [key, item] : day.Items()) {
+      const auto* stroke = std::get_if<model::Stroke>(&item);
       if (!stroke || stroke->Segments.empty()) continue;
       auto box = StrokeBounds(stroke->Segments);
       if (!box || !model::BoxesMeet(*box, world)) continue;

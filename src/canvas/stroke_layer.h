@@ -1,0 +1,44 @@
+// strokeLayer: draws every stroke of the canvas's day straight from the day model, above all cards,
+// so the canvas needs no scene object per segment. It sits at the screen position of the world
+// origin: a pan moves it, and only what the pan uncovers is drawn.
+#pragma once
+
+#include "model/day.h"
+#include "toolkit/scene_object.h"
+
+namespace sorvel::canvas {
+
+class SorvelCanvas;
+
+class strokeLayer : public toolkit::SceneObject {
+ public:
+  explicit strokeLayer(const SorvelCanvas& canvas);
+
+  const SorvelCanvas& Canvas() const { return canvas_; }
+  const geometry::Rect& WorldBounds() const { return bounds_; }
+  bool Empty() const { return empty_; }
+
+  // The strokes changed inside `world`: that part is drawn again.
+  void Changed(const geometry::Rect& world);
+  // Takes its bounds afresh from the model, as for a day shown anew.
+  void Rebound();
+
+  void Paint(cairo_t* cr) const override;
+  toolkit::Rect PaintBounds() const override;
+
+ private:
+  toolkit::Rect toLocal(const geometry::Rect& world) const;
+  // An empty layer is hidden and not moved by pans; it takes the world origin's place before it
+  // draws again.
+  void followView();
+
+  const SorvelCanvas& canvas_;
+  // The world area its strokes cover; grows as they do, so damage and culling never miss one.
+  geometry::Rect bounds_;
+  bool empty_ = true;
+};
+
+// The world box of a stroke's segments.
+std::optional<geometry::Rect> StrokeBounds(const std::vector<model::Segment>& segments);
+
+}  // namespace sorvel::canvas
