@@ -122,6 +122,15 @@ TimePoint Now() {
   return app ? app->GetClock().Now() : std::chrono::steady_clock::now();
 }
 
+void SetClipboardText(const std::string& text) {
+  if (App* app = App::Current()) app->GetDriver().SetClipboardText(text);
+}
+
+std::string ClipboardText() {
+  App* app = App::Current();
+  return app ? app->GetDriver().ClipboardText() : std::string();
+}
+
 const Theme& CurrentTheme() {
   App* app = App::Current();
   return app ? app->GetTheme() : BuiltInTheme();

@@ -82,6 +82,9 @@ void AfterDetached(Duration delay, std::function<void()> action);
 // The loop's clock (a test's virtual time), or the steady clock without an app.
 TimePoint Now();
 const Theme& CurrentTheme();
+// The system clipboard through the current app's driver; without an app it holds nothing.
+void SetClipboardText(const std::string& text);
+std::string ClipboardText();
 // A theme colour for the current variant, or the default theme's when no app exists.
 Color ThemeColor(std::string_view name);
 float ThemeSize(std::string_view name);

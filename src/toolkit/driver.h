@@ -39,6 +39,9 @@ class Driver {
   virtual void Quit() = 0;
   // Thread-safe: interrupts the loop's wait.
   virtual void Wake() = 0;
+  // The system clipboard as plain UTF-8 text; empty when it holds no text.
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual std::string ClipboardText() = 0;
 };
 
 }  // namespace sorvel::toolkit

@@ -206,6 +206,13 @@ class GlfwDriver : public Driver {
     if (alive_) glfwPostEmptyEvent();
   }
 
+  void SetClipboardText(const std::string& text) override { glfwSetClipboardString(nullptr, text.c_str()); }
+
+  std::string ClipboardText() override {
+    const char* text = glfwGetClipboardString(nullptr);
+    return text ? text : "";
+  }
+
   GLFWcursor* StandardCursor(Cursor cursor) {
     auto index = static_cast<size_t>(cursor);
     if (!cursors_[index]) {

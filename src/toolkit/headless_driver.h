@@ -18,6 +18,9 @@ class HeadlessDriver : public Driver {
   void Run(App& app) override;
   void Quit() override {}
   void Wake() override {}
+  // A clipboard of its own, so tests never touch the desktop's.
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string ClipboardText() override { return clipboard_; }
 
   // Moves the virtual clock forward, firing each timer at its own deadline in order and running
   // work handed to the user-interface thread (also from other threads) along the way. Work that
@@ -31,6 +34,7 @@ class HeadlessDriver : public Driver {
   VirtualClock clock_;
   float scale_;
   App* app_ = nullptr;
+  std::string clipboard_;
 };
 
 // Conveniences over a window's Inject* calls (window units, primary button unless given).
