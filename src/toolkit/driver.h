@@ -26,6 +26,9 @@ class WindowBackend {
   // Shows a rendered frame; `damaged` are the device-pixel areas that changed since the last one.
   virtual void Present(const Image& frame, std::span<const Rect> damaged) = 0;
   virtual void Close() = 0;
+  // Brings the shown window to the front, restored if minimised, and asks for the keyboard focus;
+  // nothing where windows have no stacking order.
+  virtual void Raise() {}
 };
 
 class Driver {

@@ -77,6 +77,11 @@ class GlfwBackend : public WindowBackend {
   void Show() override;
   void Present(const Image& frame, std::span<const Rect> damaged) override;
   void Close() override;
+  void Raise() override {
+    if (!Usable()) return;
+    glfwRestoreWindow(handle_);
+    glfwFocusWindow(handle_);
+  }
 
   Window& GetWindow() const { return window_; }
   bool Usable() const { return handle_ && shown_ && !closed_; }

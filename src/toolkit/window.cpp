@@ -224,6 +224,10 @@ void Window::Close() {
   app_.WindowClosed(this);
 }
 
+void Window::Raise() {
+  if (backend_ && !closed_) backend_->Raise();
+}
+
 void Window::Focus(const std::shared_ptr<SceneObject>& object) {
   if (!object || !dynamic_cast<Focusable*>(object.get())) return;
   auto before = dispatch_->Live(dispatch_->focused);

@@ -50,6 +50,8 @@ class Window {
   void ShowAndRun();
   void Close();
   bool Closed() const { return closed_; }
+  // Brings the window to the front of the screen and asks for the keyboard focus.
+  void Raise();
 
   // Keyboard focus. Focus() takes an object that implements Focusable; others are ignored.
   void Focus(const std::shared_ptr<SceneObject>& object);
