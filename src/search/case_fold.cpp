@@ -1,0 +1,58 @@
+#include "search/case_fold.h"
+
+#include <clocale>
+#include <cwctype>
+
+#include "unicode/utf8.h"
+
+namespace sorvel::search {
+namespace {
+
+// Lower-case mappings of the whole of Unicode, whatever locale the program runs in.
+locale_t unicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return locale;
+}
+
+char32_t foldCodePoint(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  const locale_t locale = unicodeLocale();
+  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
+}
+
+size_t codePointLength(std::string_view text, size_t at) {
+  return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : unicode::Decode(text, at).Length;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      folded.push_back(static_cast<char>(foldCodePoint(byte)));
+      ++at;
+      continue;
+    }
+    const unicode::Decoded decoded = unicode::Decode(text, at);
+    unicode::Append(folded, foldCodePoint(decoded.CodePoint));
+    at += decoded.Length;
+  }
+  return folded;
+}
+
+size_t CountCodePoints(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); at += codePointLength(text, at)) ++count;
+  return count;
+}
+
+size_t ByteOfCodePoint(std::string_view text, size_t index) {
+  size_t at = 0;
+  for (; at < text.size() && index > 0; --index) at += codePointLength(text, at);
+  return at;
+}
+
+}  // namespace sorvel::search

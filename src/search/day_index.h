@@ -1,0 +1,102 @@
+// DayIndex: the text of every day's cards, held in memory so that all days can be searched at
+// once. It is filled from the day files, reading again only those whose device, inode, size or
+// modification time changed since it last read them, and is told of every save, so a day saved a
+// moment ago is found at once. The files stay the only truth: nothing is written. Every member may
+// be called from any thread; searches see days as they arrive while the index fills.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/day_summary.h"
+#include "storage/workspace.h"
+
+namespace sorvel::search {
+
+struct IndexedCard {
+  std::string ID;
+  std::string Text;
+};
+
+// Bytes [Begin, End) of a row.
+struct Mark {
+  size_t Begin = 0;
+  size_t End = 0;
+  friend bool operator==(const Mark&, const Mark&) = default;
+};
+
+// One row of a card that holds the query.
+struct Hit {
+  std::string Day;  // "YYYY-MM-DD"
+  std::string CardID;
+  // The card's place among the day's cards, bottom to top, for days whose cards share an ID.
+  size_t CardOrder = 0;
+  std::string Row;
+  // Every occurrence of the query in Row, left to right, none overlapping.
+  std::vector<Mark> Marks;
+  // The first occurrence in code points of the card's whole text, [Begin, End).
+  int64_t Begin = 0;
+  int64_t End = 0;
+};
+
+struct Found {
+  // Newest day first; within a day cards bottom to top, and each card's rows top to bottom.
+  std::vector<Hit> Hits;
+  // More rows hold the query than the search was allowed to return.
+  bool Truncated = false;
+};
+
+struct RefreshReport {
+  size_t Read = 0;        // files read, new or changed
+  size_t Unreadable = 0;  // of those, files that are not valid days (they count as empty)
+  size_t Dropped = 0;     // days whose file is gone
+};
+
+class DayIndex {
+ public:
+  // Brings the index in step with the day files: reads those new or changed since it last read
+  // them and forgets days whose file is gone. Only a folder that cannot be listed is an error.
+  std::expected<RefreshReport, storage::Error> Refresh();
+
+  // The day's cards as just saved, and the stamp of the file that now holds them.
+  void Put(const std::string& day, std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);
+
+  // The rows holding `query`, without regard to letter case (case_fold.h), at most `limit` of
+  // them. An empty query finds nothing.
+  Found Find(std::string_view query, size_t limit) const;
+
+  size_t DayCount() const;
+
+ private:
+  struct Entry {
+    std::optional<storage::DayFileStamp> Stamp;
+    // Which change of the index made this entry, so a read that raced with a save never replaces it.
+    uint64_t Serial = 0;
+    std::vector<IndexedCard> Cards;
+    // The cards' folded texts, each followed by a NUL, which no query holds.
+    std::string Folded;
+    std::vector<uint32_t> CardStarts;
+  };
+
+  static Entry entryFor(std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);
+  // Puts the entry in unless the day changed since `seenSerial` (0: the day was not held).
+  void replaceIfUnchanged(const std::string& day, uint64_t seenSerial, Entry entry);
+  static void collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
+                         std::string_view needle, Found& found);
+
+  mutable std::shared_mutex mutex_;
+  std::map<std::string, Entry, std::less<>> days_;
+  uint64_t serial_ = 0;
+  // One refresh at a time.
+  std::mutex refreshing_;
+};
+
+}  // namespace sorvel::search
