@@ -31,6 +31,17 @@ Modifiers ModsFrom(int mods) {
   return m;
 }
 
+// GLFW gives wheel events no modifiers; the keys it saw pressed tell.
+Modifiers HeldModifiers(GLFWwindow* w) {
+  auto down = [w](int left, int right) { return glfwGetKey(w, left) == GLFW_PRESS || glfwGetKey(w, right) == GLFW_PRESS; };
+  Modifiers m = ModNone;
+  if (down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT)) m |= ModShift;
+  if (down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL)) m |= ModControl;
+  if (down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT)) m |= ModAlt;
+  if (down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER)) m |= ModSuper;
+  return m;
+}
+
 std::string KeyName(int key, int scancode) {
   if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) {
     // Letters follow the keyboard layout, so Ctrl+S is where the layout puts "S".
@@ -57,6 +68,10 @@ std::string KeyName(int key, int scancode) {
     case GLFW_KEY_END: return std::string(keys::End);
     case GLFW_KEY_PAGE_UP: return std::string(keys::PageUp);
     case GLFW_KEY_PAGE_DOWN: return std::string(keys::PageDown);
+    case GLFW_KEY_EQUAL: return std::string(keys::Equal);
+    case GLFW_KEY_MINUS: return std::string(keys::Minus);
+    case GLFW_KEY_KP_ADD: return std::string(keys::KeypadAdd);
+    case GLFW_KEY_KP_SUBTRACT: return std::string(keys::KeypadSubtract);
     default: return "Unknown";
   }
 }
@@ -321,7 +336,7 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
   glfwSetScrollCallback(handle_, [](GLFWwindow* w, double dx, double dy) {
     auto* self = From(w);
     if (!self) return;
-    self->window_.InjectScroll(self->Pointer(), static_cast<float>(dx), static_cast<float>(dy));
+    self->window_.InjectScroll(self->Pointer(), static_cast<float>(dx), static_cast<float>(dy), HeldModifiers(w));
   });
   glfwSetKeyCallback(handle_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
     auto* self = From(w);

@@ -42,6 +42,8 @@ struct DragEvent : PointEvent {
 struct ScrollEvent : PointEvent {
   float DX = 0;
   float DY = 0;
+  // The modifiers held while the wheel turned (Control+wheel zooms).
+  Modifiers Mods = ModNone;
 };
 
 // Key names, defined once for every driver and handler.
@@ -61,6 +63,10 @@ inline constexpr std::string_view Home = "Home";
 inline constexpr std::string_view End = "End";
 inline constexpr std::string_view PageUp = "Prior";
 inline constexpr std::string_view PageDown = "Next";
+inline constexpr std::string_view Equal = "Equal";
+inline constexpr std::string_view Minus = "Minus";
+inline constexpr std::string_view KeypadAdd = "KP_Add";
+inline constexpr std::string_view KeypadSubtract = "KP_Subtract";
 // Letters are their upper-case letter ("S"), digits "0".."9", keypad digits "KP0".."KP9",
 // function keys "F1".."F12". Keys without a name arrive as "Unknown".
 }  // namespace keys

@@ -374,12 +374,13 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
   }
 }
 
-void Window::InjectScroll(Point position, float dx, float dy) {
+void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
   if (auto t = dispatch_->TopMost<Scrollable>(position)) {
     ScrollEvent e;
     static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
     e.DX = dx * WheelStep;
     e.DY = dy * WheelStep;
+    e.Mods = mods;
     dynamic_cast<Scrollable&>(*t).Scrolled(e);
   }
 }

@@ -83,7 +83,7 @@ class Window {
   void InjectMouseButton(Point position, MouseButton button, bool pressed, Modifiers mods = ModNone);
   // Wheel movement in wheel steps (fractions from touchpads); positive dy shows what lies above.
   // Scrollables receive it in window units, WheelStep units per step.
-  void InjectScroll(Point position, float dx, float dy);
+  void InjectScroll(Point position, float dx, float dy, Modifiers mods = ModNone);
   // A key press or repeat (release events are not delivered to handlers).
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
   void InjectCharacter(char32_t character);
