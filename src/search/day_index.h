@@ -21,6 +21,10 @@
 
 namespace sorvel::search {
 
+// Rows a search returns unless told otherwise: far more than anyone reads through, and few enough
+// that a word found on every day costs no more than a rare one.
+inline constexpr size_t MaxHits = 200;
+
 struct IndexedCard {
   std::string ID;
   std::string Text;
@@ -71,7 +75,7 @@ class DayIndex {
 
   // The rows holding `query`, without regard to letter case (case_fold.h), at most `limit` of
   // them. An empty query finds nothing.
-  Found Find(std::string_view query, size_t limit) const;
+  Found Find(std::string_view query, size_t limit = MaxHits) const;
 
   size_t DayCount() const;
 
