@@ -1,5 +1,8 @@
 #include "model/card_text.h"
 
+#include <algorithm>
+#include <span>
+
 #include "unicode/utf8.h"
 
 namespace sorvel::model {
@@ -7,6 +10,7 @@ namespace {
 
 constexpr std::string_view UntickedMarkers[] = {"[] ", "[ ] "};
 constexpr std::string_view TickedMarkers[] = {"[x] ", "[X] "};
+constexpr std::string_view CarriedMarkers[] = {"[>] "};
 constexpr std::string_view BulletMarker = "- ";
 
 std::string_view withoutLeadingSpace(std::string_view s) {
@@ -36,18 +40,20 @@ std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
 
 // Markers are looked for before the trailing white space goes, so an empty item "[] " keeps the
 // space its marker needs and stays an item.
-bool startsWithEither(std::string_view lead, const std::string_view (&markers)[2]) {
-  return lead.starts_with(markers[0]) || lead.starts_with(markers[1]);
+bool startsWithEither(std::string_view lead, std::span<const std::string_view> markers) {
+  return std::ranges::any_of(markers, [lead](std::string_view marker) { return lead.starts_with(marker); });
 }
 
-std::string_view itemLabel(std::string_view trimmed, const std::string_view (&markers)[2]) {
+// Each marker is taken off once, in order: "[] [ ] x" is the item "x".
+std::string_view itemLabel(std::string_view trimmed, std::span<const std::string_view> markers) {
   if (!startsWithEither(trimmed, markers)) return {};  // an empty item: the trimming took its marker's space
-  return withoutPrefix(withoutPrefix(trimmed, markers[0]), markers[1]);
+  for (std::string_view marker : markers) trimmed = withoutPrefix(trimmed, marker);
+  return trimmed;
 }
 
 // The text of an item that a tick keeps: the trimmed line without the first marker it starts with.
 std::string_view tickedContent(std::string_view trimmed) {
-  for (std::string_view marker : {"[] ", "[ ] ", "[x] ", "[X] "}) {
+  for (std::string_view marker : {"[] ", "[ ] ", "[x] ", "[X] ", "[>] "}) {
     if (trimmed.starts_with(marker)) return trimmed.substr(marker.size());
   }
   if (trimmed.starts_with("[]")) return trimmed.substr(2);
@@ -67,6 +73,9 @@ CardLine ReadCardLine(std::string_view line, size_t offset) {
   } else if (startsWithEither(lead, TickedMarkers)) {
     read.Kind = LineKind::Ticked;
     read.Label = itemLabel(trimmed, TickedMarkers);
+  } else if (startsWithEither(lead, CarriedMarkers)) {
+    read.Kind = LineKind::Carried;
+    read.Label = itemLabel(trimmed, CarriedMarkers);
   } else if (trimmed.starts_with(BulletMarker)) {
     read.Kind = LineKind::Bullet;
     read.Label = trimmed.substr(BulletMarker.size());
@@ -97,5 +106,7 @@ std::string WithLineTicked(std::string_view text, int64_t lineIdx, bool ticked) 
   rewritten += text.substr(line.Offset + line.Text.size());
   return rewritten;
 }
+
+std::string CarriedLine(const CardLine& item) { return std::string(CarriedMarkers[0]) + std::string(item.Label); }
 
 }  // namespace sorvel::model

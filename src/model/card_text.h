@@ -11,7 +11,8 @@
 
 namespace sorvel::model {
 
-enum class LineKind { Plain, Bullet, Unticked, Ticked };
+// Carried: an unticked item whose work went on to a later day ("[>] "); it is never carried again.
+enum class LineKind { Plain, Bullet, Unticked, Ticked, Carried };
 
 struct CardLine {
   size_t Offset = 0;      // byte where the line starts in the card's text
@@ -31,5 +32,8 @@ std::vector<CardLine> ReadCardLines(std::string_view text);
 // The text with line `lineIdx` rewritten as a ticked ("[x] ") or cleared ("[] ") item, keeping the
 // item's text but not the line's outer white space; an unknown line leaves the text as it is.
 std::string WithLineTicked(std::string_view text, int64_t lineIdx, bool ticked);
+
+// A line as its item reads once carried: "[>] " and the item's label.
+std::string CarriedLine(const CardLine& item);
 
 }  // namespace sorvel::model

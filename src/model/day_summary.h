@@ -13,7 +13,8 @@ namespace sorvel::model {
 // Reads and decodes the day's file as storage::LoadWorkspace does; a day without a file holds nothing.
 std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::DateTime& day);
 
-// The lines of a card's text that the card shows as unticked checklist items.
+// The lines of a card's text that are unticked checklist items still to do here: carried ones
+// went on to a later day.
 int CountUntickedItems(std::string_view cardText);
 
 }  // namespace sorvel::model

@@ -24,6 +24,9 @@ TEST(CardText, EachLineReadsAsACardShowsIt) {
       {"[] [ ] x", Unticked, "x"},
       {"[x] [X] y", Ticked, "y"},
       {"- [] a bullet", Bullet, "[] a bullet"},
+      {" [>] carried on ", Carried, "carried on"},
+      {"[>] ", Carried, ""},
+      {"[>]x", Plain, "[>]x"},
       {"[] ", Unticked, ""},  // an empty item: its marker's space is the trailing white space
       {"[x] \t", Ticked, ""},
       // The space belongs to the marker.
@@ -79,6 +82,7 @@ TEST(CardText, TickingRewritesOnlyItsLineMarker) {
       {"[] [x] both", 0, true, "[x] [x] both"},  // only the first marker goes
       {"[] ", 0, true, "[x] "},
       {"[x] ", 0, false, "[] "},
+      {"  [>] carried ", 0, false, "[] carried"},  // a carried item ticked or cleared by hand keeps its text
       {"[x]task", 0, false, "[] task"},
       {"[]task", 0, true, "[x] task"},
       {"plain", 0, true, "[x] "},  // a line without a marker keeps nothing
@@ -89,6 +93,14 @@ TEST(CardText, TickingRewritesOnlyItsLineMarker) {
   for (const Case& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\" line " + std::to_string(c.line));
     EXPECT_EQ(WithLineTicked(c.text, c.line, c.ticked), c.want);
+  }
+}
+
+TEST(CardText, ACarriedItemKeepsItsLabel) {
+  for (const std::string line : {"[] call Ann", "  [ ] call Ann \t"}) {
+    const CardLine carried = ReadCardLine(CarriedLine(ReadCardLine(line)));
+    EXPECT_EQ(carried.Kind, LineKind::Carried) << line;
+    EXPECT_EQ(carried.Text, "[>] call Ann") << line;
   }
 }
 
