@@ -227,6 +227,10 @@ std::vector<ItemKey> Day::CardsMeeting(const Rect& area) const {
   return found;
 }
 
+void Day::VisitSegments(const Rect& area, const std::function<void(const SegmentRef&)>& visit) const {
+  index_.Visit(area, [&](const IndexEntry& e) { visit({e.Key, e.Part}); });
+}
+
 std::optional<ItemKey> Day::TopmostCardAt(Point p) const {
   std::optional<IndexEntry> top;
   cardIndex_.Visit({p.X, p.Y, 0, 0}, [&](const IndexEntry& e) {

@@ -107,6 +107,9 @@ class Day {
   std::vector<IndexEntry> ItemsMeeting(const Rect& area) const;
   // Cards whose areas meet `area`, edges included, bottom to top; the cost follows those cards.
   std::vector<ItemKey> CardsMeeting(const Rect& area) const;
+  // Every segment whose box meets `area`, edges included, in no set order; the cost follows those
+  // segments.
+  void VisitSegments(const Rect& area, const std::function<void(const SegmentRef&)>& visit) const;
   // The topmost card whose area holds p, edges included.
   std::optional<ItemKey> TopmostCardAt(Point p) const;
   // The topmost segment within `reach` of p (inclusive).
