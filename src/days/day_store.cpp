@@ -140,6 +140,7 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   day.Dirty = day.ViewChanged = false;
   day.Stamp = stampOf(date);
   report.Written = true;
+  if (onSaved_) onSaved_(date);
   return report;
 }
 

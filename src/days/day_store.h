@@ -91,6 +91,8 @@ class DayStore {
 
   // Called after every change of a held day's content, with its date.
   void SetOnChanged(std::function<void(const dates::DateTime&)> callback) { onChanged_ = std::move(callback); }
+  // Called after every save that wrote the day's own file, with its date.
+  void SetOnSaved(std::function<void(const dates::DateTime&)> callback) { onSaved_ = std::move(callback); }
 
   // Dates of the held days that changed since their last save, oldest first.
   std::vector<dates::DateTime> DirtyDays() const;
@@ -110,6 +112,7 @@ class DayStore {
   std::map<std::string, std::unique_ptr<Held>> days_;
   uint64_t useCount_ = 0;
   std::function<void(const dates::DateTime&)> onChanged_;
+  std::function<void(const dates::DateTime&)> onSaved_;
 };
 
 }  // namespace sorvel::days
