@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/grid.h"
+#include "canvas/selection_marks.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
@@ -65,7 +66,7 @@ void SorvelCanvas::putSceneAway() {
   auto changed = std::make_shared<bool>(false);
   const auto listener = day->AddListener([changed](const model::Change&) { *changed = true; });
   keptScenes.push_front({std::move(day), changed, listener, std::move(Grid), std::move(ghostRect), std::move(content),
-                         std::move(cardViews), std::move(shownCards), std::move(strokes)});
+                         std::move(cardViews), std::move(shownCards), std::move(strokes), std::move(marks)});
   cardViews.clear();
   shownCards.clear();
   while (keptScenes.size() > KeptSceneCount) {
@@ -86,6 +87,7 @@ bool SorvelCanvas::takeSceneBack() {
     cardViews = std::move(it->CardViews);
     shownCards = std::move(it->ShownCards);
     strokes = std::move(it->Strokes);
+    marks = std::move(it->Marks);
   } else {
     dropScene(*it);
   }
@@ -114,12 +116,17 @@ std::weak_ptr<tools::Canvas> SorvelCanvas::WeakCanvas() {
   return std::static_pointer_cast<SorvelCanvas>(shared_from_this());
 }
 
+std::optional<model::ItemKey> SorvelCanvas::GetSelectedCard() const { return marks->OnlyCard(); }
+
 void SorvelCanvas::SetSelectedCard(std::optional<model::ItemKey> card) {
-  if (selectedCard == card) return;
-  if (auto old = selectedCard ? CardWidget(*selectedCard) : nullptr) old->SetSelected(false);
-  selectedCard = card;
-  if (auto now = card ? CardWidget(*card) : nullptr) now->SetSelected(true);
+  SetSelection(card ? model::ItemKeys{*card} : model::ItemKeys{});
 }
+
+const model::ItemKeys& SorvelCanvas::Selection() const { return marks->Keys(); }
+
+void SorvelCanvas::SetSelection(model::ItemKeys items) { marks->Set(std::move(items)); }
+
+void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { marks->SetBand(area); }
 
 void SorvelCanvas::FocusCard(model::ItemKey card) {
   toolkit::Window* window = GetWindow();
@@ -176,6 +183,7 @@ toolkit::Cursor SorvelCanvas::GetCursor() const {
 void SorvelCanvas::Tapped(const toolkit::PointEvent& event) { ActiveTool->OnTapped(*this, event); }
 
 void SorvelCanvas::MouseDown(const toolkit::MouseEvent& event) {
+  if (event.Button == toolkit::MouseButton::Primary) pressModifiers = event.Mods;
   if (event.Button != toolkit::MouseButton::Secondary) return;
   isPanning = true;
   panStart = event.Position;
@@ -183,6 +191,7 @@ void SorvelCanvas::MouseDown(const toolkit::MouseEvent& event) {
 
 void SorvelCanvas::MouseUp(const toolkit::MouseEvent& event) {
   if (event.Button == toolkit::MouseButton::Secondary) isPanning = false;
+  if (event.Button == toolkit::MouseButton::Primary) ActiveTool->OnReleased(*this, event);
 }
 
 void SorvelCanvas::Dragged(const toolkit::DragEvent& event) {

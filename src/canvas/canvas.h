@@ -30,6 +30,7 @@ class SorvWidget;
 namespace sorvel::canvas {
 
 class GridPattern;
+class selectionMarks;
 class strokeLayer;
 
 using toolkit::Color;
@@ -52,6 +53,7 @@ class SorvelCanvas : public toolkit::Widget,
                      public toolkit::Draggable,
                      public toolkit::MouseButtonHandler,
                      public toolkit::CursorProvider,
+                     public toolkit::Hoverable,
                      public tools::Canvas {
  public:
   SorvelCanvas();
@@ -78,8 +80,13 @@ class SorvelCanvas : public toolkit::Widget,
   Point WorldToScreen(Point pos) const override;
   float Snap(float v) const override { return snap(v); }
   float SnapUp(float v) const override { return snapUp(v); }
-  std::optional<model::ItemKey> GetSelectedCard() const override { return selectedCard; }
+  std::optional<model::ItemKey> GetSelectedCard() const override;
   void SetSelectedCard(std::optional<model::ItemKey> card) override;
+  const model::ItemKeys& Selection() const override;
+  void SetSelection(model::ItemKeys items) override;
+  void ShowSelectionBand(std::optional<geometry::Rect> area) override;
+  toolkit::Modifiers PressModifiers() const override { return pressModifiers; }
+  std::optional<Point> PointerPosition() const override { return pointer; }
   void FocusCard(model::ItemKey card) override;
   toolkit::RectShape& GhostRect() override { return *ghostRect; }
   void SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) override;
@@ -113,6 +120,9 @@ class SorvelCanvas : public toolkit::Widget,
   void MouseDown(const toolkit::MouseEvent& event) override;
   void MouseUp(const toolkit::MouseEvent& event) override;
   toolkit::Cursor GetCursor() const override;
+  void MouseIn(const toolkit::PointEvent& event) override { pointer = event.Position; }
+  void MouseMoved(const toolkit::PointEvent& event) override { pointer = event.Position; }
+  void MouseOut() override { pointer.reset(); }
 
  protected:
   std::unique_ptr<toolkit::WidgetView> CreateView() override;
@@ -158,7 +168,8 @@ class SorvelCanvas : public toolkit::Widget,
   std::set<model::ItemKey> displayedCards;
   std::shared_ptr<strokeLayer> strokes;
   std::shared_ptr<toolkit::RectShape> ghostRect;
-  std::optional<model::ItemKey> selectedCard;
+  // Above the strokes: the selection and its highlight.
+  std::shared_ptr<selectionMarks> marks;
   bool gridShown = true;
 
   // The scene of a day shown a moment ago, put aside whole.
@@ -173,6 +184,7 @@ class SorvelCanvas : public toolkit::Widget,
     std::map<model::ItemKey, CardView> CardViews;
     std::vector<model::ItemKey> ShownCards;
     std::shared_ptr<strokeLayer> Strokes;
+    std::shared_ptr<selectionMarks> Marks;
   };
   // Most recent first; each holds a window-sized layer, so only a few are kept.
   std::list<keptScene> keptScenes;
@@ -183,6 +195,8 @@ class SorvelCanvas : public toolkit::Widget,
   Point panStart;
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging = false;
+  toolkit::Modifiers pressModifiers = toolkit::ModNone;
+  std::optional<Point> pointer;
   std::function<void(tools::ToolType)> onToolChosen;
 };
 

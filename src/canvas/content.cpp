@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
+#include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
@@ -15,6 +16,7 @@ using model::Change;
 using model::ItemKey;
 
 void SorvelCanvas::onDayChanged(const Change& change) {
+  marks->Heard(change);
   switch (change.What) {
     case Change::Kind::CardAdded: showCard(change.Key); break;
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
@@ -84,7 +86,6 @@ void SorvelCanvas::forgetCard(ItemKey key) {
   cardViews.erase(it);
   std::erase(shownCards, key);
   displayedCards.erase(key);
-  if (selectedCard == key) selectedCard.reset();
 }
 
 void SorvelCanvas::rebuildScene() {
@@ -92,9 +93,9 @@ void SorvelCanvas::rebuildScene() {
   cardViews.clear();
   shownCards.clear();
   displayedCards.clear();
-  selectedCard.reset();
   strokes = std::make_shared<strokeLayer>(*this);
-  content->SetObjects({Grid, ghostRect, strokes});
+  marks = std::make_shared<selectionMarks>(*this);
+  content->SetObjects({Grid, ghostRect, strokes, marks});
   for (const auto& [key, item] : day->Items()) {
     if (std::holds_alternative<model::Card>(item)) showCard(key);
   }

@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
+#include "canvas/selection_marks.h"
 #include "cards/sorv_widget.h"
 #include "canvas/stroke_layer.h"
 #include "model/day.h"
@@ -40,6 +41,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     if (rescaled) canvas.Grid->Refresh();
     const geometry::Rect world = view.AreaToWorld({0, 0, size.Width, size.Height});
     placeStrokes(world, rescaled);
+    canvas.marks->FollowView();
+    if (rescaled) canvas.marks->Refresh();
     placeCards(world, size);
   }
 

@@ -11,7 +11,9 @@
 
 #include "geometry/view_transform.h"
 #include "model/day.h"
+#include "model/item_set.h"
 #include "toolkit/app.h"
+#include "toolkit/input.h"
 #include "toolkit/shapes.h"
 
 namespace sorvel::tools {
@@ -39,9 +41,20 @@ class Canvas {
   virtual float Snap(float v) const = 0;
   virtual float SnapUp(float v) const = 0;
 
+  // The selected card when the selection is that one card.
   virtual std::optional<model::ItemKey> GetSelectedCard() const = 0;
   // Selects the card (drawn with the selection border), or clears the selection.
   virtual void SetSelectedCard(std::optional<model::ItemKey> card) = 0;
+  // The selected cards and strokes of the day shown; selected cards show the blue border and
+  // selected strokes a highlight. Items that leave the day leave the selection.
+  virtual const model::ItemKeys& Selection() const = 0;
+  virtual void SetSelection(model::ItemKeys items) = 0;
+  // The selection rectangle being drawn, world units, or none.
+  virtual void ShowSelectionBand(std::optional<geometry::Rect> area) = 0;
+  // The modifier keys held when the pointer's button went down for the current gesture.
+  virtual toolkit::Modifiers PressModifiers() const = 0;
+  // Where the pointer is over the sheet, screen units; none while it is elsewhere.
+  virtual std::optional<Point> PointerPosition() const = 0;
   // Gives the card the keyboard focus, so that typing goes into it.
   virtual void FocusCard(model::ItemKey card) = 0;
   // The card tool's preview rectangle, screen units.

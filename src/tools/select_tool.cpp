@@ -1,58 +1,160 @@
 #include "tools/select_tool.h"
 
+#include <algorithm>
+
 namespace sorvel::tools {
+namespace {
+
+float scaleOf(const Canvas& c) {
+  // A scale of 0 or less can only come from a day file; moves then go by screen units.
+  return c.View().Scale > 0 ? c.View().Scale : 1;
+}
+
+std::optional<model::ItemKey> strokeAt(Canvas& c, Point world) {
+  const auto segment = c.Day().TopmostSegmentNear(world, SelectTool::StrokeReach / scaleOf(c));
+  if (!segment) return std::nullopt;
+  return segment->Stroke;
+}
+
+// What a click takes: the topmost card under the point, else the topmost stroke near it.
+std::optional<model::ItemKey> itemAt(Canvas& c, Point world) {
+  if (auto card = c.Day().TopmostCardAt(world)) return card;
+  return strokeAt(c, world);
+}
+
+bool onHandle(Canvas& c, model::ItemKey card, Point screen) {
+  const geometry::Rect area = c.View().AreaToScreen(c.Day().FindCard(card)->Area);
+  return screen.X >= area.Right() - SelectTool::HandleSize && screen.Y >= area.Bottom() - SelectTool::HandleSize;
+}
+
+}  // namespace
 
 void SelectTool::OnTapped(Canvas& c, const toolkit::PointEvent& e) {
-  c.SetSelectedCard(c.Day().TopmostCardAt(c.ScreenToWorld(e.Position)));
+  // A Shift+click was taken when the button went up.
+  if (c.PressModifiers() & toolkit::ModShift) return;
+  const auto item = itemAt(c, c.ScreenToWorld(e.Position));
+  c.SetSelection(item ? model::ItemKeys{*item} : model::ItemKeys{});
   c.Refresh();
 }
 
-void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+void SelectTool::OnReleased(Canvas& c, const toolkit::MouseEvent& e) {
+  const bool click = !dragged;
+  dragged = false;
+  if (!click || !(e.Mods & toolkit::ModShift)) return;
+  const auto item = itemAt(c, c.ScreenToWorld(e.Position));
+  if (!item) return;
+  model::ItemKeys selection = c.Selection();
+  if (!selection.erase(*item)) selection.insert(*item);
+  c.SetSelection(std::move(selection));
+  c.Refresh();
+}
+
+void SelectTool::begin(Canvas& c, Point pressed) {
   model::Day& day = c.Day();
-  // What the press landed on decides the whole drag: a pan that passes over a card never picks it up.
-  if (gesture == Gesture::None) {
-    const Point dragStart = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
-    if (auto card = day.TopmostCardAt(dragStart)) {
-      c.SetSelectedCard(card);
-      // However many cells it crosses, the drag is one step.
-      day.BeginStep();
-      movingCard = card;
-      rawPos = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
-      gesture = Gesture::MovingCard;
-    } else {
-      gesture = Gesture::Panning;
-    }
-  }
-  if (gesture == Gesture::Panning) {
-    const geometry::ViewTransform& view = c.View();
-    c.SetView({view.Offset + Point{e.DX, e.DY}, view.Scale});
+  const Point world = c.ScreenToWorld(pressed);
+  if (c.PressModifiers() & toolkit::ModShift) {
+    gesture = Gesture::Rectangle;
+    bandStart = world;
     return;
   }
-  if (gesture != Gesture::MovingCard) return;
-  const model::Card* card = day.FindCard(*movingCard);
-  if (!card) {
-    // The card went (an undo) under the pointer: its step ends, and the rest of the drag does nothing.
-    endMove(c);
+  const auto card = day.TopmostCardAt(world);
+  if (card && onHandle(c, *card, pressed)) {
+    gesture = Gesture::Resizing;
+    resized = *card;
+    const geometry::Rect& area = day.FindCard(*card)->Area;
+    anchor = {area.Right(), area.Bottom()};
+  } else if (const auto stroke = strokeAt(c, world); (card && c.Selection().contains(*card)) ||
+                                                     (stroke && c.Selection().contains(*stroke))) {
+    gesture = Gesture::Moving;
+    // Cards stay on the grid: the one picked up lands on a grid corner, the rest go by as much.
+    const model::Card* picked = card ? day.FindCard(*card) : nullptr;
+    anchor = picked ? Point{picked->Area.X, picked->Area.Y} : Point{};
+  } else if (card) {
+    c.SetSelection({*card});
+    gesture = Gesture::Moving;
+    anchor = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
+  } else {
+    gesture = Gesture::Panning;
+    return;
+  }
+  // However many cells it crosses, the drag is one step.
+  day.BeginStep();
+  stepOpen = true;
+  raw = applied = {};
+}
+
+void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+  dragged = true;
+  // What the press landed on decides the whole drag: a pan that passes over a card never picks it up.
+  if (gesture == Gesture::None) begin(c, {e.Position.X - e.DX, e.Position.Y - e.DY});
+  const Point movement{e.DX, e.DY};
+  switch (gesture) {
+    case Gesture::Panning: {
+      const geometry::ViewTransform& view = c.View();
+      c.SetView({view.Offset + movement, view.Scale});
+      break;
+    }
+    case Gesture::Rectangle: {
+      const Point at = c.ScreenToWorld(e.Position);
+      const float x = std::min(at.X, bandStart.X), y = std::min(at.Y, bandStart.Y);
+      const geometry::Rect band{x, y, std::max(at.X, bandStart.X) - x, std::max(at.Y, bandStart.Y) - y};
+      c.ShowSelectionBand(band);
+      c.SetSelection(model::ItemsInArea(c.Day(), band));
+      c.Refresh();
+      break;
+    }
+    case Gesture::Moving: move(c, movement); break;
+    case Gesture::Resizing: resize(c, movement); break;
+    case Gesture::None:
+    case Gesture::Spent: break;
+  }
+}
+
+void SelectTool::move(Canvas& c, Point movement) {
+  if (c.Selection().empty()) {
+    // What was moved went (an undo) under the pointer: its step ends, and the rest of the drag does nothing.
+    endStep(c);
     gesture = Gesture::Spent;
     return;
   }
-  float scale = c.View().Scale;
-  if (scale <= 0) scale = 1;
-  rawPos += Point{e.DX / scale, e.DY / scale};
-  geometry::Rect area = card->Area;
-  area.X = c.Snap(rawPos.X);
-  area.Y = c.Snap(rawPos.Y);
-  day.MoveCard(*movingCard, area);
+  const float scale = scaleOf(c);
+  raw += Point{movement.X / scale, movement.Y / scale};
+  const Point target{c.Snap(anchor.X + raw.X) - anchor.X, c.Snap(anchor.Y + raw.Y) - anchor.Y};
+  const Point by{target.X - applied.X, target.Y - applied.Y};
+  applied = target;
+  model::MoveItems(c.Day(), c.Selection(), by);
 }
 
-void SelectTool::endMove(Canvas& c) {
-  if (movingCard) c.Day().EndStep();
-  movingCard.reset();
+void SelectTool::resize(Canvas& c, Point movement) {
+  const model::Card* card = c.Day().FindCard(resized);
+  if (!card) {
+    endStep(c);
+    gesture = Gesture::Spent;
+    return;
+  }
+  const float scale = scaleOf(c);
+  raw += Point{movement.X / scale, movement.Y / scale};
+  geometry::Rect area = card->Area;
+  // Never below the card tool's smallest card: one cell from where the card starts.
+  const float right = std::max(c.Snap(anchor.X + raw.X), c.SnapUp(area.X + 1));
+  const float bottom = std::max(c.Snap(anchor.Y + raw.Y), c.SnapUp(area.Y + 1));
+  area.Width = right - area.X;
+  area.Height = bottom - area.Y;
+  c.Day().MoveCard(resized, area);
+}
+
+void SelectTool::endStep(Canvas& c) {
+  if (stepOpen) c.Day().EndStep();
+  stepOpen = false;
 }
 
 void SelectTool::OnDragEnd(Canvas& c) {
-  // Every step already lands the card on a grid cell.
-  endMove(c);
+  // Every step already lands what moved on the grid.
+  endStep(c);
+  if (gesture == Gesture::Rectangle) {
+    c.ShowSelectionBand(std::nullopt);
+    c.Refresh();
+  }
   gesture = Gesture::None;
 }
 

@@ -1,6 +1,8 @@
-// SelectTool: the default tool. A drag that starts on a card picks the card up and moves it cell by
-// cell, one step however far it goes; a drag on empty sheet pans; a tap on empty
-// sheet clears the selection.
+// SelectTool: the default tool. A drag that starts on a selected item moves the whole selection cell
+// by cell, one on another card picks that card up and moves it, one on a card's bottom-right corner
+// resizes the card in whole cells, a Shift+drag draws a selection rectangle, and any other drag
+// pans. A tap selects the card or stroke under it or clears the selection; Shift+click adds or
+// removes one item.
 #pragma once
 
 #include "tools/tool.h"
@@ -9,22 +11,41 @@ namespace sorvel::tools {
 
 class SelectTool : public Tool {
  public:
+  // Side of the square at a card's bottom-right corner that resizes it, screen units.
+  static constexpr float HandleSize = 12;
+  // How near a stroke a click or press must be to take it, screen units.
+  static constexpr float StrokeReach = 6;
+
   toolkit::Cursor Cursor() const override { return toolkit::Cursor::Arrow; }
   std::string Name() const override { return "Select Tool"; }
   void OnDragEnd(Canvas& c) override;
   void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
   void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
+  void OnReleased(Canvas& c, const toolkit::MouseEvent& e) override;
 
-  bool IsMovingCard() const { return movingCard.has_value(); }
+  bool IsMovingCard() const { return gesture == Gesture::Moving; }
 
  private:
-  enum class Gesture { None, MovingCard, Panning, Spent };
-  void endMove(Canvas& c);
+  enum class Gesture { None, Moving, Resizing, Rectangle, Panning, Spent };
+  void begin(Canvas& c, Point pressed);
+  void move(Canvas& c, Point movement);
+  void resize(Canvas& c, Point movement);
+  void endStep(Canvas& c);
 
   Gesture gesture = Gesture::None;
-  std::optional<model::ItemKey> movingCard;
-  // Where the moved card would be without snapping, world units.
-  Point rawPos;
+  // Whether the gesture under way holds an edit step of the day open.
+  bool stepOpen = false;
+  // A drag happened since the button went down, so its release is no click.
+  bool dragged = false;
+  // Moving: the picked card's place, or the origin for strokes alone, and the pointer's movement
+  // since the press (world units); the selection has been moved by `applied` so far.
+  Point anchor;
+  Point raw;
+  Point applied;
+  // Resizing: the card.
+  model::ItemKey resized = 0;
+  // Rectangle: where it started, world units.
+  Point bandStart;
 };
 
 }  // namespace sorvel::tools

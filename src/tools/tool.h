@@ -18,6 +18,9 @@ class Tool {
   virtual void OnDragEnd(Canvas& c) = 0;
   virtual void OnDragged(Canvas& c, const toolkit::DragEvent& e) = 0;
   virtual void OnTapped(Canvas& c, const toolkit::PointEvent& e) = 0;
+  // The primary button went up, after any OnDragEnd and before any OnTapped of the same release,
+  // wherever the press was (a tap on a card goes to the card, this does not).
+  virtual void OnReleased(Canvas&, const toolkit::MouseEvent&) {}
 };
 
 // A fresh tool object of the kind: card, draw, erase, and select for every other value.

@@ -1,0 +1,142 @@
+#include "canvas/selection_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "canvas/canvas.h"
+#include "canvas/stroke_layer.h"
+#include "canvas/stroke_paint.h"
+#include "cards/sorv_widget.h"
+#include "theme/palette.h"
+#include "tools/select_tool.h"
+
+namespace sorvel::canvas {
+
+using geometry::Rect;
+
+selectionMarks::selectionMarks(const SorvelCanvas& canvas) : canvas_(canvas) {}
+
+void selectionMarks::Set(model::ItemKeys keys) {
+  std::erase_if(keys, [&](model::ItemKey key) { return !canvas_.Day().Items().contains(key); });
+  if (keys == keys_) return;
+  markCards(false);
+  keys_ = std::move(keys);
+  markCards(true);
+  rebound();
+}
+
+std::optional<model::ItemKey> selectionMarks::OnlyCard() const {
+  if (keys_.size() != 1 || !canvas_.Day().FindCard(*keys_.begin())) return std::nullopt;
+  return *keys_.begin();
+}
+
+void selectionMarks::markCards(bool selected) const {
+  for (model::ItemKey key : keys_) {
+    if (auto widget = canvas_.CardWidget(key)) widget->SetSelected(selected);
+  }
+}
+
+void selectionMarks::Heard(const model::Change& change) {
+  using Kind = model::Change::Kind;
+  switch (change.What) {
+    case Kind::CardRemoved:
+    case Kind::StrokeRemoved:
+      if (keys_.erase(change.Key)) rebound();
+      break;
+    case Kind::Cleared:
+      keys_.clear();
+      rebound();
+      break;
+    case Kind::CardMoved:
+    case Kind::SegmentAppended:
+    case Kind::SegmentsReplaced:
+      if (keys_.contains(change.Key)) rebound();
+      break;
+    case Kind::CardAdded:
+    case Kind::CardTextChanged:
+    case Kind::StrokeAdded: break;
+  }
+}
+
+void selectionMarks::rebound() {
+  if (bounds_) InvalidateArea(toLocal(*bounds_));
+  bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
+  if (bounds_) InvalidateArea(toLocal(*bounds_));
+}
+
+void selectionMarks::SetBand(std::optional<Rect> area) {
+  if (area == band_) return;
+  if (band_) InvalidateArea(toLocal(*band_));
+  band_ = area;
+  if (band_) InvalidateArea(toLocal(*band_));
+}
+
+void selectionMarks::FollowView() {
+  if (Position() != canvas_.View().Offset) Move(canvas_.View().Offset);
+}
+
+toolkit::Rect selectionMarks::toLocal(const Rect& world) const {
+  const float scale = canvas_.View().Scale;
+  // A highlighted stroke's glow reaches a stroke width past its middle, antialiasing one pixel more.
+  const float reach = canvas_.StrokeWidth * scale + 1;
+  return {world.X * scale - reach, world.Y * scale - reach, world.Width * scale + 2 * reach,
+          world.Height * scale + 2 * reach};
+}
+
+toolkit::Rect selectionMarks::PaintBounds() const {
+  const auto around = bounds_ && band_ ? model::BoxUnion(*bounds_, *band_) : bounds_ ? bounds_ : band_;
+  if (!around) return {};
+  const toolkit::Rect local = toLocal(*around);
+  return {Position().X + local.X, Position().Y + local.Y, local.Width, local.Height};
+}
+
+void selectionMarks::Paint(cairo_t* cr) const {
+  const float scale = canvas_.View().Scale;
+  const auto& blue = theme::SelectionBlue;
+  if (band_) {
+    cairo_rectangle(cr, band_->X * scale, band_->Y * scale, band_->Width * scale, band_->Height * scale);
+    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, 0.15);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  if (!bounds_) return;
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const float reach = canvas_.StrokeWidth + 1 / scale;
+  const Rect world{float(x1 / scale) - reach, float(y1 / scale) - reach, float((x2 - x1) / scale) + 2 * reach,
+                   float((y2 - y1) / scale) + 2 * reach};
+  if (!model::BoxesMeet(world, *bounds_)) return;
+  const model::Day& day = canvas_.Day();
+  const cairo_matrix_t toDevice = SurfaceMatrix(cr);
+  Polylines lines;
+  for (model::ItemKey key : keys_) {
+    const model::Stroke* stroke = day.FindStroke(key);
+    if (!stroke) continue;
+    const auto box = StrokeBounds(stroke->Segments);
+    if (!box || !model::BoxesMeet(*box, world)) continue;
+    for (size_t i = 0; i < stroke->Segments.size(); ++i) {
+      const bool continues = i > 0 && stroke->Segments[i - 1].P2 == stroke->Segments[i].P1;
+      lines.Add(stroke->Segments[i], continues, toDevice, scale);
+    }
+    lines.Finish();
+  }
+  if (!lines.Points.empty()) {
+    DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), theme::SelectionBlue);
+  }
+  // The resize handle: a dot inside each selected card's bottom-right corner.
+  cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);
+  for (model::ItemKey key : keys_) {
+    const model::Card* card = day.FindCard(key);
+    if (!card || !model::BoxesMeet(card->Area, world)) continue;
+    constexpr double handle = tools::SelectTool::HandleSize;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, card->Area.Right() * scale - handle / 2, card->Area.Bottom() * scale - handle / 2, handle / 3, 0,
+              2 * std::numbers::pi);
+  }
+  cairo_fill(cr);
+}
+
+}  // namespace sorvel::canvas
