@@ -20,6 +20,22 @@ size_t findIn(std::string_view text, std::string_view needle, size_t from) {
 
 }  // namespace
 
+std::optional<std::pair<int64_t, int64_t>> LocateInText(std::string_view text, std::string_view query,
+                                                         int64_t preferred) {
+  const std::string needle = FoldCase(query);
+  if (needle.empty()) return std::nullopt;
+  const std::string folded = FoldCase(text);
+  const auto length = static_cast<int64_t>(CountCodePoints(needle));
+  if (preferred >= 0) {
+    const size_t at = ByteOfCodePoint(folded, static_cast<size_t>(preferred));
+    if (std::string_view(folded).substr(at).starts_with(needle)) return std::pair(preferred, preferred + length);
+  }
+  const size_t first = findIn(folded, needle, 0);
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto begin = static_cast<int64_t>(CountCodePoints(std::string_view(folded).substr(0, first)));
+  return std::pair(begin, begin + length);
+}
+
 DayIndex::Entry DayIndex::entryFor(std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards) {
   Entry entry;
   entry.Stamp = stamp;
@@ -44,7 +60,7 @@ void DayIndex::replaceIfUnchanged(const std::string& day, uint64_t seenSerial, E
   days_.insert_or_assign(day, std::move(entry));
 }
 
-std::expected<RefreshReport, storage::Error> DayIndex::Refresh() {
+std::expected<RefreshReport, storage::Error> DayIndex::Refresh(std::stop_token stop) {
   std::lock_guard refreshing(refreshing_);
   auto dates = storage::ListSavedDates();
   if (!dates) return std::unexpected(dates.error());
@@ -65,6 +81,7 @@ std::expected<RefreshReport, storage::Error> DayIndex::Refresh() {
   RefreshReport report;
   std::set<std::string, std::less<>> onDisk;
   for (size_t i = 0; i < dates->size(); ++i) {
+    if (stop.stop_requested()) return report;
     const std::optional<storage::DayFileStamp>& stamp = (*stamps)[i];
     if (!stamp) continue;
     std::string day = (*dates)[i].DayText();

@@ -12,8 +12,10 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "storage/day_summary.h"
@@ -64,11 +66,18 @@ struct RefreshReport {
   size_t Dropped = 0;     // days whose file is gone
 };
 
+// Where `query` occurs in `text` as a search sees it, in code points [first, second): the
+// occurrence that starts at `preferred` when there is one, else the first; none when it does not
+// occur. For finding a hit again in a card's text as it is now.
+std::optional<std::pair<int64_t, int64_t>> LocateInText(std::string_view text, std::string_view query,
+                                                         int64_t preferred);
+
 class DayIndex {
  public:
   // Brings the index in step with the day files: reads those new or changed since it last read
-  // them and forgets days whose file is gone. Only a folder that cannot be listed is an error.
-  std::expected<RefreshReport, storage::Error> Refresh();
+  // them and forgets days whose file is gone. Only a folder that cannot be listed is an error. A
+  // stop request ends it between two files, keeping what was read.
+  std::expected<RefreshReport, storage::Error> Refresh(std::stop_token stop = {});
 
   // The day's cards as just saved, and the stamp of the file that now holds them.
   void Put(const std::string& day, std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);

@@ -93,6 +93,14 @@ TEST(DayIndexFind, ASavedDayIsFoundAtOnceAndReplacesWhatWasThere) {
   EXPECT_TRUE(index.Find("old", 50).Hits.empty());
 }
 
+TEST(LocateInText, FindsAHitAgainInTheCardAsItIsNow) {
+  using Span = std::pair<int64_t, int64_t>;
+  EXPECT_EQ(LocateInText("Tea\ntea time", "TEA", 4), Span(4, 7)) << "still where it was";
+  EXPECT_EQ(LocateInText("more text\ntea", "tea", 4), Span(10, 13)) << "moved: the first";
+  EXPECT_EQ(LocateInText("Ünïcode", "ÜNÏ", 0), Span(0, 3));
+  EXPECT_EQ(LocateInText("coffee", "tea", 0), std::nullopt);
+}
+
 class DayIndexRefresh : public ::testing::Test {
  protected:
   void save(int day, const std::string& text) {

@@ -1,0 +1,359 @@
+#include "ui/search_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "theme/palette.h"
+#include "toolkit/layout.h"
+#include "toolkit/shapes.h"
+#include "toolkit/text.h"
+#include "toolkit/window.h"
+#include "unicode/utf8.h"
+
+namespace sorvel::ui {
+namespace {
+
+constexpr float PadX = 12;
+constexpr float PadY = 8;
+constexpr float CornerRadius = 8;
+constexpr float Gap = 4;
+constexpr float RowPad = 3;
+constexpr float DateGap = 10;
+constexpr toolkit::Color QueryColor = theme::InkWhite;
+constexpr toolkit::Color HintColor = theme::InkLightGrey;
+constexpr toolkit::Color MarkColor = theme::SelectionBlue;
+constexpr toolkit::Color ChosenColor{255, 255, 255, 40};
+constexpr std::string_view Ellipsis = "…";
+// Text kept before the first mark when a row is too wide to show whole.
+constexpr size_t LeadKept = 12;
+
+float lineHeight() { return toolkit::MeasureText("Ag", SearchPanel::TextSize, {}).Height; }
+float rowHeight() { return lineHeight() + 2 * RowPad; }
+float widthOf(std::string_view text) { return toolkit::MeasureText(text, SearchPanel::TextSize, {}).Width; }
+
+// Byte offsets where each code point of `text` starts, and its end.
+std::vector<size_t> codePointStarts(std::string_view text) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < text.size(); at += unicode::Decode(text, at).Length) starts.push_back(at);
+  starts.push_back(text.size());
+  return starts;
+}
+
+// The longest start of `text`, cut between code points, no wider than `width`.
+size_t fittingPrefix(std::string_view text, float width) {
+  const std::vector<size_t> starts = codePointStarts(text);
+  size_t low = 0, high = starts.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (widthOf(text.substr(0, starts[middle])) <= width) low = middle;
+    else high = middle - 1;
+  }
+  return starts[low];
+}
+
+struct Piece {
+  std::string Text;
+  bool Marked = false;
+};
+
+// The row cut into plain and marked pieces that fit `width`: a row too wide loses the start of
+// a long lead before its first mark, then whatever does not fit at its end.
+std::vector<Piece> fittedPieces(const search::Hit& hit, float width) {
+  std::string_view row = hit.Row;
+  std::vector<search::Mark> marks = hit.Marks;
+  std::vector<Piece> pieces;
+  if (widthOf(row) > width && !marks.empty()) {
+    const std::vector<size_t> starts = codePointStarts(row.substr(0, marks.front().Begin));
+    if (starts.size() - 1 > LeadKept) {
+      const size_t cut = starts[starts.size() - 1 - LeadKept];
+      pieces.push_back({std::string(Ellipsis), false});
+      row.remove_prefix(cut);
+      for (search::Mark& mark : marks) mark = {mark.Begin - cut, mark.End - cut};
+    }
+  }
+  size_t at = 0;
+  for (const search::Mark& mark : marks) {
+    if (mark.Begin > at) pieces.push_back({std::string(row.substr(at, mark.Begin - at)), false});
+    pieces.push_back({std::string(row.substr(mark.Begin, mark.End - mark.Begin)), true});
+    at = mark.End;
+  }
+  if (at < row.size()) pieces.push_back({std::string(row.substr(at)), false});
+
+  float used = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const float piece = widthOf(pieces[i].Text);
+    if (used + piece <= width) {
+      used += piece;
+      continue;
+    }
+    pieces[i].Text.resize(fittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis))));
+    pieces.resize(i + 1);
+    pieces.push_back({std::string(Ellipsis), false});
+    break;
+  }
+  return pieces;
+}
+
+// One row found: its day, then its text with the query marked, fitted to the row's width.
+class hitRow : public toolkit::SceneObject {
+ public:
+  void Set(const search::Hit* hit, bool chosen) {
+    hit_ = hit ? std::optional(*hit) : std::nullopt;
+    chosen_ = chosen;
+    Refresh();
+  }
+
+  void Paint(cairo_t* cr) const override {
+    if (!hit_) return;
+    const toolkit::Extent size = Size();
+    if (chosen_) fillRounded(cr, {0, 0, size.Width, size.Height}, ChosenColor);
+    const float text = RowPad;
+    toolkit::DrawText(cr, hit_->Day, SearchPanel::TextSize, {}, HintColor, {PadX / 2, text});
+    float x = PadX / 2 + widthOf(hit_->Day) + DateGap;
+    for (const Piece& piece : fittedPieces(*hit_, size.Width - x - PadX / 2)) {
+      const float width = widthOf(piece.Text);
+      if (piece.Marked) fillRounded(cr, {x - 1, 1, width + 2, size.Height - 2}, MarkColor);
+      toolkit::DrawText(cr, piece.Text, SearchPanel::TextSize, {}, QueryColor, {x, text});
+      x += width;
+    }
+  }
+
+ private:
+  static void fillRounded(cairo_t* cr, toolkit::Rect area, toolkit::Color color) {
+    const double r = std::min<double>(4, area.Height / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, area.X + area.Width - r, area.Y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, area.X + area.Width - r, area.Y + area.Height - r, r, 0, M_PI / 2);
+    cairo_arc(cr, area.X + r, area.Y + area.Height - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, area.X + r, area.Y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
+    cairo_fill(cr);
+  }
+
+  std::optional<search::Hit> hit_;
+  bool chosen_ = false;
+};
+
+std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color) {
+  auto shape = std::make_shared<toolkit::TextShape>("", color);
+  shape->SetTextSize(SearchPanel::TextSize);
+  return shape;
+}
+
+// The panel's place: at the top, centred, as wide as the window allows, as high as it needs.
+class searchLayerLayout : public toolkit::Layout {
+ public:
+  void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
+    for (const auto& object : objects) {
+      const float width = std::max(std::min(SearchPanel::MaxWidth, size.Width - 2 * SearchPanel::SideMargin), 160.0f);
+      object->Resize({width, object->MinSize().Height});
+      object->Move({(size.Width - width) / 2, SearchPanel::Top});
+    }
+  }
+  toolkit::Extent MinSize(toolkit::Objects) const override { return {}; }
+};
+
+}  // namespace
+
+class searchPanelView : public toolkit::WidgetView {
+ public:
+  explicit searchPanelView(SearchPanel& panel)
+      : m(panel),
+        box_(std::make_shared<toolkit::RectShape>(panel.color_)),
+        query_(textShape(QueryColor)),
+        caret_(std::make_shared<toolkit::LineShape>(QueryColor, 1.5f)),
+        status_(textShape(HintColor)) {
+    box_->SetCornerRadius(CornerRadius);
+    for (auto& row : rows_) row = std::make_shared<hitRow>();
+  }
+
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
+    std::vector<std::shared_ptr<toolkit::SceneObject>> objects{box_, query_, caret_, status_};
+    objects.insert(objects.end(), rows_.begin(), rows_.end());
+    return objects;
+  }
+
+  void Layout(toolkit::Extent size) override {
+    const float line = lineHeight();
+    box_->Move({0, 0});
+    box_->Resize(size);
+    const float queryWidth = widthOf(m.query_);
+    query_->Move({PadX, PadY});
+    query_->Resize({std::min(queryWidth, size.Width - 2 * PadX), line});
+    const float caretX = PadX + std::min(queryWidth, size.Width - 2 * PadX) + 1;
+    caret_->SetPoints({caretX, PadY + 1}, {caretX, PadY + line - 1});
+    status_->Move({PadX, PadY + line + Gap});
+    status_->Resize({size.Width - 2 * PadX, line});
+    float y = PadY + 2 * line + 2 * Gap;
+    for (const auto& row : rows_) {
+      row->Move({PadX / 2, y});
+      row->Resize({size.Width - PadX, rowHeight()});
+      y += rowHeight();
+    }
+  }
+
+  toolkit::Extent MinSize() const override {
+    return {SearchPanel::MaxWidth, 2 * PadY + 2 * lineHeight() + 2 * Gap + static_cast<float>(shownRows()) * rowHeight()};
+  }
+
+  void Refresh() override {
+    query_->SetText(m.query_.empty() ? "" : m.query_);
+    status_->SetText(m.StatusLine());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      const size_t hit = m.firstShown_ + i;
+      const bool shown = hit < m.found_.Hits.size();
+      rows_[i]->Set(shown ? &m.found_.Hits[hit] : nullptr, shown && hit == m.chosen_);
+    }
+    query_->Refresh();
+    status_->Refresh();
+    box_->Refresh();
+    Layout(m.Size());
+    caret_->Refresh();
+  }
+
+  // The row under a point of the panel, if any.
+  std::optional<size_t> hitAt(toolkit::Point point) const {
+    for (size_t i = 0; i < shownRows(); ++i) {
+      const auto& row = rows_[i];
+      if (point.Y >= row->Position().Y && point.Y < row->Position().Y + row->Size().Height) return m.firstShown_ + i;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  size_t shownRows() const {
+    return std::min<size_t>(SearchPanel::RowsShown, m.found_.Hits.size() - std::min(m.firstShown_, m.found_.Hits.size()));
+  }
+
+  SearchPanel& m;
+  std::shared_ptr<toolkit::RectShape> box_;
+  std::shared_ptr<toolkit::TextShape> query_;
+  std::shared_ptr<toolkit::LineShape> caret_;
+  std::shared_ptr<toolkit::TextShape> status_;
+  std::array<std::shared_ptr<hitRow>, SearchPanel::RowsShown> rows_;
+};
+
+SearchPanel::SearchPanel(toolkit::Color color, Actions actions) : color_(color), actions_(std::move(actions)) { Hide(); }
+
+std::unique_ptr<toolkit::WidgetView> SearchPanel::CreateView() { return std::make_unique<searchPanelView>(*this); }
+
+void SearchPanel::Open() {
+  if (!open_) {
+    open_ = true;
+    Show();
+    if (actions_.Opened) actions_.Opened();
+  }
+  if (auto* window = GetWindow()) window->Focus(shared_from_this());
+  Refresh();
+  // The layer sizes the panel by its rows, which were not known while it was hidden.
+  if (Parent()) Parent()->Refresh();
+}
+
+void SearchPanel::Close() {
+  if (!open_) return;
+  open_ = false;
+  Hide();
+  if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
+}
+
+void SearchPanel::ShowFound(search::Found found, bool complete) {
+  found_ = std::move(found);
+  complete_ = complete;
+  chosen_ = std::min(chosen_, found_.Hits.empty() ? 0 : found_.Hits.size() - 1);
+  firstShown_ = std::min(firstShown_, chosen_);
+  Refresh();
+  if (Parent()) Parent()->Refresh();
+}
+
+std::string SearchPanel::StatusLine() const {
+  const std::string reading = complete_ ? "" : " (still reading days)";
+  if (query_.empty()) return "Type to search every day" + reading;
+  const size_t count = found_.Hits.size();
+  if (count == 0) return complete_ ? fmt::format("No card of any day holds \u201c{}\u201d", query_) : "Reading days\u2026";
+  if (found_.Truncated) return fmt::format("The newest {} rows that hold it", count) + reading;
+  return fmt::format("{} {}", count, count == 1 ? "row" : "rows") + reading;
+}
+
+void SearchPanel::setQuery(std::string query) {
+  query_ = std::move(query);
+  chosen_ = firstShown_ = 0;
+  if (actions_.QueryChanged) actions_.QueryChanged(query_);
+  Refresh();
+}
+
+void SearchPanel::choose(ptrdiff_t step) {
+  if (found_.Hits.empty()) return;
+  const ptrdiff_t last = static_cast<ptrdiff_t>(found_.Hits.size()) - 1;
+  chosen_ = static_cast<size_t>(std::clamp(static_cast<ptrdiff_t>(chosen_) + step, ptrdiff_t{0}, last));
+  if (chosen_ < firstShown_) firstShown_ = chosen_;
+  if (chosen_ >= firstShown_ + RowsShown) firstShown_ = chosen_ + 1 - RowsShown;
+  Refresh();
+}
+
+void SearchPanel::pick(size_t row) {
+  if (row >= found_.Hits.size()) return;
+  chosen_ = row;
+  // Kept apart: closing may hand the focus on, and the pick may replace the results.
+  const search::Hit hit = found_.Hits[row];
+  Close();
+  if (actions_.Picked) actions_.Picked(hit);
+}
+
+void SearchPanel::TypedRune(char32_t character) {
+  if (character < 0x20 || character == 0x7F) return;
+  std::string query = query_;
+  unicode::Append(query, character);
+  setQuery(std::move(query));
+}
+
+void SearchPanel::TypedKey(const toolkit::KeyEvent& event) {
+  const std::string& key = event.Name;
+  if (key == toolkit::keys::Escape) {
+    Close();
+  } else if (key == toolkit::keys::Return || key == toolkit::keys::KeypadEnter) {
+    pick(chosen_);
+  } else if (key == toolkit::keys::Up) {
+    choose(-1);
+  } else if (key == toolkit::keys::Down) {
+    choose(+1);
+  } else if (key == toolkit::keys::PageUp) {
+    choose(-RowsShown);
+  } else if (key == toolkit::keys::PageDown) {
+    choose(+RowsShown);
+  } else if (key == toolkit::keys::Backspace && !query_.empty()) {
+    // Back to the start of the last code point.
+    size_t cut = query_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(query_[cut]) & 0xC0) == 0x80) --cut;
+    setQuery(query_.substr(0, cut));
+  }
+}
+
+void SearchPanel::Tapped(const toolkit::PointEvent& event) {
+  if (auto row = static_cast<searchPanelView&>(View()).hitAt(event.Position)) pick(*row);
+}
+
+void SearchPanel::Scrolled(const toolkit::ScrollEvent& event) {
+  const size_t rows = found_.Hits.size();
+  if (rows <= RowsShown) return;
+  const ptrdiff_t step = event.DY > 0 ? -1 : event.DY < 0 ? 1 : 0;
+  firstShown_ = static_cast<size_t>(std::clamp(static_cast<ptrdiff_t>(firstShown_) + step, ptrdiff_t{0},
+                                               static_cast<ptrdiff_t>(rows - RowsShown)));
+  chosen_ = std::clamp(chosen_, firstShown_, firstShown_ + RowsShown - 1);
+  Refresh();
+}
+
+std::shared_ptr<SearchPanel> NewSearchPanel(toolkit::Color color, SearchPanel::Actions actions) {
+  return std::make_shared<SearchPanel>(color, std::move(actions));
+}
+
+std::shared_ptr<toolkit::ObjectGroup> NewSearchLayer(const std::shared_ptr<SearchPanel>& panel) {
+  return std::make_shared<toolkit::ObjectGroup>(std::make_shared<searchLayerLayout>(),
+                                                std::vector<std::shared_ptr<toolkit::SceneObject>>{panel});
+}
+
+}  // namespace sorvel::ui
