@@ -53,6 +53,7 @@ class SorvelCanvas : public toolkit::Widget,
                      public toolkit::Draggable,
                      public toolkit::MouseButtonHandler,
                      public toolkit::CursorProvider,
+                     public toolkit::Scrollable,
                      public toolkit::Hoverable,
                      public tools::Canvas {
  public:
@@ -113,6 +114,16 @@ class SorvelCanvas : public toolkit::Widget,
   void SetOnToolChosen(std::function<void(tools::ToolType)> callback) { onToolChosen = std::move(callback); }
   bool IsPanning() const { return isPanning; }
 
+  // Shows the sheet at `scale` (kept within MinZoom..MaxZoom), the world point under `anchor`
+  // (screen units) staying there; a zoom is the day's to keep, a pan is not.
+  void ZoomTo(float scale, Point anchor);
+  // The day's whole content in the window; an empty day stays as it is.
+  void ZoomToFit();
+  // The middle of the canvas, screen units: where keys zoom about.
+  Point Middle() const;
+  // Told the new scale after every zoom.
+  void SetOnZoomed(std::function<void(float)> callback) { onZoomed = std::move(callback); }
+
   // Input from the toolkit.
   void Tapped(const toolkit::PointEvent& event) override;
   void Dragged(const toolkit::DragEvent& event) override;
@@ -120,6 +131,8 @@ class SorvelCanvas : public toolkit::Widget,
   void MouseDown(const toolkit::MouseEvent& event) override;
   void MouseUp(const toolkit::MouseEvent& event) override;
   toolkit::Cursor GetCursor() const override;
+  // Control+wheel zooms about the pointer; the wheel pans, Shift+wheel across; a touchpad pans both ways.
+  void Scrolled(const toolkit::ScrollEvent& event) override;
   void MouseIn(const toolkit::PointEvent& event) override { pointer = event.Position; }
   void MouseMoved(const toolkit::PointEvent& event) override { pointer = event.Position; }
   void MouseOut() override { pointer.reset(); }
@@ -198,6 +211,7 @@ class SorvelCanvas : public toolkit::Widget,
   toolkit::Modifiers pressModifiers = toolkit::ModNone;
   std::optional<Point> pointer;
   std::function<void(tools::ToolType)> onToolChosen;
+  std::function<void(float)> onZoomed;
 };
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas();

@@ -93,6 +93,8 @@ Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matri
   const float scale = layer.Canvas().View().Scale;
   const Rect& bounds = layer.WorldBounds();
   Polylines lines;
+  // Below half a pixel a point changes nothing one can see; zoomed out, it saves most of the work.
+  lines.MinStep = 0.5f;
   // A small area asks the index; one that covers much of the layer walks the strokes instead.
   const double share = double(world.Width) * world.Height / std::max(1.0, double(bounds.Width) * bounds.Height);
   if (share < 0.25) {

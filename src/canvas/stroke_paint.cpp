@@ -23,13 +23,27 @@ void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_
     return toolkit::Point{float(x), float(y)};
   };
   if (!continues) {
+    keepLeftOut();
     if (!Points.empty()) Ends.push_back(uint32_t(Points.size()));
     Points.push_back(device(s.P1));
   }
-  Points.push_back(device(s.P2));
+  const toolkit::Point next = device(s.P2);
+  const float dx = next.X - Points.back().X, dy = next.Y - Points.back().Y;
+  if (dx * dx + dy * dy < MinStep * MinStep) {
+    leftOut = next;
+    return;
+  }
+  leftOut.reset();
+  Points.push_back(next);
+}
+
+void Polylines::keepLeftOut() {
+  if (leftOut) Points.push_back(*leftOut);
+  leftOut.reset();
 }
 
 void Polylines::Finish() {
+  keepLeftOut();
   if (!Points.empty() && (Ends.empty() || Ends.back() != Points.size())) Ends.push_back(uint32_t(Points.size()));
 }
 

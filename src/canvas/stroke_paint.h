@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/records.h"
@@ -20,11 +21,20 @@ inline constexpr float StrokeLineWidth = 2.5f;
 struct Polylines {
   std::vector<toolkit::Point> Points;
   std::vector<uint32_t> Ends;
+  // A point closer than this (surface pixels) to the last one kept is left out, unless it ends its
+  // polyline: a zoomed-out day draws far fewer segments, none strays more than this from its
+  // stroke, and every stroke keeps its ends, so none goes missing.
+  float MinStep = 0;
 
   // `toDevice` maps screen units to surface pixels; `scale` world units to screen units.
   void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale);
   // Ends the polyline being built, so the next segment starts one of its own.
   void Finish();
+
+ private:
+  void keepLeftOut();
+  // The newest point left out of the polyline being built.
+  std::optional<toolkit::Point> leftOut;
 };
 
 // The context's user-to-surface-pixel matrix, the surface's device offset included.

@@ -23,6 +23,12 @@ struct ViewTransform {
     return {at.X, at.Y, screen.Width / Scale, screen.Height / Scale};
   }
 
+  // The same view at another scale, the world point under `screenAnchor` staying there.
+  ViewTransform ScaledAbout(Point screenAnchor, float scale) const {
+    const Point world = ToWorld(screenAnchor);
+    return {{screenAnchor.X - world.X * scale, screenAnchor.Y - world.Y * scale}, scale};
+  }
+
   friend bool operator==(const ViewTransform&, const ViewTransform&) = default;
 };
 

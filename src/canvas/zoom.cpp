@@ -1,0 +1,39 @@
+#include "canvas/zoom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "canvas/stroke_layer.h"
+
+namespace sorvel::canvas {
+
+float ClampZoom(float scale) { return std::clamp(scale, MinZoom, MaxZoom); }
+
+float ScaleAfterNotches(float scale, float notches) { return ClampZoom(scale * std::pow(ZoomStep, notches)); }
+
+float NextScaleStep(float scale, int steps) {
+  // A scale a hair off the ladder (a wheel left it between rungs) counts as the rung it is nearest.
+  const double rung = std::round(std::log(double(scale)) / std::log(double(ZoomStep)));
+  return ClampZoom(float(std::pow(double(ZoomStep), rung + steps)));
+}
+
+std::optional<geometry::Rect> ContentBounds(const model::Day& day) {
+  std::optional<geometry::Rect> bounds;
+  auto add = [&](const geometry::Rect& box) { bounds = bounds ? model::BoxUnion(*bounds, box) : box; };
+  for (const auto& [key, item] : day.Items()) {
+    if (const auto* card = std::get_if<model::Card>(&item)) add(card->Area);
+    else if (auto box = StrokeBounds(std::get<model::Stroke>(item).Segments)) add(*box);
+  }
+  return bounds;
+}
+
+geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin) {
+  const float roomX = std::max(1.0f, size.Width - 2 * margin), roomY = std::max(1.0f, size.Height - 2 * margin);
+  const float fit = std::min(roomX / std::max(content.Width, 1.0f), roomY / std::max(content.Height, 1.0f));
+  const float scale = ClampZoom(fit);
+  const geometry::Point middle{content.X + content.Width / 2, content.Y + content.Height / 2};
+  return {{size.Width / 2 - middle.X * scale, size.Height / 2 - middle.Y * scale}, scale};
+}
+
+}  // namespace sorvel::canvas

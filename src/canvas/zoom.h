@@ -1,0 +1,29 @@
+// How far and by what steps the canvas zooms, and the view that shows a day's whole content.
+#pragma once
+
+#include <optional>
+
+#include "geometry/view_transform.h"
+#include "model/day.h"
+
+namespace sorvel::canvas {
+
+inline constexpr float MinZoom = 0.1f;
+inline constexpr float MaxZoom = 8.0f;
+// The factor of one wheel notch and of one Ctrl+= or Ctrl+-.
+inline constexpr float ZoomStep = 1.1f;
+
+float ClampZoom(float scale);
+// `scale` after `notches` wheel notches (fractions from touchpads; positive zooms in), clamped.
+float ScaleAfterNotches(float scale, float notches);
+// The next scale up (steps 1) or down (-1) on the ladder of ZoomStep's powers, clamped, so that
+// stepping in and out again lands on 100 % exactly.
+float NextScaleStep(float scale, int steps);
+
+// The world area the day's cards and strokes cover; none for an empty day.
+std::optional<geometry::Rect> ContentBounds(const model::Day& day);
+// The view that shows `content` whole and centred in a window of `size`, `margin` screen units
+// left around it, at a scale within the limits (a day larger than MinZoom shows is centred).
+geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin);
+
+}  // namespace sorvel::canvas

@@ -1,0 +1,157 @@
+// Zooming and scrolling the canvas: world↔screen round trips at every scale, Control+wheel about
+// the pointer through the window's dispatch within the limits, the wheel's pans, the fit of the
+// whole day, and the tools working in world units at any zoom.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "canvas/zoom.h"
+#include "canvas_window.h"
+#include "tools/erase_tool.h"
+#include "tools/tool_type.h"
+
+namespace sorvel::canvas {
+namespace {
+
+using geometry::Point;
+using geometry::Rect;
+using testing::CanvasWindow;
+using toolkit::ModControl;
+using toolkit::ModShift;
+
+void expectNear(Point actual, Point expected, float tolerance) {
+  EXPECT_NEAR(actual.X, expected.X, tolerance);
+  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
+}
+
+TEST(ZoomTest, WorldAndScreenRoundTripAtEveryScale) {
+  const Point worlds[] = {{0, 0}, {123.25f, -77.5f}, {-20000, 35000}};
+  for (float scale : {MinZoom, 0.33f, 1.0f, 2.5f, MaxZoom}) {
+    SCOPED_TRACE(scale);
+    const geometry::ViewTransform view{{-417.5f, 260}, scale};
+    for (Point world : worlds) expectNear(view.ToWorld(view.ToScreen(world)), world, std::fabs(world.X + world.Y) * 1e-6f + 1e-3f);
+    const Rect area{30, 60, 150, 90};
+    const Rect back = view.AreaToWorld(view.AreaToScreen(area));
+    expectNear({back.Width, back.Height}, {150, 90}, 1e-3f);
+  }
+}
+
+// The world point under the pointer stays under it, whatever the notches and however far the
+// limits cut the zoom short.
+TEST(ZoomTest, ControlWheelZoomsAboutThePointer) {
+  struct Case {
+    float notches;
+    float scale;
+  };
+  const Case cases[] = {
+      {1, 1.1f}, {-1, 1 / 1.1f}, {0.25f, std::pow(1.1f, 0.25f)}, {-40, MinZoom}, {40, MaxZoom},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.notches);
+    CanvasWindow w;
+    w.canvas->SetView({{35, -12}, 1});
+    const Point pointer{412, 137};
+    const Point world = w.canvas->ScreenToWorld(pointer);
+    w.window->InjectScroll(pointer, 0, k.notches, ModControl);
+    EXPECT_NEAR(w.canvas->View().Scale, k.scale, 1e-5f);
+    expectNear(w.canvas->ScreenToWorld(pointer), world, 1e-3f);
+  }
+}
+
+TEST(ZoomTest, TheWheelPansUpAndDownShiftWheelAcrossATouchpadBothWays) {
+  struct Case {
+    float dx, dy;
+    toolkit::Modifiers mods;
+    Point offset;
+  };
+  const Case cases[] = {
+      {0, 1, toolkit::ModNone, {0, 24}},
+      {0, -2, toolkit::ModNone, {0, -48}},
+      {0, 1, ModShift, {24, 0}},
+      {-0.5f, 0.25f, toolkit::ModNone, {-12, 6}},
+  };
+  for (const auto& k : cases) {
+    CanvasWindow w;
+    w.window->InjectScroll({300, 250}, k.dx, k.dy, k.mods);
+    EXPECT_EQ(w.canvas->View().Offset, k.offset) << k.dx << "," << k.dy;
+    EXPECT_EQ(w.canvas->View().Scale, 1);
+  }
+}
+
+TEST(ZoomTest, OnlyZoomsAreReported) {
+  CanvasWindow w;
+  std::vector<float> told;
+  w.canvas->SetOnZoomed([&](float scale) { told.push_back(scale); });
+  w.window->InjectScroll({300, 250}, 0, 3);
+  w.window->InjectScroll({300, 250}, 0, 1, ModControl);
+  w.window->InjectScroll({300, 250}, 0, 50, ModControl);
+  w.window->InjectScroll({300, 250}, 0, 1, ModControl);  // at the limit already: nothing changes
+  w.canvas->ZoomTo(1, w.canvas->Middle());
+  EXPECT_EQ(told, (std::vector<float>{1.1f, MaxZoom, 1}));
+}
+
+TEST(ZoomTest, StepsInAndOutLandOnOneHundredPercent) {
+  float scale = 1;
+  for (int i = 0; i < 7; ++i) scale = NextScaleStep(scale, +1);
+  for (int i = 0; i < 7; ++i) scale = NextScaleStep(scale, -1);
+  EXPECT_EQ(scale, 1);
+  EXPECT_EQ(NextScaleStep(MaxZoom, +1), MaxZoom);
+  EXPECT_EQ(NextScaleStep(MinZoom, -1), MinZoom);
+  // Off the ladder after a touchpad's zoom, a step goes to the neighbouring rung.
+  EXPECT_NEAR(NextScaleStep(1.02f, +1), 1.1f, 1e-6f);
+}
+
+TEST(ZoomTest, FitShowsTheWholeDayCentredWithinTheLimits) {
+  CanvasWindow w;  // 600 × 500
+  model::Day& day = w.canvas->Day();
+  day.AddCard({"a", "", {-300, 0, 150, 90}, 0, {}});
+  w.canvas->AddStroke({2700, 1900}, {2900, 2100}, 0);
+  w.canvas->ZoomToFit();
+  const geometry::ViewTransform& view = w.canvas->View();
+  const Rect shown = view.AreaToWorld({0, 0, 600, 500});
+  for (Point corner : {Point{-300, 0}, Point{2900, 2100}}) {
+    EXPECT_TRUE(corner.X > shown.X && corner.X < shown.Right() && corner.Y > shown.Y && corner.Y < shown.Bottom())
+        << corner.X << "," << corner.Y;
+  }
+  expectNear(view.ToScreen({1300, 1050}), {300, 250}, 1e-2f);
+  EXPECT_NEAR(view.Scale, (600 - 80) / 3200.0f, 1e-5f);
+
+  // A day too large for the smallest zoom is centred at it; an empty day is left as it is.
+  w.canvas->AddStroke({90000, 0}, {90010, 0}, 0);
+  w.canvas->ZoomToFit();
+  EXPECT_EQ(w.canvas->View().Scale, MinZoom);
+  CanvasWindow empty;
+  empty.canvas->SetView({{7, 8}, 2});
+  empty.canvas->ZoomToFit();
+  EXPECT_EQ(empty.canvas->View(), (geometry::ViewTransform{{7, 8}, 2}));
+}
+
+// The tools take the pointer through the view, so at any zoom a card lands on world cells, at
+// least one cell large, and the eraser reaches as far on screen as at 100 %.
+TEST(ZoomTest, ToolsWorkInWorldUnitsAtAnyZoom) {
+  for (float scale : {0.1f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    CanvasWindow w;
+    w.canvas->SetView({{0, 0}, scale});
+    w.canvas->SetTool(tools::ToolCard);
+    // A short drag from world (45, 50) to (50, 55): the smallest card, one world cell.
+    w.window->InjectMouseButton({45 * scale, 50 * scale}, toolkit::MouseButton::Primary, true);
+    w.window->InjectMouseMove({45 * scale + 5, 50 * scale + 5});
+    w.window->InjectMouseMove({50 * scale, 55 * scale});
+    w.window->InjectMouseButton({50 * scale, 55 * scale}, toolkit::MouseButton::Primary, false);
+    ASSERT_EQ(w.canvas->Day().Items().size(), 1u);
+    EXPECT_EQ(std::get<model::Card>(w.canvas->Day().Items().begin()->second).Area, (Rect{30, 30, 30, 30}));
+
+    // A stroke a little less than the eraser's reach below a tap, on screen.
+    const float below = (tools::EraseTool::Reach - 1) / scale;
+    w.canvas->AddStroke({100, 100 + below}, {150, 100 + below}, 0);
+    w.canvas->SetTool(tools::ToolErase);
+    const Point tap = w.canvas->WorldToScreen({125, 100});
+    w.window->InjectMouseButton(tap, toolkit::MouseButton::Primary, true);
+    w.window->InjectMouseButton(tap, toolkit::MouseButton::Primary, false);
+    EXPECT_EQ(w.canvas->Day().SegmentCount(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace sorvel::canvas
