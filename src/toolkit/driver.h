@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,6 +15,15 @@ namespace sorvel::toolkit {
 
 class App;
 class Window;
+
+// Where a window sits and how big it is when not maximised, so that a later run can put it back.
+struct WindowPlacement {
+  Extent Size;                    // window units
+  std::optional<Point> Position;  // the content's top-left on the screen, where the platform says
+  bool Maximized = false;
+
+  bool operator==(const WindowPlacement&) const = default;
+};
 
 class WindowBackend {
  public:
@@ -29,6 +39,14 @@ class WindowBackend {
   // Brings the shown window to the front, restored if minimised, and asks for the keyboard focus;
   // nothing where windows have no stacking order.
   virtual void Raise() {}
+  // The smallest content size (window units) the user may resize the window to. Backends
+  // without a platform window have no user to resize it and ignore it.
+  virtual void SetMinSize(Extent) {}
+  // The placement to keep, none where the platform keeps no window of its own.
+  virtual std::optional<WindowPlacement> Placement() const { return std::nullopt; }
+  // Puts the window where `placement` says (its size is set by the window before); a position
+  // may be ignored where the platform does not let programs place windows.
+  virtual void Place(const WindowPlacement&) {}
 };
 
 class Driver {

@@ -1,26 +1,64 @@
 #include "toolkit/glfw_driver.h"
 
-#define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/app.h"
 #include "toolkit/event_loop.h"
+#include "toolkit/gl_presenter.h"
 #include "toolkit/window.h"
+#include "toolkit/x11_presenter.h"
 
 namespace sorvel::toolkit {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+
+// How frames reach the screen: the X server's requests need no GL context, whose making costs
+// most of a start-up on a software renderer; GL is what remains where there is no X server.
+enum class PresentPath { X11SharedMemory, X11Put, Gl };
+
+// GLFW's X11 access, looked up at run time: a GLFW built for Wayland alone has none.
+struct X11Access {
+  _XDisplay* (*display)() = nullptr;
+  unsigned long (*window)(GLFWwindow*) = nullptr;
+
+  static X11Access Find() {
+    X11Access a;
+    a.display = reinterpret_cast<_XDisplay* (*)()>(dlsym(RTLD_DEFAULT, "glfwGetX11Display"));
+    a.window = reinterpret_cast<unsigned long (*)(GLFWwindow*)>(dlsym(RTLD_DEFAULT, "glfwGetX11Window"));
+    if (!a.display || !a.window || !a.display()) return {};
+    return a;
+  }
+  bool Present() const { return display != nullptr; }
+};
+
+// SORVEL_PRESENT=gl, x11 or x11-noshm chooses the path; without it, the X server's where frames
+// fit its visual, else GL.
+PresentPath ChoosePath(const X11Access& x11) {
+  const bool x11Usable = x11.Present() && X11TakesFrames(x11.display());
+  const char* asked = std::getenv("SORVEL_PRESENT");
+  const std::string_view choice = asked ? asked : "";
+  if (choice == "gl") return PresentPath::Gl;
+  if (choice == "x11-noshm" && x11Usable) return PresentPath::X11Put;
+  if (!choice.empty() && choice != "x11" && choice != "x11-noshm")
+    std::fprintf(stderr, "SORVEL_PRESENT=%s is not one of gl, x11 and x11-noshm; ignored\n", asked);
+  else if (!choice.empty() && !x11Usable)
+    std::fprintf(stderr, "SORVEL_PRESENT=%s: no X server whose visual takes the frames; using GL\n", asked);
+  return x11Usable ? PresentPath::X11SharedMemory : PresentPath::Gl;
+}
 
 Modifiers ModsFrom(int mods) {
   Modifiers m = ModNone;
@@ -92,34 +130,22 @@ class GlfwBackend : public WindowBackend {
   void Show() override;
   void Present(const Image& frame, std::span<const Rect> damaged) override;
   void Close() override;
-  void Raise() override {
-    if (!Usable()) return;
-    glfwRestoreWindow(handle_);
-    glfwFocusWindow(handle_);
-  }
+  void SetMinSize(Extent size) override;
+  std::optional<WindowPlacement> Placement() const override { return placement_; }
+  void Place(const WindowPlacement& placement) override;
 
   Window& GetWindow() const { return window_; }
-  bool Usable() const { return handle_ && shown_ && !closed_; }
-  bool Failed() const { return !handle_; }
+  bool Usable() const { return handle_ && presenter_ && shown_ && !closed_; }
+  bool Failed() const { return !handle_ || !presenter_; }
 
  private:
   static GlfwBackend* From(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
+  void InstallCallbacks();
   void UpdateScaleFactors();
-  void WarmUp();
-  // Gives the bound texture width × height pixels in the frame's format, with the frame's
-  // sampling state.
-  void DefineTexture(int width, int height, const void* pixels);
-  void DrawTexture(int framebufferWidth, int framebufferHeight);
-  void DrawBoundTexture(int framebufferWidth, int framebufferHeight, GLint filter);
-  // Uploading BGRA is a slow path on Mesa's llvmpipe; RGBA with swapped channels is not.
-  GLenum PixelFormat() const { return swizzle_ ? GL_RGBA : GL_BGRA; }
-  static GLenum PixelType() {
-    return std::endian::native == std::endian::little ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
-  }
-  void DrawAndSwap();
   Point ToUnits(double x, double y) const {
     return {static_cast<float>(x / unitsToScreen_), static_cast<float>(y / unitsToScreen_)};
   }
+  int ToScreen(float units) const { return static_cast<int>(std::lround(units * unitsToScreen_)); }
   // Where the last motion event put the pointer. Asking the X server instead would give where the
   // pointer is now, which is past the press when events queue up.
   Point Pointer() const {
@@ -128,20 +154,23 @@ class GlfwBackend : public WindowBackend {
     glfwGetCursorPos(handle_, &x, &y);
     return ToUnits(x, y);
   }
+  // Records the window's size and position as its placement unless it is maximised, which
+  // keeps those it had before.
+  void NotePlacement();
 
   GlfwDriver& driver_;
   Window& window_;
   GLFWwindow* handle_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
   bool shown_ = false;
   bool closed_ = false;
+  bool maximizeWhenShown_ = false;
+  WindowPlacement placement_;
+  Extent minSize_{};
   // Screen coordinates per window unit: the content scale where the platform does not scale
   // screen coordinates itself (X11, Windows), 1 where it does (framebuffer larger than the window).
   double unitsToScreen_ = 1;
   float contentScale_ = 1;
-  bool swizzle_ = false;
-  GLuint texture_ = 0;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  int presentedWidth_ = 0, presentedHeight_ = 0;  // framebuffer size at the last swap
   int buttonsDown_ = 0;
   Point pointer_;
   bool pointerKnown_ = false;
@@ -149,7 +178,7 @@ class GlfwBackend : public WindowBackend {
 
 class GlfwDriver : public Driver {
  public:
-  GlfwDriver() { alive_ = true; }
+  GlfwDriver() : x11_(X11Access::Find()), path_(ChoosePath(x11_)) { alive_ = true; }
 
   ~GlfwDriver() override {
     {
@@ -243,6 +272,9 @@ class GlfwDriver : public Driver {
     return cursors_[index];
   }
 
+  PresentPath Path() const { return path_; }
+  const X11Access& X11() const { return x11_; }
+
   // GLFW forbids destroying a window from inside its own callbacks, where a close usually starts.
   void DestroyLater(GLFWwindow* handle) { pending_.push_back(handle); }
 
@@ -272,6 +304,8 @@ class GlfwDriver : public Driver {
     pending_.clear();
   }
 
+  X11Access x11_;
+  PresentPath path_;
   SteadyClock clock_;
   std::atomic<bool> quit_ = false;
   std::mutex wakeMutex_;
@@ -284,30 +318,31 @@ class GlfwDriver : public Driver {
 GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), window_(window) {
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  const bool gl = driver.Path() == PresentPath::Gl;
+  if (!gl) glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
   Extent size = window.Size();
   int width = size.Width > 0 ? static_cast<int>(std::lround(size.Width)) : 640;
   int height = size.Height > 0 ? static_cast<int>(std::lround(size.Height)) : 480;
   handle_ = glfwCreateWindow(width, height, window.Title().c_str(), nullptr, nullptr);
   if (!handle_) {
-    std::fprintf(stderr, "could not create a window with an OpenGL context\n");
+    std::fprintf(stderr, gl ? "could not create a window with an OpenGL context\n" : "could not create a window\n");
     return;
   }
   glfwSetWindowUserPointer(handle_, this);
-  glfwMakeContextCurrent(handle_);
-  glfwSwapInterval(1);
-  int major = glfwGetWindowAttrib(handle_, GLFW_CONTEXT_VERSION_MAJOR);
-  int minor = glfwGetWindowAttrib(handle_, GLFW_CONTEXT_VERSION_MINOR);
-  swizzle_ = (major > 3 || (major == 3 && minor >= 3) || glfwExtensionSupported("GL_ARB_texture_swizzle") ||
-              glfwExtensionSupported("GL_EXT_texture_swizzle")) &&
-             std::endian::native == std::endian::little;
+  if (gl) {
+    presenter_ = NewGlPresenter(handle_);
+  } else {
+    presenter_ = NewX11Presenter(driver.X11().display(), driver.X11().window(handle_),
+                                 driver.Path() == PresentPath::X11SharedMemory);
+  }
   UpdateScaleFactors();
-  WarmUp();
-  // Until the first swap the drawable keeps the size it was made with: a window made at its size
-  // draws its first frame once.
-  glfwGetFramebufferSize(handle_, &presentedWidth_, &presentedHeight_);
   // Made with screen units for window units; where they differ, it takes its size now.
   if (unitsToScreen_ != 1) SetSize(size);
+  NotePlacement();
+  InstallCallbacks();
+}
 
+void GlfwBackend::InstallCallbacks() {
   glfwSetCursorPosCallback(handle_, [](GLFWwindow* w, double x, double y) {
     auto* self = From(w);
     if (!self) return;
@@ -351,14 +386,25 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
     auto* self = From(w);
     if (!self || width <= 0 || height <= 0) return;  // minimised
     self->UpdateScaleFactors();
+    self->NotePlacement();
     self->window_.InjectResize({static_cast<float>(width / self->unitsToScreen_),
                                 static_cast<float>(height / self->unitsToScreen_)});
+  });
+  glfwSetWindowPosCallback(handle_, [](GLFWwindow* w, int, int) {
+    if (auto* self = From(w)) self->NotePlacement();
+  });
+  glfwSetWindowMaximizeCallback(handle_, [](GLFWwindow* w, int maximized) {
+    auto* self = From(w);
+    if (!self) return;
+    self->placement_.Maximized = maximized == GLFW_TRUE;
+    self->NotePlacement();
   });
   glfwSetWindowContentScaleCallback(handle_, [](GLFWwindow* w, float, float) {
     auto* self = From(w);
     if (!self) return;
     self->UpdateScaleFactors();
     self->window_.InjectScale(self->contentScale_);
+    if (self->minSize_.Width > 0) self->SetMinSize(self->minSize_);
     int width, height;
     glfwGetWindowSize(w, &width, &height);
     if (width > 0 && height > 0)
@@ -366,11 +412,7 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
                                   static_cast<float>(height / self->unitsToScreen_)});
   });
   glfwSetWindowRefreshCallback(handle_, [](GLFWwindow* w) {
-    // Exposed again: the last frame is still in the texture.
-    if (auto* self = From(w); self && self->texture_) {
-      glfwMakeContextCurrent(w);
-      self->DrawAndSwap();
-    }
+    if (auto* self = From(w); self && self->presenter_) self->presenter_->Repaint();
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
     glfwSetWindowShouldClose(w, GLFW_FALSE);  // the toolkit decides
@@ -381,11 +423,7 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
 GlfwBackend::~GlfwBackend() {
   if (!handle_) return;
   glfwSetWindowUserPointer(handle_, nullptr);
-  if (texture_) {
-    glfwMakeContextCurrent(handle_);
-    glDeleteTextures(1, &texture_);
-  }
-  glfwMakeContextCurrent(nullptr);
+  presenter_.reset();
   glfwHideWindow(handle_);
   driver_.DestroyLater(handle_);
 }
@@ -401,10 +439,37 @@ void GlfwBackend::UpdateScaleFactors() {
   unitsToScreen_ = std::max(contentScale_ / pixelsPerScreen, 0.01);
 }
 
+void GlfwBackend::NotePlacement() {
+  if (placement_.Maximized || glfwGetWindowAttrib(handle_, GLFW_MAXIMIZED)) return;
+  int width, height, x, y;
+  glfwGetWindowSize(handle_, &width, &height);
+  if (width <= 0 || height <= 0) return;  // minimised
+  placement_.Size = {static_cast<float>(width / unitsToScreen_), static_cast<float>(height / unitsToScreen_)};
+  if (!shown_) return;  // a hidden window has no place yet
+  glfwGetWindowPos(handle_, &x, &y);
+  placement_.Position = Point{static_cast<float>(x), static_cast<float>(y)};
+}
+
 void GlfwBackend::SetSize(Extent size) {
   if (!handle_ || size.Width <= 0 || size.Height <= 0) return;
-  glfwSetWindowSize(handle_, static_cast<int>(std::lround(size.Width * unitsToScreen_)),
-                    static_cast<int>(std::lround(size.Height * unitsToScreen_)));
+  glfwSetWindowSize(handle_, ToScreen(size.Width), ToScreen(size.Height));
+}
+
+void GlfwBackend::SetMinSize(Extent size) {
+  minSize_ = size;
+  if (handle_ && size.Width > 0 && size.Height > 0)
+    glfwSetWindowSizeLimits(handle_, ToScreen(size.Width), ToScreen(size.Height), GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+void GlfwBackend::Place(const WindowPlacement& placement) {
+  if (!handle_) return;
+  if (placement.Position) {
+    glfwSetWindowPos(handle_, static_cast<int>(std::lround(placement.Position->X)),
+                     static_cast<int>(std::lround(placement.Position->Y)));
+  }
+  placement_ = placement;
+  placement_.Maximized = false;
+  maximizeWhenShown_ = placement.Maximized;
 }
 
 void GlfwBackend::SetIcon(const Image& icon) {
@@ -429,6 +494,8 @@ void GlfwBackend::Show() {
   if (!handle_ || closed_) return;
   shown_ = true;
   glfwShowWindow(handle_);
+  if (std::exchange(maximizeWhenShown_, false)) glfwMaximizeWindow(handle_);
+  if (!placement_.Position) NotePlacement();
   UpdateScaleFactors();
   if (contentScale_ != window_.Scale()) window_.InjectScale(contentScale_);
 }
@@ -440,98 +507,7 @@ void GlfwBackend::Close() {
 
 void GlfwBackend::Present(const Image& frame, std::span<const Rect> damaged) {
   if (!Usable() || frame.Width() <= 0 || frame.Height() <= 0) return;
-  glfwMakeContextCurrent(handle_);
-  if (!texture_) glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  if (frame.Width() != textureWidth_ || frame.Height() != textureHeight_) {
-    textureWidth_ = frame.Width();
-    textureHeight_ = frame.Height();
-    DefineTexture(textureWidth_, textureHeight_, frame.Data());
-  } else {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.Width());
-    for (const Rect& r : damaged) {
-      int x0 = std::clamp(static_cast<int>(std::floor(r.X)), 0, frame.Width());
-      int y0 = std::clamp(static_cast<int>(std::floor(r.Y)), 0, frame.Height());
-      int x1 = std::clamp(static_cast<int>(std::ceil(r.Right())), 0, frame.Width());
-      int y1 = std::clamp(static_cast<int>(std::ceil(r.Bottom())), 0, frame.Height());
-      if (x1 <= x0 || y1 <= y0) continue;
-      glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
-      glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, PixelFormat(), PixelType(), frame.Data());
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  }
-  DrawAndSwap();
-}
-
-void GlfwBackend::DefineTexture(int width, int height, const void* pixels) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (swizzle_) {
-    const GLint swap[] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swap);
-  }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat(), PixelType(), pixels);
-}
-
-void GlfwBackend::WarmUp() {
-  // Mesa's llvmpipe compiles the shaders for a draw when it first meets their state (25-60 ms),
-  // which would hold up the first frame; drawing a texture of the same kind now compiles them
-  // while the program may still be building what it shows. Like most frames the texture is no
-  // power of two, as that is part of the state. Nothing is swapped, so nothing of it shows.
-  constexpr int Side = 3;
-  const uint32_t pixels[Side * Side] = {};
-  GLuint scratch = 0;
-  glGenTextures(1, &scratch);
-  glBindTexture(GL_TEXTURE_2D, scratch);
-  DefineTexture(Side, Side, pixels);
-  DrawBoundTexture(Side, Side, GL_NEAREST);
-  glFinish();
-  glDeleteTextures(1, &scratch);
-}
-
-void GlfwBackend::DrawAndSwap() {
-  int fw, fh;
-  glfwGetFramebufferSize(handle_, &fw, &fh);
-  DrawTexture(fw, fh);
-  glfwSwapBuffers(handle_);
-  // Mesa's software drawables take a new window size only at a swap, so the first frame after a
-  // resize lands in a buffer of the old size: draw it once more into the resized one.
-  if (fw != presentedWidth_ || fh != presentedHeight_) {
-    presentedWidth_ = fw, presentedHeight_ = fh;
-    DrawTexture(fw, fh);
-    glfwSwapBuffers(handle_);
-  }
-}
-
-void GlfwBackend::DrawTexture(int fw, int fh) {
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  // Pixel for pixel when the frame matches the framebuffer; smooth while a resize catches up.
-  DrawBoundTexture(fw, fh, fw == textureWidth_ && fh == textureHeight_ ? GL_NEAREST : GL_LINEAR);
-}
-
-void GlfwBackend::DrawBoundTexture(int fw, int fh, GLint filter) {
-  glViewport(0, 0, fw, fh);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  // Row 0 of the frame is the top of the window.
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0), glVertex2f(-1, 1);
-  glTexCoord2f(1, 0), glVertex2f(1, 1);
-  glTexCoord2f(1, 1), glVertex2f(1, -1);
-  glTexCoord2f(0, 1), glVertex2f(-1, -1);
-  glEnd();
+  presenter_->Present(frame, damaged);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "toolkit/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "toolkit/app.h"
 #include "toolkit/change_tracking.h"
-#include "toolkit/driver.h"
 #include "toolkit/image_decode.h"
 #include "toolkit/object_group.h"
 #include "toolkit/renderer.h"
@@ -175,8 +175,24 @@ void Window::SetTitle(std::string title) {
 }
 
 void Window::Resize(Extent size) {
-  InjectResize(size);
+  InjectResize({std::max(size.Width, minSize_.Width), std::max(size.Height, minSize_.Height)});
   if (backend_) backend_->SetSize(size_);
+}
+
+void Window::SetMinSize(Extent size) {
+  minSize_ = size;
+  if (backend_) backend_->SetMinSize(size);
+  if (size_.Width < size.Width || size_.Height < size.Height) Resize(size_);
+}
+
+WindowPlacement Window::Placement() const {
+  if (auto placement = backend_ ? backend_->Placement() : std::nullopt) return *placement;
+  return {size_, std::nullopt, false};
+}
+
+void Window::Place(const WindowPlacement& placement) {
+  Resize(placement.Size);
+  if (backend_) backend_->Place(placement);
 }
 
 void Window::SetPadded(bool padded) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/driver.h"
 #include "toolkit/image.h"
 #include "toolkit/input.h"
 #include "toolkit/resource.h"
@@ -15,7 +16,6 @@
 namespace sorvel::toolkit {
 
 class App;
-class WindowBackend;
 class Renderer;
 
 class Window {
@@ -36,6 +36,14 @@ class Window {
   // Content size in window units.
   Extent Size() const { return size_; }
   void Resize(Extent size);
+  // The smallest size the user may make the window; Resize never goes below it either.
+  void SetMinSize(Extent size);
+  Extent MinSize() const { return minSize_; }
+  // Where the window is and how big when not maximised, for a later run's Place().
+  WindowPlacement Placement() const;
+  // Resizes the window (no smaller than its minimum) and places it; call before Show() to open
+  // it there.
+  void Place(const WindowPlacement& placement);
   bool Padded() const { return padded_; }
   void SetPadded(bool padded);
   // A PNG or SVG; an undecodable icon leaves the default one.
@@ -102,6 +110,7 @@ class Window {
   App& app_;
   std::string title_;
   Extent size_{};
+  Extent minSize_{};
   bool padded_ = true;
   float scale_ = 1;
   bool closed_ = false;

@@ -1,0 +1,30 @@
+// Internal to the toolkit: puts a window's rendered frames on the screen, one way per platform
+// path (the X server's own image requests, or an OpenGL texture).
+#pragma once
+
+#include <span>
+
+#include "toolkit/geometry.h"
+#include "toolkit/image.h"
+
+namespace sorvel::toolkit {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Shows `frame` pixel for pixel from the window's top-left; only `damaged` (device pixels)
+  // changed since the last call, unless the frame's size did.
+  virtual void Present(const Image& frame, std::span<const Rect> damaged) = 0;
+  // Puts the last frame again, for a window uncovered by another.
+  virtual void Repaint() = 0;
+};
+
+// A device pixel rectangle cut to a width × height image and widened to whole pixels; empty
+// (x1 <= x0 or y1 <= y0) when nothing of it lies inside.
+struct PixelSpan {
+  int x0, y0, x1, y1;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+PixelSpan ClampToImage(const Rect& r, int width, int height);
+
+}  // namespace sorvel::toolkit

@@ -1,0 +1,162 @@
+#include "toolkit/x11_presenter.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <cstring>
+
+namespace sorvel::toolkit {
+
+bool X11TakesFrames(Display* display) {
+  if (!display || std::endian::native != std::endian::little) return false;
+  const int screen = DefaultScreen(display);
+  const Visual* visual = DefaultVisual(display, screen);
+  const int depth = DefaultDepth(display, screen);
+  int formats = 0;
+  XPixmapFormatValues* list = XListPixmapFormats(display, &formats);
+  int bitsPerPixel = 0;
+  for (int i = 0; i < formats; ++i)
+    if (list[i].depth == depth) bitsPerPixel = list[i].bits_per_pixel;
+  if (list) XFree(list);
+  return (depth == 24 || depth == 32) && bitsPerPixel == 32 && visual->c_class == TrueColor &&
+         visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+}
+
+namespace {
+
+// Set by the error handler while an attach is waited for: a server that cannot reach this
+// client's memory (a remote display) refuses the segment only in an error event.
+bool attachRefused = false;
+
+int NoteAttachRefused(Display*, XErrorEvent*) {
+  attachRefused = true;
+  return 0;
+}
+
+class X11Presenter : public Presenter {
+ public:
+  X11Presenter(Display* display, ::Window window, bool sharedMemory)
+      : display_(display),
+        window_(window),
+        gc_(XCreateGC(display, window, 0, nullptr)),
+        sharedMemory_(sharedMemory && XShmQueryExtension(display)) {}
+
+  ~X11Presenter() override {
+    ReleaseSharedImage();
+    XFreeGC(display_, gc_);
+  }
+
+  void Present(const Image& frame, std::span<const Rect> damaged) override {
+    const bool resized = frame.Width() != width_ || frame.Height() != height_;
+    width_ = frame.Width(), height_ = frame.Height();
+    lastFrame_ = &frame;
+    if (sharedMemory_ && (resized || !shared_)) sharedMemory_ = MakeSharedImage();
+    const Rect whole{0, 0, float(width_), float(height_)};
+    for (const Rect& r : resized ? std::span<const Rect>(&whole, 1) : damaged) {
+      PixelSpan s = ClampToImage(r, width_, height_);
+      if (!s.Empty()) Put(frame, s);
+    }
+    // The server reads a shared image when it gets to the request: the next frame may be copied
+    // into it only once it has.
+    if (sharedMemory_) {
+      XSync(display_, False);
+    } else {
+      XFlush(display_);
+    }
+  }
+
+  void Repaint() override {
+    if (!lastFrame_) return;
+    Put(*lastFrame_, {0, 0, width_, height_});
+    XFlush(display_);
+  }
+
+ private:
+  void Put(const Image& frame, PixelSpan s) {
+    const int w = s.x1 - s.x0, h = s.y1 - s.y0;
+    if (sharedMemory_) {
+      const size_t stride = frame.StrideBytes();
+      for (int y = s.y0; y < s.y1; ++y) {
+        std::memcpy(shared_->data + y * stride + s.x0 * 4,
+                    reinterpret_cast<const char*>(frame.Data()) + y * stride + s.x0 * 4, size_t(w) * 4);
+      }
+      XShmPutImage(display_, window_, gc_, shared_, s.x0, s.y0, s.x0, s.y0, w, h, False);
+      return;
+    }
+    // A header over the frame's own pixels; Xlib splits what exceeds a request.
+    const int screen = DefaultScreen(display_);
+    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(frame.Data())), width_, height_, 32,
+                                 frame.StrideBytes());
+    if (!image) return;
+    XPutImage(display_, window_, gc_, image, s.x0, s.y0, s.x0, s.y0, w, h);
+    image->data = nullptr;  // the frame's, not the header's
+    XDestroyImage(image);
+  }
+
+  // A shared image of the frame's size; false when the server or the system offers none.
+  bool MakeSharedImage() {
+    ReleaseSharedImage();
+    const int screen = DefaultScreen(display_);
+    shared_ = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
+                              nullptr, &segment_, width_, height_);
+    if (!shared_) return false;
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(shared_->bytes_per_line) * shared_->height, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return ReleaseSharedImage();
+    segment_.shmaddr = shared_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+      segment_.shmaddr = nullptr;
+      shmctl(segment_.shmid, IPC_RMID, nullptr);
+      return ReleaseSharedImage();
+    }
+    segment_.readOnly = True;
+    attachRefused = false;
+    XErrorHandler previous = XSetErrorHandler(NoteAttachRefused);
+    const bool attached = XShmAttach(display_, &segment_) && (XSync(display_, False), !attachRefused);
+    XSetErrorHandler(previous);
+    // Marked for removal at once: it goes when both sides let go, even if this process dies.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    attached_ = attached;
+    return attached || ReleaseSharedImage();
+  }
+
+  // Always false, so a failed step can return it.
+  bool ReleaseSharedImage() {
+    if (attached_) {
+      XShmDetach(display_, &segment_);
+      XSync(display_, False);
+      attached_ = false;
+    }
+    if (segment_.shmaddr) shmdt(segment_.shmaddr);
+    segment_ = {};
+    if (shared_) {
+      shared_->data = nullptr;
+      XDestroyImage(shared_);
+      shared_ = nullptr;
+    }
+    return false;
+  }
+
+  Display* display_;
+  ::Window window_;
+  GC gc_;
+  bool sharedMemory_;
+  XShmSegmentInfo segment_{};
+  XImage* shared_ = nullptr;
+  bool attached_ = false;
+  int width_ = 0, height_ = 0;
+  // The renderer keeps the frame it last painted for as long as the window lives.
+  const Image* lastFrame_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> NewX11Presenter(Display* display, unsigned long window, bool sharedMemory) {
+  return std::make_unique<X11Presenter>(display, window, sharedMemory);
+}
+
+}  // namespace sorvel::toolkit
