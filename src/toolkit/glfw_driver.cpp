@@ -130,6 +130,11 @@ class GlfwBackend : public WindowBackend {
   void Show() override;
   void Present(const Image& frame, std::span<const Rect> damaged) override;
   void Close() override;
+  void Raise() override {
+    if (!Usable()) return;
+    glfwRestoreWindow(handle_);
+    glfwFocusWindow(handle_);
+  }
   void SetMinSize(Extent size) override;
   std::optional<WindowPlacement> Placement() const override { return placement_; }
   void Place(const WindowPlacement& placement) override;
