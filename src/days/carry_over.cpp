@@ -1,7 +1,13 @@
 #include "days/carry_over.h"
 
 #include <algorithm>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -21,14 +27,36 @@ struct Mark {
   std::string After;   // the line marked carried
 };
 
+// Whether any `first` byte of `bytes` is followed by one of `rests`. Scanned with memchr, as the
+// bytes looked for are rare in a day file.
+bool anyFollowedBy(std::string_view bytes, char first, std::initializer_list<std::string_view> rests) {
+  for (const char* at = bytes.data(), *end = at + bytes.size();
+       (at = static_cast<const char*>(std::memchr(at, first, size_t(end - at)))) != nullptr;) {
+    const std::string_view after(++at, size_t(end - at));
+    if (std::ranges::any_of(rests, [after](std::string_view rest) { return after.starts_with(rest); })) return true;
+  }
+  return false;
+}
+
 // Whether a day's file may hold an unticked item, from its bytes alone: every such item holds
 // "[] " or "[ ] ", and brackets written as escapes leave "\u005". Most days of a long past are
-// passed over this way without decoding them.
-bool mayHoldUnticked(const std::string& folder, const dates::DateTime& day) {
-  std::ifstream file(folder + "/" + day.DayText() + ".sorvel", std::ios::binary);
-  if (!file) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-  return bytes.contains("[]") || bytes.contains("[ ]") || bytes.contains("\\u005");
+// passed over this way without decoding them. `buffer` is reused from day to day.
+bool mayHoldUnticked(const std::string& folder, const std::string& dayText, std::string& buffer) {
+  const int fd = ::open((folder + "/" + dayText + ".sorvel").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool read = ::fstat(fd, &st) == 0;
+  buffer.resize(read ? size_t(st.st_size) : 0);
+  for (size_t done = 0; read && done < buffer.size();) {
+    const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a file that shrank meanwhile: what was read is looked at
+    done += size_t(n);
+  }
+  ::close(fd);
+  // What cannot be looked at is left to the reader, which says what is wrong with it.
+  if (!read) return true;
+  return anyFollowedBy(buffer, '[', {"]", " ]"}) || anyFollowedBy(buffer, '\\', {"u005"});
 }
 
 // The card text with its first line reading `from` (the whole line) rewritten as `to`; none when no
@@ -90,17 +118,22 @@ CarryOver::~CarryOver() {
 std::expected<std::optional<dates::DateTime>, storage::Error> CarryOver::findSource(const dates::DateTime& to) {
   auto saved = storage::ListSavedDates();
   if (!saved) return std::unexpected(saved.error());
-  std::vector<dates::DateTime> days = std::move(*saved);
-  // A day changed in memory may have no file yet.
-  std::ranges::copy(store_.DirtyDays(), std::back_inserter(days));
+  // Each day with its text, which orders days, made once.
+  std::vector<std::pair<std::string, dates::DateTime>> days;
   const std::string limit = to.DayText();
-  std::erase_if(days, [&](const dates::DateTime& day) { return day.DayText() >= limit; });
-  std::ranges::sort(days, std::greater<>{}, &dates::DateTime::DayText);
-  days.erase(std::ranges::unique(days, {}, &dates::DateTime::DayText).begin(), days.end());
+  auto take = [&](const dates::DateTime& day) {
+    if (std::string text = day.DayText(); text < limit) days.emplace_back(std::move(text), day);
+  };
+  std::ranges::for_each(*saved, take);
+  // A day changed in memory may have no file yet.
+  std::ranges::for_each(store_.DirtyDays(), take);
+  std::ranges::sort(days, std::greater<>{}, &std::pair<std::string, dates::DateTime>::first);
+  days.erase(std::ranges::unique(days, {}, &std::pair<std::string, dates::DateTime>::first).begin(), days.end());
 
   const auto folder = storage::FindStoragePath();
-  for (const dates::DateTime& day : days) {
-    if (!store_.Holds(day) && !(folder && mayHoldUnticked(*folder, day))) continue;
+  std::string buffer;
+  for (const auto& [text, day] : days) {
+    if (!store_.Holds(day) && !(folder && mayHoldUnticked(*folder, text, buffer))) continue;
     if (!store_.Open(day)) continue;
     for (const auto& [key, item] : store_.Content(day)->Items()) {
       const auto* card = std::get_if<model::Card>(&item);
