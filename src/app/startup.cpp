@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/day_search.h"
 #include "app/messages.h"
 #include "app/toolbar.h"
 #include "assets/assets.h"
@@ -88,7 +89,8 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
-                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupNoticeStrip(days)});
+                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupSearch(days),
+                                     setupNoticeStrip(days)});
   return {days, frame, layers};
 }
 
@@ -143,6 +145,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
+  addSearchShortcut(w);
 }
 
 }  // namespace sorvel::app
