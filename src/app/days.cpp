@@ -133,6 +133,11 @@ void Days::saveChanged() {
   }
 }
 
+void Days::Zoomed() {
+  keepView();
+  pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
+}
+
 void Days::AutoSave() {
   pendingSave_.reset();
   saveChanged();

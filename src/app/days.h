@@ -58,6 +58,10 @@ class Days {
   // status: 0 when every day reached its own file, else 1.
   int SaveOnExit();
 
+  // The user zoomed the day shown: its view goes with it, and the countdown to the save starts as
+  // after a change (a zoom is no undo step).
+  void Zoomed();
+
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the shown day's last step undone, or the last undone step
   // redone.
   void Undo();

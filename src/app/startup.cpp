@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "app/day_search.h"
 #include "app/messages.h"
 #include "app/toolbar.h"
+#include "app/zoom_controls.h"
 #include "assets/assets.h"
 #include "toolkit/input.h"
 #include "toolkit/layout.h"
@@ -89,8 +89,7 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
-                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupSearch(days),
-                                     setupNoticeStrip(days)});
+                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupZoomBadge(days), setupNoticeStrip(days)});
   return {days, frame, layers};
 }
 
@@ -145,7 +144,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
-  addSearchShortcut(w);
+  addZoomKeys(w, days);
 }
 
 }  // namespace sorvel::app

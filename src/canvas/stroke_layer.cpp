@@ -99,10 +99,13 @@ Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matri
   const double share = double(world.Width) * world.Height / std::max(1.0, double(bounds.Width) * bounds.Height);
   if (share < 0.25) {
     const auto hits = day.ItemsMeeting(world);
+    // Hits come stroke by stroke: one look-up per stroke, not per segment, on a day of thousands.
+    const model::Stroke* stroke = nullptr;
     for (size_t i = 0; i < hits.size(); ++i) {
       const model::IndexEntry& e = hits[i];
       if (e.Part == model::IndexEntry::WholeItem) continue;
-      const auto& segments = day.FindStroke(e.Key)->Segments;
+      if (i == 0 || hits[i - 1].Key != e.Key || !stroke) stroke = day.FindStroke(e.Key);
+      const auto& segments = stroke->Segments;
       const bool continues = i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
                              segments[e.Part - 1].P2 == segments[e.Part].P1;
       lines.Add(segments[e.Part], continues, toDevice, scale);

@@ -1,0 +1,42 @@
+#include "app/zoom_controls.h"
+
+#include "app/startup.h"
+#include "canvas/zoom.h"
+
+namespace sorvel::app {
+namespace {
+
+void stepZoom(canvas::SorvelCanvas& c, int steps) { c.ZoomTo(canvas::NextScaleStep(c.View().Scale, steps), c.Middle()); }
+
+}  // namespace
+
+void addZoomKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
+  std::weak_ptr<Days> weak = days;
+  auto on = [weak](void (*action)(canvas::SorvelCanvas&)) {
+    return [weak, action] {
+      if (auto d = weak.lock()) action(d->Canvas());
+    };
+  };
+  const auto zoomIn = on([](canvas::SorvelCanvas& c) { stepZoom(c, +1); });
+  const auto zoomOut = on([](canvas::SorvelCanvas& c) { stepZoom(c, -1); });
+  using toolkit::ModControl, toolkit::ModShift;
+  w.AddShortcut({std::string(toolkit::keys::Equal), ModControl}, zoomIn);
+  w.AddShortcut({std::string(toolkit::keys::Equal), ModControl | ModShift}, zoomIn);
+  w.AddShortcut({std::string(toolkit::keys::KeypadAdd), ModControl}, zoomIn);
+  w.AddShortcut({std::string(toolkit::keys::Minus), ModControl}, zoomOut);
+  w.AddShortcut({std::string(toolkit::keys::KeypadSubtract), ModControl}, zoomOut);
+  w.AddShortcut({"0", ModControl}, on([](canvas::SorvelCanvas& c) { c.ZoomTo(1, c.Middle()); }));
+  w.AddShortcut({"9", ModControl}, on([](canvas::SorvelCanvas& c) { c.ZoomToFit(); }));
+}
+
+std::shared_ptr<ui::ZoomBadge> setupZoomBadge(const std::shared_ptr<Days>& days) {
+  auto badge = ui::NewZoomBadge(BorderColor);
+  std::weak_ptr<Days> weakDays = days;
+  days->Canvas().SetOnZoomed([weakDays, weakBadge = std::weak_ptr(badge)](float scale) {
+    if (auto d = weakDays.lock()) d->Zoomed();
+    if (auto b = weakBadge.lock()) b->ShowScale(scale);
+  });
+  return badge;
+}
+
+}  // namespace sorvel::app
