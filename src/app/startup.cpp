@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/day_search.h"
 #include "app/messages.h"
 #include "app/toolbar.h"
 #include "app/zoom_controls.h"
@@ -89,7 +90,8 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
-                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupZoomBadge(days), setupNoticeStrip(days)});
+                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupSearch(days),
+                                     setupZoomBadge(days), setupNoticeStrip(days)});
   return {days, frame, layers};
 }
 
@@ -145,6 +147,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
   addZoomKeys(w, days);
+  addSearchShortcut(w);
 }
 
 }  // namespace sorvel::app

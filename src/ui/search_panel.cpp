@@ -202,7 +202,7 @@ class searchPanelView : public toolkit::WidgetView {
   }
 
   void Refresh() override {
-    query_->SetText(m.query_.empty() ? "" : m.query_);
+    query_->SetText(m.query_);
     status_->SetText(m.StatusLine());
     for (size_t i = 0; i < rows_.size(); ++i) {
       const size_t hit = m.firstShown_ + i;
