@@ -64,10 +64,13 @@ void SorvelCanvas::showCard(ItemKey key) {
   widget->RefreshContent();
   std::weak_ptr<SorvelCanvas> self = std::static_pointer_cast<SorvelCanvas>(shared_from_this());
   std::weak_ptr<cards::SorvWidget> weakWidget = widget;
-  widget->SetOnChanged([self, weakWidget, key] {
+  widget->SetOnChanged([self, weakWidget, key](cards::SorvWidget::Edit edit) {
     auto canvas = self.lock();
     auto w = weakWidget.lock();
-    if (canvas && w) canvas->day->SetCardText(key, w->GetText());
+    if (!canvas || !w) return;
+    if (edit == cards::SorvWidget::Edit::Whole) canvas->day->BeginStep();
+    canvas->day->SetCardText(key, w->GetText());
+    if (edit == cards::SorvWidget::Edit::Whole) canvas->day->EndStep();
   });
   // Below the first newer card's widget, or else just below the strokes.
   auto newer = cardViews.upper_bound(key);

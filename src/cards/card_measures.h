@@ -1,6 +1,8 @@
-// The card's measures in screen units, shared by the card widget and the card painter so that a
-// card looks the same on the canvas and in a picture of the day.
+// The card's measures in card units (screen units at 100 %), shared by the card widget and the card
+// painter so that a card looks the same on the canvas and in a picture of the day.
 #pragma once
+
+#include <string_view>
 
 #include "toolkit/geometry.h"
 
@@ -8,12 +10,21 @@ namespace sorvel::cards {
 
 inline constexpr float CardCornerRadius = 10;
 inline constexpr float CardPadding = 16;
+inline constexpr float RowTextSize = 14;
 inline constexpr float RowSpacing = 2;
-// A checklist row: a ring with a dot when ticked, both centred at (8, 12) of the row, and the
-// label right of them.
-inline constexpr toolkit::Rect CheckRing{0, 4, 16, 16};
+// Rows are at least as tall as a ring with a little room, so the rings of consecutive items never
+// touch whatever the font.
+inline constexpr float CheckRingSize = 16;
+inline constexpr float RowMinHeight = CheckRingSize + 3;
 inline constexpr float CheckRingWidth = 2;
-inline constexpr toolkit::Rect CheckDot{3, 7, 10, 10};
+inline constexpr float CheckDotInset = 3;
 inline constexpr float CheckLabelX = 24;
+inline constexpr std::string_view BulletPrefix = "\u2022 ";
+inline constexpr float CaretWidth = 1.5f;
+
+// A checklist item's ring, centred on the first row of its line.
+constexpr toolkit::Rect RingArea(float lineY, float rowHeight) {
+  return {0, lineY + (rowHeight - CheckRingSize) / 2, CheckRingSize, CheckRingSize};
+}
 
 }  // namespace sorvel::cards

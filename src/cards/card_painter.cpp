@@ -1,10 +1,7 @@
 #include "cards/card_painter.h"
 
 #include <algorithm>
-#include <string>
 
-#include "cards/rows.h"
-#include "model/card_text.h"
 #include "theme/palette.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
@@ -12,37 +9,91 @@
 namespace sorvel::cards {
 namespace {
 
-// The toolkit's own shapes, so a painted card and the widget's scene draw the same paths.
-void paintShape(cairo_t* cr, toolkit::SceneObject& shape, const toolkit::Rect& box) {
-  shape.Resize({box.Width, box.Height});
-  cairo_save(cr);
-  cairo_translate(cr, box.X, box.Y);
-  shape.Paint(cr);
-  cairo_restore(cr);
+// A ticked item reads as done: its label and ring dimmed.
+constexpr toolkit::Color DoneInk{255, 255, 255, 140};
+constexpr toolkit::Color SelectionFill{100, 150, 255, 120};
+constexpr toolkit::Color ScrollBarInk{255, 255, 255, 110};
+
+void fill(cairo_t* cr, toolkit::Color c) {
+  cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
+  cairo_fill(cr);
 }
 
-void paintCheck(cairo_t* cr, bool ticked, float rowY) {
-  toolkit::CircleShape ring(toolkit::Transparent);
-  ring.SetStrokeColor(theme::InkWhite);
-  ring.SetStrokeWidth(CheckRingWidth);
-  paintShape(cr, ring, {CheckRing.X, rowY + CheckRing.Y, CheckRing.Width, CheckRing.Height});
+void paintRing(cairo_t* cr, const LaidLine& line, float rowHeight) {
+  const toolkit::Rect ring = RingArea(line.Y, rowHeight);
+  const bool ticked = line.Kind == model::LineKind::Ticked;
+  const toolkit::Color ink = ticked ? DoneInk : theme::InkWhite;
+  const double cx = ring.X + ring.Width / 2, cy = ring.Y + ring.Height / 2;
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, (ring.Width - CheckRingWidth) / 2, 0, 2 * 3.14159265358979);
+  cairo_set_line_width(cr, CheckRingWidth);
+  cairo_set_source_rgba(cr, ink.R / 255.0, ink.G / 255.0, ink.B / 255.0, ink.A / 255.0);
+  cairo_stroke(cr);
   if (!ticked) return;
-  toolkit::CircleShape dot(theme::InkWhite);
-  paintShape(cr, dot, {CheckDot.X, rowY + CheckDot.Y, CheckDot.Width, CheckDot.Height});
+  cairo_arc(cr, cx, cy, ring.Width / 2 - CheckDotInset, 0, 2 * 3.14159265358979);
+  fill(cr, ink);
 }
 
-// The scroll container's bar, shown when the rows are taller than the room for them; a picture
-// shows the card scrolled to its top.
-void paintScrollBar(cairo_t* cr, float rowsHeight, toolkit::Extent room, const toolkit::Theme& theme) {
+void paintSelection(cairo_t* cr, const CardTextLayout& layout, const VisualRow& row, const RowsState& state) {
+  const int64_t from = std::max(state.SelectionBegin, row.Begin);
+  const int64_t to = std::min(state.SelectionEnd, row.End);
+  // A selected line feed shows as a little room past the row's end.
+  const bool feed = state.SelectionEnd > row.End && state.SelectionBegin <= row.End &&
+                    row.End == layout.Lines[row.Line].End && &row != &layout.Rows.back();
+  if (from > to || (from == to && !feed)) return;
+  const float x0 = row.X + row.Stops[from - row.Begin];
+  const float x1 = row.X + row.Stops[to - row.Begin] + (feed ? RowTextSize / 3 : 0);
+  cairo_rectangle(cr, x0, row.Y, x1 - x0, layout.RowHeight);
+  fill(cr, SelectionFill);
+}
+
+void paintScrollBar(cairo_t* cr, float rowsHeight, float scrollY, toolkit::Extent room, const toolkit::Theme& theme) {
   if (rowsHeight <= room.Height || room.Height <= 0) return;
   const float thickness = theme.Size(toolkit::sizes::ScrollBar);
   const float length = std::max(thickness * 2, room.Height * room.Height / rowsHeight);
-  toolkit::RectShape bar(theme.GetColor(toolkit::colors::ScrollBar, toolkit::ThemeVariant::Light));
+  const float top = (room.Height - length) * std::clamp(scrollY / (rowsHeight - room.Height), 0.0f, 1.0f);
+  // Light on the dark card, so it shows there is more.
+  toolkit::RectShape bar(ScrollBarInk);
   bar.SetCornerRadius(thickness / 2);
-  paintShape(cr, bar, {room.Width - thickness, 0, thickness, length});
+  bar.Resize({thickness, length});
+  cairo_save(cr);
+  cairo_translate(cr, room.Width + CardPadding / 2 - thickness / 2, top);
+  bar.Paint(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace
+
+void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state, toolkit::Extent room,
+               const toolkit::Theme& theme) {
+  if (room.Width <= 0 || room.Height <= 0) return;
+  cairo_save(cr);
+  paintScrollBar(cr, layout.Height, state.ScrollY, room, theme);
+  // Glyphs may reach a little past their row; the clip keeps them off the card's padding edge only.
+  cairo_rectangle(cr, -CardPadding / 2, 0, room.Width + CardPadding / 2, room.Height);
+  cairo_clip(cr);
+  cairo_translate(cr, 0, -state.ScrollY);
+  const float textHeight = toolkit::MeasureText(" ", RowTextSize, {}, theme).Height;
+  const float textDrop = (layout.RowHeight - textHeight) / 2;
+  for (const VisualRow& row : layout.Rows) {
+    if (row.Y + layout.RowHeight < state.ScrollY || row.Y > state.ScrollY + room.Height) continue;
+    const LaidLine& line = layout.Lines[row.Line];
+    const bool firstRow = &row == &layout.Rows[line.FirstRow];
+    if (state.SelectionBegin < state.SelectionEnd) paintSelection(cr, layout, row, state);
+    const bool done = line.Kind == model::LineKind::Ticked;
+    if (firstRow && (line.Kind == model::LineKind::Unticked || done)) paintRing(cr, line, layout.RowHeight);
+    if (firstRow && line.Kind == model::LineKind::Bullet)
+      toolkit::DrawText(cr, BulletPrefix, RowTextSize, {}, theme::InkWhite, {0, row.Y + textDrop}, theme);
+    toolkit::DrawText(cr, row.Text, RowTextSize, {}, done ? DoneInk : theme::InkWhite, {row.X, row.Y + textDrop},
+                      theme);
+  }
+  if (state.Caret) {
+    const toolkit::Point at = CaretPoint(layout, *state.Caret);
+    cairo_rectangle(cr, at.X - CaretWidth / 2, at.Y + 1, CaretWidth, layout.RowHeight - 2);
+    fill(cr, theme::InkWhite);
+  }
+  cairo_restore(cr);
+}
 
 void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, toolkit::Color background,
                const toolkit::Theme& theme) {
@@ -51,36 +102,12 @@ void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, to
   toolkit::RectShape card(background);
   card.SetCornerRadius(CardCornerRadius);
   card.SetStrokeWidth(0);
-  paintShape(cr, card, {0, 0, area.Width, area.Height});
-
+  card.Resize({area.Width, area.Height});
+  card.Paint(cr);
   const toolkit::Extent room{area.Width - 2 * CardPadding, area.Height - 2 * CardPadding};
   if (room.Width > 0 && room.Height > 0) {
-    cairo_rectangle(cr, CardPadding, CardPadding, room.Width, room.Height);
-    cairo_clip(cr);
     cairo_translate(cr, CardPadding, CardPadding);
-    float y = 0;
-    std::string shown;
-    for (const model::CardLine& line : model::ReadCardLines(text)) {
-      float x = 0;
-      switch (line.Kind) {
-        case model::LineKind::Unticked:
-        case model::LineKind::Ticked:
-          paintCheck(cr, line.Kind == model::LineKind::Ticked, y);
-          x = CheckLabelX;
-          shown = line.Label;
-          break;
-        case model::LineKind::Bullet:
-          shown = "\u2022 " + std::string(line.Label);
-          break;
-        case model::LineKind::Plain:
-          // A single space keeps an empty line one row high.
-          shown = line.Label.empty() ? " " : std::string(line.Text);
-          break;
-      }
-      toolkit::DrawText(cr, shown, RowTextSize, {}, theme::InkWhite, {x, y}, theme);
-      y += toolkit::MeasureText(shown, RowTextSize, {}, theme).Height + RowSpacing;
-    }
-    paintScrollBar(cr, y - RowSpacing, room, theme);
+    PaintRows(cr, LayOutCardText(text, room.Width, theme), {}, room, theme);
   }
   cairo_restore(cr);
 }

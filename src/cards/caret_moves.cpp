@@ -65,4 +65,19 @@ int64_t WordAfter(std::u32string_view text, int64_t pos) {
   return pos;
 }
 
+std::pair<int64_t, int64_t> WordAround(std::u32string_view text, int64_t pos) {
+  pos = clampPos(text, pos);
+  const auto n = static_cast<int64_t>(text.size());
+  int64_t at = pos < n && text[pos] != U'\n' ? pos : pos - 1;
+  // Just past a word's end the click meant the word, not the space after it.
+  if (at == pos && pos > 0 && classOf(text[pos]) != CharClass::Word && classOf(text[pos - 1]) == CharClass::Word) at = pos - 1;
+  if (at < 0 || text[at] == U'\n') return {pos, pos};
+  const CharClass kind = classOf(text[at]);
+  const auto same = [&](int64_t i) { return text[i] != U'\n' && classOf(text[i]) == kind; };
+  int64_t begin = at, end = at + 1;
+  while (begin > 0 && same(begin - 1)) --begin;
+  while (end < n && same(end)) ++end;
+  return {begin, end};
+}
+
 }  // namespace sorvel::cards

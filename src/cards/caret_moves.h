@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace sorvel::cards {
 
@@ -15,5 +16,9 @@ int64_t LineEnd(std::u32string_view text, int64_t pos);
 // (of any script) or one run of other characters.
 int64_t WordBefore(std::u32string_view text, int64_t pos);
 int64_t WordAfter(std::u32string_view text, int64_t pos);
+
+// The run of one kind (a word, white space, other characters) at `pos`, never past a line feed:
+// what a double click selects.
+std::pair<int64_t, int64_t> WordAround(std::u32string_view text, int64_t pos);
 
 }  // namespace sorvel::cards

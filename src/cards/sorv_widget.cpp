@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cards/card_measures.h"
+#include "cards/card_painter.h"
 #include "cards/caret_moves.h"
-#include "cards/layouts.h"
-#include "cards/rows.h"
+#include "cards/text_positions.h"
 #include "model/card_text.h"
 #include "theme/palette.h"
-#include "toolkit/widgets.h"
 #include "toolkit/window.h"
-#include "unicode/utf8.h"
 
 namespace sorvel::cards {
 
@@ -23,79 +22,81 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BlinkPeriod = 500ms;
-constexpr std::string_view CursorBar = "|";
+// Presses closer than this in time and place count as one double or triple click.
+constexpr auto MultiClickTime = 400ms;
+constexpr float MultiClickReach = 4;
 
-// The code point starting at byte i and its length in bytes. A byte that does not start a
-// well-formed sequence counts as one position on its own.
-std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
-  const unicode::Decoded d = unicode::Decode(s, i);
-  return {d.CodePoint, d.Valid ? d.Length : 1};
-}
-
-int64_t codePointCount(std::string_view s) {
-  int64_t n = 0;
-  for (size_t i = 0; i < s.size(); i += decodeAt(s, i).second) ++n;
-  return n;
-}
-
-// Byte offset of code point `pos`, which must lie in [0, count].
-size_t byteOffset(std::string_view s, int64_t pos) {
-  size_t i = 0;
-  for (; pos > 0 && i < s.size(); --pos) i += decodeAt(s, i).second;
-  return i;
-}
-
-std::u32string codePoints(std::string_view s) {
-  std::u32string points;
-  for (size_t i = 0; i < s.size();) {
-    const auto [point, length] = decodeAt(s, i);
-    points.push_back(point);
-    i += length;
+// Line feeds of every convention become the card's own.
+std::string withLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out.push_back(text[i]);
+    else if (i + 1 >= text.size() || text[i + 1] != '\n') out.push_back('\n');
   }
-  return points;
+  return out;
 }
 
-// Where a caret key sends the caret from `pos`; nothing for other keys. Control moves by words,
-// and Home and End with it go to the ends of the text instead of the line's.
-std::optional<int64_t> caretTarget(std::string_view key, bool control, std::u32string_view text, int64_t pos) {
-  namespace keys = toolkit::keys;
-  const auto n = static_cast<int64_t>(text.size());
-  if (key == keys::Left) return control ? WordBefore(text, pos) : std::max<int64_t>(pos - 1, 0);
-  if (key == keys::Right) return control ? WordAfter(text, pos) : std::min(pos + 1, n);
-  if (key == keys::Home) return control ? 0 : LineStart(text, pos);
-  if (key == keys::End) return control ? n : LineEnd(text, pos);
-  return std::nullopt;
-}
 
-// The card's view: just its root group, stretched over the card.
-class SorvView : public toolkit::WidgetView {
+}  // namespace
+
+// The rows inside the card's padding: drawn from the card's layout at the card's zoom.
+class cardRows : public toolkit::SceneObject {
  public:
-  explicit SorvView(std::shared_ptr<toolkit::ObjectGroup> container) : container(std::move(container)) {}
-  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {container}; }
-  void Layout(toolkit::Extent size) override {
-    container->Move({0, 0});
-    container->Resize(size);
+  explicit cardRows(const SorvWidget& card) : card(card) {}
+
+  void Paint(cairo_t* cr) const override {
+    cairo_save(cr);
+    cairo_scale(cr, card.zoom, card.zoom);
+    RowsState state;
+    state.ScrollY = card.scrollY;
+    if (card.hasFocus && card.cursorVisible) state.Caret = card.cursorPos;
+    if (card.hasFocus) std::tie(state.SelectionBegin, state.SelectionEnd) = card.Selection();
+    PaintRows(cr, card.layout, state, card.room(), toolkit::CurrentTheme());
+    cairo_restore(cr);
   }
-  toolkit::Extent MinSize() const override { return container->MinSize(); }
+
+  // The scroll bar sits in the right padding.
+  toolkit::Rect PaintBounds() const override {
+    const toolkit::Rect box = SceneObject::PaintBounds();
+    return {box.X - CardPadding * card.zoom / 2, box.Y, box.Width + CardPadding * card.zoom, box.Height};
+  }
+
+  using SceneObject::Invalidate;
+
+ private:
+  const SorvWidget& card;
+};
+
+// The card's view: the background and the rows, inset by the zoomed padding.
+class sorvView : public toolkit::WidgetView {
+ public:
+  explicit sorvView(SorvWidget& card) : card(card) {}
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {card.container}; }
+  void Layout(toolkit::Extent size) override {
+    card.container->Move({0, 0});
+    card.container->Resize(size);
+    const float pad = CardPadding * card.zoom;
+    card.bg->SetCornerRadius(CardCornerRadius * card.zoom);
+    card.bg->Resize(size);
+    card.rows->Move({pad, pad});
+    card.rows->Resize({std::max(size.Width - 2 * pad, 0.0f), std::max(size.Height - 2 * pad, 0.0f)});
+    card.layOut();
+  }
+  toolkit::Extent MinSize() const override { return {2 * CardPadding * card.zoom, 2 * CardPadding * card.zoom}; }
   void Refresh() override {}
 
  private:
-  std::shared_ptr<toolkit::ObjectGroup> container;
+  SorvWidget& card;
 };
-
-}  // namespace
 
 SorvWidget::SorvWidget(toolkit::Color background) {
   bg = std::make_shared<toolkit::RectShape>(background);
   bg->SetCornerRadius(CardCornerRadius);
   bg->SetStrokeColor(toolkit::Transparent);
   bg->SetStrokeWidth(0);
-  contentVBox = std::make_shared<toolkit::ObjectGroup>(std::make_shared<compactVBoxLayout>(RowSpacing));
-  auto scroll = std::make_shared<toolkit::VScroll>(contentVBox);
-  auto padded = std::make_shared<toolkit::ObjectGroup>(
-      std::make_shared<paddedLayout>(CardPadding), std::vector<std::shared_ptr<toolkit::SceneObject>>{scroll});
-  container = std::make_shared<toolkit::ObjectGroup>(
-      toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{bg, padded});
+  rows = std::make_shared<cardRows>(*this);
+  container = std::make_shared<toolkit::ObjectGroup>(nullptr, std::vector<std::shared_ptr<toolkit::SceneObject>>{bg, rows});
 }
 
 SorvWidget::~SorvWidget() { StopBlink(); }
@@ -124,40 +125,225 @@ void SorvWidget::StopBlink() {
 void SorvWidget::blinkTick() {
   if (!hasFocus) return;
   cursorVisible = !cursorVisible;
-  RefreshContent();
+  rows->Invalidate();
 }
 
-void SorvWidget::changed() {
-  if (onChanged) onChanged();
+void SorvWidget::changed(Edit edit) {
+  if (onChanged) onChanged(edit);
 }
 
-void SorvWidget::Tapped(const toolkit::PointEvent&) {
-  if (auto* window = GetWindow()) window->Focus(shared_from_this());
+toolkit::Extent SorvWidget::room() const {
+  const toolkit::Extent size = rows->Size();
+  return {size.Width / zoom, size.Height / zoom};
+}
+
+void SorvWidget::layOut() {
+  const float width = room().Width;
+  if (width != laidWidth) RefreshContent();
+}
+
+void SorvWidget::RefreshContent() {
+  laidWidth = room().Width;
+  layout = LayOutCardText(rawText, laidWidth, toolkit::CurrentTheme());
+  cursorPos = std::clamp<int64_t>(cursorPos, 0, layout.Lines.back().End);
+  anchorPos = std::clamp<int64_t>(anchorPos, 0, layout.Lines.back().End);
+  scrollY = std::clamp(scrollY, 0.0f, std::max(0.0f, layout.Height - room().Height));
+  rows->Invalidate();
+}
+
+void SorvWidget::SetZoom(float level) {
+  if (level == zoom || level <= 0) return;
+  zoom = level;
+  Refresh();
+}
+
+std::pair<int64_t, int64_t> SorvWidget::Selection() const {
+  return {std::min(cursorPos, anchorPos), std::max(cursorPos, anchorPos)};
+}
+
+void SorvWidget::SelectText(int64_t begin, int64_t end) {
+  anchorPos = begin;
+  moveCaret(end, true);
+}
+
+void SorvWidget::scrollToCaret() {
+  const float top = CaretPoint(layout, cursorPos).Y;
+  const float shown = room().Height;
+  if (top < scrollY) scrollY = top;
+  else if (top + layout.RowHeight > scrollY + shown) scrollY = top + layout.RowHeight - shown;
+  scrollY = std::clamp(scrollY, 0.0f, std::max(0.0f, layout.Height - shown));
+}
+
+void SorvWidget::moveCaret(int64_t to, bool extend) {
+  cursorPos = std::clamp<int64_t>(to, 0, layout.Lines.back().End);
+  if (!extend) anchorPos = cursorPos;
+  // The bar shows where it went at once, not at the next blink.
+  cursorVisible = true;
+  scrollToCaret();
+  rows->Invalidate();
 }
 
 void SorvWidget::FocusGained() {
   hasFocus = true;
   cursorVisible = true;
-  RefreshContent();
+  scrollToCaret();
+  rows->Invalidate();
 }
 
 void SorvWidget::FocusLost() {
   hasFocus = false;
   cursorVisible = false;
-  RefreshContent();
+  anchorPos = cursorPos;
+  selecting = false;
+  rows->Invalidate();
 }
 
-void SorvWidget::clampCursor() {
-  cursorPos = std::clamp<int64_t>(cursorPos, 0, codePointCount(rawText));
+toolkit::Point SorvWidget::toRows(toolkit::Point inCard) const {
+  return {inCard.X / zoom - CardPadding, inCard.Y / zoom - CardPadding + scrollY};
 }
+
+void SorvWidget::Tapped(const toolkit::PointEvent& event) {
+  if (auto line = RingAt(layout, toRows(event.Position))) {
+    const bool ticked = layout.Lines[*line].Kind == model::LineKind::Ticked;
+    if (toggleLineState(static_cast<int64_t>(*line), !ticked)) {
+      RefreshContent();
+      changed(Edit::Whole);
+    }
+    return;
+  }
+  if (hasFocus) return;  // the press placed the caret already
+  if (auto* window = GetWindow()) window->Focus(shared_from_this());
+  moveCaret(PositionAt(layout, toRows(event.Position)), false);
+}
+
+void SorvWidget::MouseDown(const toolkit::MouseEvent& event) {
+  // A press on a ring ticks it when it comes back up as a tap.
+  if (event.Button != toolkit::MouseButton::Primary || RingAt(layout, toRows(event.Position))) return;
+  placeByClicks(event.Position, (event.Mods & toolkit::ModShift) != 0);
+  selecting = true;
+}
+
+void SorvWidget::placeByClicks(toolkit::Point inCard, bool extend) {
+  const toolkit::TimePoint now = toolkit::Now();
+  const toolkit::Point d = inCard - lastClickAt;
+  const bool again = now - lastClick <= MultiClickTime && std::abs(d.X) <= MultiClickReach && std::abs(d.Y) <= MultiClickReach;
+  clickCount = again ? clickCount % 3 + 1 : 1;
+  lastClick = now;
+  lastClickAt = inCard;
+  const int64_t at = PositionAt(layout, toRows(inCard));
+  if (clickCount == 1 || extend) {
+    moveCaret(at, extend);
+    return;
+  }
+  if (clickCount == 2) {
+    const auto [begin, end] = WordAround(CodePoints(rawText), at);
+    anchorPos = begin;
+    moveCaret(end, true);
+    return;
+  }
+  const LaidLine& line = layout.Lines[layout.Rows[RowAt(layout, at)].Line];
+  anchorPos = line.LabelStart;
+  moveCaret(line.End, true);
+}
+
+void SorvWidget::MouseUp(const toolkit::MouseEvent&) {}
+
+void SorvWidget::Dragged(const toolkit::DragEvent& event) {
+  if (selecting) moveCaret(PositionAt(layout, toRows(event.Position)), true);
+}
+
+void SorvWidget::DragEnd() { selecting = false; }
+
+bool SorvWidget::TakesScrolls() const { return hasFocus && layout.Height > room().Height; }
+
+void SorvWidget::Scrolled(const toolkit::ScrollEvent& event) {
+  scrollY = std::clamp(scrollY - event.DY / zoom, 0.0f, std::max(0.0f, layout.Height - room().Height));
+  rows->Invalidate();
+}
+
+toolkit::Cursor SorvWidget::GetCursor() const { return hasFocus ? toolkit::Cursor::IBeam : toolkit::Cursor::Arrow; }
 
 void SorvWidget::TypedRune(char32_t character) {
-  clampCursor();
-  rawText.insert(byteOffset(rawText, cursorPos), unicode::Encode(character));
-  ++cursorPos;
-  cursorVisible = true;
+  replaceSelection(unicode::Encode(character), Edit::Typing);
+}
+
+void SorvWidget::replaceSelection(std::string_view text, Edit edit) {
+  const auto [begin, end] = Selection();
+  const size_t from = ByteOffset(rawText, begin);
+  rawText.replace(from, ByteOffset(rawText, end) - from, text);
+  cursorPos = anchorPos = begin + PositionCount(text);
   RefreshContent();
-  changed();
+  moveCaret(cursorPos, false);
+  changed(begin == end ? edit : Edit::Whole);
+}
+
+void SorvWidget::eraseRange(int64_t from, int64_t to, Edit edit) {
+  if (from >= to) return;
+  anchorPos = from;
+  cursorPos = to;
+  replaceSelection("", edit);
+}
+
+bool SorvWidget::clipboardKey(std::string_view key) {
+  const auto [begin, end] = Selection();
+  const auto selected = [&] {
+    const size_t from = ByteOffset(rawText, begin);
+    return rawText.substr(from, ByteOffset(rawText, end) - from);
+  };
+  if (key == "A") {
+    anchorPos = 0;
+    moveCaret(layout.Lines.back().End, true);
+  } else if (key == "C") {
+    if (begin < end) toolkit::SetClipboardText(selected());
+  } else if (key == "X") {
+    if (begin < end) {
+      toolkit::SetClipboardText(selected());
+      replaceSelection("", Edit::Whole);
+    }
+  } else if (key == "V") {
+    const std::string pasted = withLineFeeds(toolkit::ClipboardText());
+    if (!pasted.empty() || begin < end) replaceSelection(pasted, Edit::Whole);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<int64_t> SorvWidget::caretTarget(const toolkit::KeyEvent& event) {
+  namespace keys = toolkit::keys;
+  const std::string_view key = event.Name;
+  const bool control = (event.Mods & toolkit::ModControl) != 0;
+  const bool extend = (event.Mods & toolkit::ModShift) != 0;
+  const auto [begin, end] = Selection();
+  const std::u32string text = CodePoints(rawText);
+  const auto n = static_cast<int64_t>(text.size());
+  const size_t row = RowAt(layout, cursorPos);
+  const bool vertical = key == keys::Up || key == keys::Down || key == keys::PageUp || key == keys::PageDown;
+  if (!vertical) columnX.reset();
+  if (key == keys::Left) {
+    if (begin < end && !extend) return begin;
+    return OutOfMarker(layout, control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), -1);
+  }
+  if (key == keys::Right) {
+    if (begin < end && !extend) return end;
+    return OutOfMarker(layout, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n), +1);
+  }
+  if (key == keys::Home) return control ? OutOfMarker(layout, 0, +1) : layout.Rows[row].Begin;
+  if (key == keys::End) {
+    if (control) return n;
+    const VisualRow& shown = layout.Rows[row];
+    const bool wrapped = row + 1 < layout.Rows.size() && layout.Rows[row + 1].Line == shown.Line;
+    return wrapped ? shown.End - 1 : shown.End;
+  }
+  if (!vertical) return std::nullopt;
+  if (!columnX) columnX = CaretPoint(layout, cursorPos).X;
+  const float pitch = layout.RowHeight + RowSpacing;
+  const auto page = std::max<int64_t>(1, static_cast<int64_t>(room().Height / pitch) - 1);
+  const int64_t rowsMoved = key == keys::Up ? -1 : key == keys::Down ? 1 : key == keys::PageUp ? -page : page;
+  const int64_t targetRow = static_cast<int64_t>(row) + rowsMoved;
+  if (targetRow < 0) return OutOfMarker(layout, 0, +1);
+  if (targetRow >= static_cast<int64_t>(layout.Rows.size())) return n;
+  return PositionInRow(layout, static_cast<size_t>(targetRow), *columnX);
 }
 
 void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
@@ -167,35 +353,26 @@ void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
     if (auto* window = GetWindow()) window->Unfocus();
     return;
   }
-  clampCursor();
   const bool control = (event.Mods & toolkit::ModControl) != 0;
-  const std::u32string text = codePoints(rawText);
+  if (control && !(event.Mods & (toolkit::ModShift | toolkit::ModAlt)) && clipboardKey(key)) return;
+  const auto [begin, end] = Selection();
+  const std::u32string text = CodePoints(rawText);
   const auto n = static_cast<int64_t>(text.size());
 
   if (key == keys::Backspace) {
-    eraseRange(control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos);
+    if (begin < end) return replaceSelection("", Edit::Whole);
+    const LaidLine& line = layout.Lines[layout.Rows[RowAt(layout, cursorPos)].Line];
+    // At an item's or bullet's label the marker goes first, leaving a plain line.
+    if (cursorPos == line.LabelStart && line.LabelStart > line.Start) return eraseRange(line.Start, line.LabelStart, Edit::Whole);
+    eraseRange(control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos, Edit::Typing);
   } else if (key == keys::Delete) {
-    eraseRange(cursorPos, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n));
+    if (begin < end) return replaceSelection("", Edit::Whole);
+    eraseRange(cursorPos, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n), Edit::Typing);
   } else if (key == keys::Return) {
-    rawText.insert(byteOffset(rawText, cursorPos), "\n");
-    ++cursorPos;
-    RefreshContent();
-    changed();
-  } else if (auto target = caretTarget(key, control, text, cursorPos); target && *target != cursorPos) {
-    cursorPos = *target;
-    // The bar shows where it went at once, not at the next blink.
-    cursorVisible = true;
-    RefreshContent();
+    replaceSelection("\n", Edit::Typing);
+  } else if (auto target = caretTarget(event)) {
+    moveCaret(*target, (event.Mods & toolkit::ModShift) != 0);
   }
-}
-
-void SorvWidget::eraseRange(int64_t from, int64_t to) {
-  if (from >= to) return;
-  const size_t begin = byteOffset(rawText, from);
-  rawText.erase(begin, byteOffset(rawText, to) - begin);
-  cursorPos = from;
-  RefreshContent();
-  changed();
 }
 
 void SorvWidget::SetSelected(bool selected) {
@@ -207,46 +384,7 @@ void SorvWidget::SetSelected(bool selected) {
 
 void SorvWidget::SetText(std::string text) {
   rawText = std::move(text);
-  cursorPos = codePointCount(rawText);
-}
-
-void SorvWidget::RefreshContent() {
-  contentVBox->RemoveAll();
-
-  std::string text = rawText;
-  if (hasFocus && cursorVisible && cursorPos >= 0 && cursorPos <= codePointCount(rawText)) {
-    text.insert(byteOffset(rawText, cursorPos), CursorBar);
-  }
-
-  // Rows hold the card weakly: the card owns them, so a strong hold would keep both alive.
-  std::weak_ptr<SorvWidget> self;
-  if (auto strong = weak_from_this().lock()) self = std::static_pointer_cast<SorvWidget>(strong);
-
-  const std::vector<model::CardLine> lines = model::ReadCardLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const model::CardLine& line = lines[i];
-    auto toggle = [self, idx = static_cast<int64_t>(i)](bool checked) {
-      auto card = self.lock();
-      if (!card || !card->toggleLineState(idx, checked)) return;
-      // The line may have been rewritten (its spaces trimmed), so the rows are built again.
-      card->RefreshContent();
-      card->changed();
-    };
-    switch (line.Kind) {
-      case model::LineKind::Unticked:
-      case model::LineKind::Ticked:
-        contentVBox->Add(newCustomCheck(std::string(line.Label), line.Kind == model::LineKind::Ticked, toggle));
-        break;
-      case model::LineKind::Bullet:
-        contentVBox->Add(newColoredLabel("\u2022 " + std::string(line.Label), theme::InkWhite));
-        break;
-      case model::LineKind::Plain:
-        // A plain line shows its own indentation; a single space keeps an empty line one row high.
-        contentVBox->Add(newColoredLabel(line.Label.empty() ? " " : std::string(line.Text), theme::InkWhite));
-        break;
-    }
-  }
-  contentVBox->Refresh();
+  cursorPos = anchorPos = PositionCount(rawText);
 }
 
 bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
@@ -254,16 +392,18 @@ bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
   if (toggled == rawText) return false;  // so the line number is one of the text's
   const model::CardLine line = model::ReadCardLines(rawText)[lineIdx];
   const std::string_view newLine(toggled.data() + line.Offset, line.Text.size() + toggled.size() - rawText.size());
-  // The bar keeps its place in the text: the same distance from the end of the ticked line.
-  const int64_t lineStart = codePointCount(std::string_view(rawText).substr(0, line.Offset));
-  const int64_t oldEnd = lineStart + codePointCount(line.Text);
-  const int64_t shift = codePointCount(newLine) - codePointCount(line.Text);
-  if (cursorPos >= oldEnd) cursorPos += shift;
-  else if (cursorPos > lineStart) cursorPos = std::max(lineStart, cursorPos + shift);
+  // The caret keeps its place in the text: the same distance from the end of the ticked line.
+  const int64_t lineStart = PositionCount(std::string_view(rawText).substr(0, line.Offset));
+  const int64_t oldEnd = lineStart + PositionCount(line.Text);
+  const int64_t shift = PositionCount(newLine) - PositionCount(line.Text);
+  for (int64_t* pos : {&cursorPos, &anchorPos}) {
+    if (*pos >= oldEnd) *pos += shift;
+    else if (*pos > lineStart) *pos = std::max(lineStart, *pos + shift);
+  }
   rawText = std::move(toggled);
   return true;
 }
 
-std::unique_ptr<toolkit::WidgetView> SorvWidget::CreateView() { return std::make_unique<SorvView>(container); }
+std::unique_ptr<toolkit::WidgetView> SorvWidget::CreateView() { return std::make_unique<sorvView>(*this); }
 
 }  // namespace sorvel::cards

@@ -106,6 +106,8 @@ class Draggable {
   virtual ~Draggable() = default;
   virtual void Dragged(const DragEvent& event) = 0;
   virtual void DragEnd() = 0;
+  // False lets a drag starting on it go to the object below, which may take it.
+  virtual bool TakesDrags() const { return true; }
 };
 
 // MouseDown goes to the object under the pointer; MouseUp to the object that got the MouseDown.
@@ -114,6 +116,8 @@ class MouseButtonHandler {
   virtual ~MouseButtonHandler() = default;
   virtual void MouseDown(const MouseEvent& event) = 0;
   virtual void MouseUp(const MouseEvent& event) = 0;
+  // False lets presses on it go to the object below, which may take them.
+  virtual bool TakesPresses() const { return true; }
 };
 
 class Focusable {
@@ -135,6 +139,8 @@ class Scrollable {
  public:
   virtual ~Scrollable() = default;
   virtual void Scrolled(const ScrollEvent& event) = 0;
+  // False lets the wheel over it turn for the object below.
+  virtual bool TakesScrolls() const { return true; }
 };
 
 class Hoverable {

@@ -58,6 +58,9 @@ struct Layout {
   const Face* primary = nullptr;
   float advance = 0;  // em units
   std::vector<Run> runs;
+  // The pen's distance from the row's start before each position of the text and after the last,
+  // em units; a position is a code point, or one byte that starts no well-formed sequence.
+  std::vector<float> stops;
 };
 
 bool IsContinuation(char32_t c) {
@@ -73,17 +76,24 @@ bool IsContinuation(char32_t c) {
 
 // Decodes UTF-8; each maximal invalid subsequence becomes one U+FFFD, as Unicode recommends. Tabs
 // become spaces and other control characters are dropped, since a row has no line breaks.
-void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out) {
+// `sources` gets, for each code point out, the text position it came from (see Layout::stops).
+void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out, std::vector<uint32_t>& sources,
+            uint32_t& positions) {
   out.clear();
+  sources.clear();
+  positions = 0;
   for (size_t i = 0; i < s.size();) {
     const unicode::Decoded d = unicode::Decode(s, i);
     const char32_t c = d.CodePoint;
     i += d.Length;
+    const size_t before = out.size();
     if (c == '\t') {
       out.insert(out.end(), tabWidth > 0 ? tabWidth : 4, ' ');
     } else if (c >= 0x20 && !(c >= 0x7F && c < 0xA0)) {
       out.push_back(c);
     }
+    sources.insert(sources.end(), out.size() - before, positions);
+    positions += d.Valid ? 1 : static_cast<uint32_t>(d.Length);
   }
 }
 
@@ -267,8 +277,10 @@ class FontCache {
              unsigned group) {
     layout.primary = primary;
     if (!primary) return;
-    Decode(text, style.TabWidth, codepoints_);
+    uint32_t positions = 0;
+    Decode(text, style.TabWidth, codepoints_, sources_, positions);
     const size_t n = codepoints_.size();
+    clusterAdvance_.assign(n, 0);
     size_t start = 0;
     const Face* current = nullptr;
     for (size_t i = 0; i <= n; ++i) {
@@ -290,6 +302,11 @@ class FontCache {
       }
       current = face;
     }
+    // A cluster's advance belongs to the code point that starts it, so a caret never lands
+    // inside a base letter and its marks.
+    layout.stops.assign(positions + 1, 0);
+    for (size_t i = 0; i < n; ++i) layout.stops[sources_[i] + 1] += clusterAdvance_[i];
+    for (size_t p = 1; p < layout.stops.size(); ++p) layout.stops[p] += layout.stops[p - 1];
   }
 
   void Shape(Layout& layout, const Face* face, size_t start, size_t length) {
@@ -309,6 +326,7 @@ class FontCache {
       run.glyphs.push_back({info[g].codepoint, layout.advance + static_cast<float>(pos[g].x_offset) * scale,
                             -static_cast<float>(pos[g].y_offset) * scale});
       layout.advance += static_cast<float>(pos[g].x_advance) * scale;
+      clusterAdvance_[info[g].cluster] += static_cast<float>(pos[g].x_advance) * scale;
     }
     layout.runs.push_back(std::move(run));
   }
@@ -330,6 +348,8 @@ class FontCache {
   std::unordered_map<std::string, Layout> layouts_;
   std::string key_;
   std::vector<hb_codepoint_t> codepoints_;
+  std::vector<uint32_t> sources_;
+  std::vector<float> clusterAdvance_;
   hb_buffer_t* buffer_ = nullptr;
 };
 
@@ -351,6 +371,14 @@ Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, co
   const Layout& layout = cache.LayoutFor(utf8, style, theme);
   if (!layout.primary) return {0, size * 1.2f};
   return {layout.advance * size, (layout.primary->ascent + layout.primary->descent) * size};
+}
+
+std::vector<float> CaretStops(std::string_view utf8, float size, const TextStyle& style, const Theme& theme) {
+  FontCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  std::vector<float> stops = cache.LayoutFor(utf8, style, theme).stops;
+  for (float& x : stops) x *= size;
+  return stops;
 }
 
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,

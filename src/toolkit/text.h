@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <cairo.h>
 
@@ -29,6 +30,11 @@ enum class TextAlign { Leading, Center, Trailing };
 Extent MeasureText(std::string_view utf8, float size, const TextStyle& style);
 // The same with `theme`'s font rather than the current app's, for drawing without an app.
 Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
+
+// Where a caret stands before each code point of the row and after the last, as distances from
+// the row's start: one more entry than the text has code points (a byte that starts no
+// well-formed sequence counts as one). Marks share their base letter's place.
+std::vector<float> CaretStops(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
 
 // Draws one row with its line box's top-left corner at `origin`, in the context's current units.
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,

@@ -63,6 +63,20 @@ bool Takes(const SceneObject& o) {
   return dynamic_cast<const T*>(&o) != nullptr;
 }
 
+// A handler that wants the event now.
+bool TakesPressesNow(const SceneObject& o) {
+  auto* h = dynamic_cast<const MouseButtonHandler*>(&o);
+  return h && h->TakesPresses();
+}
+bool TakesDragsNow(const SceneObject& o) {
+  auto* h = dynamic_cast<const Draggable*>(&o);
+  return h && h->TakesDrags();
+}
+bool TakesScrollsNow(const SceneObject& o) {
+  auto* h = dynamic_cast<const Scrollable*>(&o);
+  return h && h->TakesScrolls();
+}
+
 // Anything a press can reach; a press on something else (or nothing) unfocuses.
 bool TakesPress(const SceneObject& o) {
   return Takes<Tappable>(o) || Takes<SecondaryTappable>(o) || Takes<Draggable>(o) ||
@@ -355,7 +369,7 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
     for (const SceneObject* o = taker.get(); o && focused && !insideFocused; o = o->Parent())
       insideFocused = o == focused.get();
     if (!insideFocused && (!taker || !dynamic_cast<Focusable*>(taker.get()))) Unfocus();
-    if (auto h = d.TopMost<MouseButtonHandler>(position)) {
+    if (auto h = d.TopMost(position, TakesPressesNow)) {
       d.downTarget[bi] = h;
       dynamic_cast<MouseButtonHandler&>(*h).MouseDown(mouseEvent(*h));
     }
@@ -364,7 +378,7 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
       d.button = button;
       d.pressPoint = position;
       d.dragging = false;
-      d.dragTarget = d.TopMost<Draggable>(position);
+      d.dragTarget = d.TopMost(position, TakesDragsNow);
     }
     return;
   }
@@ -391,7 +405,7 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
 }
 
 void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
-  if (auto t = dispatch_->TopMost<Scrollable>(position)) {
+  if (auto t = dispatch_->TopMost(position, TakesScrollsNow)) {
     ScrollEvent e;
     static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
     e.DX = dx * WheelStep;

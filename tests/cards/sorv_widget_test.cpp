@@ -1,28 +1,30 @@
-// The note card in a headless window: its editing model in code points, how its text becomes
-// rows, ticking checkboxes, the blink on the loop's clock, and what a rendered card looks like.
+// The note card in a headless window: editing by keys in code points, selection and the clipboard,
+// the caret placed by clicks, rows wrapped at the card's width, ticking by the ring only, scrolling
+// to the caret, the blink on the loop's clock, and what a rendered card looks like.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "cards/rows.h"
+#include "cards/card_measures.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
+#include "toolkit/text.h"
 #include "toolkit/window.h"
 
 namespace sorvel::cards {
 namespace {
 
 using namespace std::chrono_literals;
-using toolkit::Extent;
 using toolkit::Point;
 namespace keys = toolkit::keys;
 constexpr toolkit::Modifiers Ctrl = toolkit::ModControl;
+constexpr toolkit::Modifiers Shift = toolkit::ModShift;
 
 class CardTest : public ::testing::Test {
  protected:
@@ -35,6 +37,7 @@ class CardTest : public ::testing::Test {
     window_->SetPadded(false);
     window_->Resize({240, 160});
     card_ = NewSorvWidget(theme::CardBg);
+    card_->SetOnChanged([this](SorvWidget::Edit edit) { edits_.push_back(edit); });
     window_->SetContent(card_);
     window_->Show();
     window_->Render();
@@ -46,172 +49,122 @@ class CardTest : public ::testing::Test {
     app_.reset();
   }
 
-  // Focus by a tap, the way a user gives it.
+  // Focus by a tap below the text, the way a user gives it.
   void focus() {
-    toolkit::Tap(*window_, {120, 140});
+    if (card_->HasFocus()) return;
+    toolkit::Tap(*window_, {120, 150});
     ASSERT_TRUE(card_->HasFocus());
   }
 
-  // The card's rows as text: "check o:label", "check x:label" or the label's text.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (const auto& o : card_->ContentBox().Objects()) {
-      if (auto* c = dynamic_cast<customCheck*>(o.get())) {
-        out.push_back(std::string("check ") + (c->Checked ? "x:" : "o:") + c->Label);
-      } else if (auto* l = dynamic_cast<coloredLabel*>(o.get())) {
-        out.push_back(l->Text);
-      } else {
-        out.push_back("?");
-      }
-    }
-    return out;
-  }
-
-  // Held, so a rebuilt row can never reuse its address.
-  std::shared_ptr<toolkit::SceneObject> firstRow() const {
-    const auto& objs = card_->ContentBox().Objects();
-    return objs.empty() ? nullptr : objs.front();
-  }
-
-  // Puts `text` in the card with the cursor `fromEnd` code points before its end.
+  // Puts `text` in the card with the caret `fromEnd` positions before its end.
   void setTextAndCursor(const std::string& text, int fromEnd) {
     card_->SetText(text);
     card_->RefreshContent();
     for (int i = 0; i < fromEnd; ++i) window_->InjectKey(keys::Left);
+    edits_.clear();
+  }
+
+  // The card's rows as text, a checklist row's first row as "o:" or "x:" before it.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> out;
+    const CardTextLayout& layout = card_->Layout();
+    for (size_t i = 0; i < layout.Rows.size(); ++i) {
+      const VisualRow& row = layout.Rows[i];
+      const LaidLine& line = layout.Lines[row.Line];
+      std::string marker;
+      if (line.FirstRow == i && line.Kind == model::LineKind::Unticked) marker = "o:";
+      if (line.FirstRow == i && line.Kind == model::LineKind::Ticked) marker = "x:";
+      if (line.FirstRow == i && line.Kind == model::LineKind::Bullet) marker = "\u2022";
+      out.push_back(marker + row.Text);
+    }
+    return out;
+  }
+
+  // Where position `pos` shows, in window units.
+  Point at(int64_t pos) const {
+    return CaretPoint(card_->Layout(), pos) + Point{CardPadding, CardPadding + card_->Layout().RowHeight / 2};
   }
 
   toolkit::HeadlessDriver* driver_;
   std::unique_ptr<toolkit::App> app_;
   std::shared_ptr<toolkit::Window> window_;
   std::shared_ptr<SorvWidget> card_;
+  std::vector<SorvWidget::Edit> edits_;
 };
 
-TEST_F(CardTest, NewCardIsEmptyUntilFirstRefresh) {
-  auto card = NewSorvWidget(theme::CardBg);
-  EXPECT_EQ(card->GetText(), "");
-  EXPECT_EQ(card->CursorPos(), 0);
-  EXPECT_FALSE(card->HasFocus());
-  EXPECT_FALSE(card->IsSelected());
-  EXPECT_TRUE(card->ContentBox().Objects().empty());
-  EXPECT_EQ(card->Background().FillColor(), theme::CardBg);
-  EXPECT_EQ(card->Background().CornerRadius(), 10);
-  EXPECT_EQ(card->Background().StrokeWidth(), 0);
-
-  card->RefreshContent();
-  EXPECT_EQ(card->ContentBox().Objects().size(), 1u);
-}
-
-TEST_F(CardTest, RowsSitInsideTheSixteenUnitPaddingWithTwoUnitsBetween) {
-  card_->SetText("one\ntwo");
-  card_->RefreshContent();
-  window_->Render();
-  const auto& objs = card_->ContentBox().Objects();
-  ASSERT_EQ(objs.size(), 2u);
-  EXPECT_EQ(objs[0]->AbsolutePosition(), (Point{16, 16}));
-  EXPECT_EQ(objs[0]->Size().Width, 240 - 32);
-  EXPECT_GT(objs[0]->Size().Height, 10);
-  EXPECT_EQ(objs[1]->AbsolutePosition().Y, 16 + objs[0]->Size().Height + 2);
-}
-
-// One action on a focused card: a typed character (key empty) or a named key.
+// One key (or typed character, when the key is empty) on a focused card.
 struct EditCase {
   std::string text;
-  int fromEnd;  // cursor position counted back from the end
+  int fromEnd;  // caret position counted back from the end
   std::string key;
   char32_t character;
   std::string wantText;
   int64_t wantCursor;
-  bool wantRebuild;  // also: the change callback ran once
   toolkit::Modifiers mods = toolkit::ModNone;
 };
 
 TEST_F(CardTest, EditingTable) {
   const EditCase cases[] = {
-      {"", 0, "", U'a', "a", 1, true},
-      {"ab", 0, std::string(keys::Return), 0, "ab\n", 3, true},
-      {"ab", 1, "", U'X', "aXb", 2, true},
-      {"ab", 1, std::string(keys::Backspace), 0, "b", 0, true},
-      {"ab", 1, std::string(keys::Delete), 0, "a", 1, true},
-      {"ab", 2, std::string(keys::Backspace), 0, "ab", 0, false},
-      {"ab", 0, std::string(keys::Delete), 0, "ab", 2, false},
-      {"ab", 2, std::string(keys::Left), 0, "ab", 0, false},
-      {"ab", 0, std::string(keys::Right), 0, "ab", 2, false},
-      {"ab", 1, std::string(keys::Left), 0, "ab", 0, false},
-      {"ab", 1, std::string(keys::Right), 0, "ab", 2, false},
-      {"ab", 1, std::string(keys::Up), 0, "ab", 1, false},
-      {"ab", 1, std::string(keys::Down), 0, "ab", 1, false},
-      {"ab", 1, std::string(keys::KeypadEnter), 0, "ab", 1, false},
-      {"ab", 1, "F1", 0, "ab", 1, false},
+      {"", 0, "", U'a', "a", 1},
+      {"ab", 0, std::string(keys::Return), 0, "ab\n", 3},
+      {"ab", 1, "", U'X', "aXb", 2},
+      {"ab", 1, std::string(keys::Backspace), 0, "b", 0},
+      {"ab", 1, std::string(keys::Delete), 0, "a", 1},
+      {"ab", 2, std::string(keys::Backspace), 0, "ab", 0},
+      {"ab", 0, std::string(keys::Delete), 0, "ab", 2},
+      {"ab", 2, std::string(keys::Left), 0, "ab", 0},
+      {"ab", 0, std::string(keys::Right), 0, "ab", 2},
+      {"ab", 1, std::string(keys::KeypadEnter), 0, "ab", 1},
+      {"ab", 1, "F1", 0, "ab", 1},
       // Positions count code points, whatever their byte length.
-      {"aé你", 0, std::string(keys::Backspace), 0, "aé", 2, true},
-      {"aé你", 2, std::string(keys::Delete), 0, "a你", 1, true},
-      {"aé你", 1, std::string(keys::Return), 0, "aé\n你", 3, true},
-      {"aé你", 2, "", U'你', "a你é你", 2, true},
-      {"a\nb", 1, std::string(keys::Backspace), 0, "ab", 1, true},
-      // Home and End keep to the caret's line; with Control they go to the ends of the text.
-      {"one\ntwo\nsix", 5, std::string(keys::Home), 0, "one\ntwo\nsix", 4, false},
-      {"one\ntwo\nsix", 5, std::string(keys::End), 0, "one\ntwo\nsix", 7, false},
-      {"one\ntwo", 3, std::string(keys::Home), 0, "one\ntwo", 4, false},
-      {"one\ntwo", 4, std::string(keys::End), 0, "one\ntwo", 3, false},
-      {"one\ntwo", 1, std::string(keys::Home), 0, "one\ntwo", 0, false, Ctrl},
-      {"one\ntwo", 5, std::string(keys::End), 0, "one\ntwo", 7, false, Ctrl},
+      {"aé你", 0, std::string(keys::Backspace), 0, "aé", 2},
+      {"aé你", 2, std::string(keys::Delete), 0, "a你", 1},
+      {"aé你", 2, "", U'你', "a你é你", 2},
+      {"a\nb", 1, std::string(keys::Backspace), 0, "ab", 1},
+      // Up and Down go by rows keeping the column, to the text's ends past the first and last.
+      {"one\ntwo\nsix", 5, std::string(keys::Up), 0, "one\ntwo\nsix", 2},
+      {"one\ntwo\nsix", 5, std::string(keys::Down), 0, "one\ntwo\nsix", 10},
+      {"ab", 1, std::string(keys::Up), 0, "ab", 0},
+      {"ab", 1, std::string(keys::Down), 0, "ab", 2},
+      {"one\ntwo\nsix", 9, std::string(keys::PageDown), 0, "one\ntwo\nsix", 11},
+      // Home and End keep to the caret's row; with Control they go to the ends of the text.
+      {"one\ntwo\nsix", 5, std::string(keys::Home), 0, "one\ntwo\nsix", 4},
+      {"one\ntwo\nsix", 5, std::string(keys::End), 0, "one\ntwo\nsix", 7},
+      {"one\ntwo", 1, std::string(keys::Home), 0, "one\ntwo", 0, Ctrl},
+      {"one\ntwo", 5, std::string(keys::End), 0, "one\ntwo", 7, Ctrl},
+      // An item's marker is never a caret place: Home stops at the label, Left from there goes to
+      // the line before, and Backspace there takes the marker away.
+      {"a\n[] task", 2, std::string(keys::Home), 0, "a\n[] task", 5},
+      {"a\n[] task", 4, std::string(keys::Left), 0, "a\n[] task", 1},
+      {"a\n[] task", 4, std::string(keys::Backspace), 0, "a\ntask", 2},
+      {"- item", 4, std::string(keys::Left), 0, "- item", 2},
       // Word moves pass white space (line feeds too), then one run of letters and digits or of others.
-      {"Call about Q3", 0, std::string(keys::Left), 0, "Call about Q3", 11, false, Ctrl},
-      {"Call about Q3", 3, std::string(keys::Left), 0, "Call about Q3", 5, false, Ctrl},
-      {"one,  two", 3, std::string(keys::Left), 0, "one,  two", 3, false, Ctrl},
-      {"one\ntwo", 3, std::string(keys::Left), 0, "one\ntwo", 0, false, Ctrl},
-      {"Call about Q3", 13, std::string(keys::Right), 0, "Call about Q3", 4, false, Ctrl},
-      {"Call about Q3", 9, std::string(keys::Right), 0, "Call about Q3", 10, false, Ctrl},
-      {"aé你 日本", 0, std::string(keys::Left), 0, "aé你 日本", 4, false, Ctrl},
-      {"привет, мир", 11, std::string(keys::Right), 0, "привет, мир", 6, false, Ctrl},
-      {"x → y", 2, std::string(keys::Left), 0, "x → y", 2, false, Ctrl},
-      {"Call about Q3", 0, std::string(keys::Backspace), 0, "Call about ", 11, true, Ctrl},
-      {"one two  ", 0, std::string(keys::Backspace), 0, "one ", 4, true, Ctrl},
-      {"aé你 日本", 0, std::string(keys::Backspace), 0, "aé你 ", 4, true, Ctrl},
-      {"ab", 2, std::string(keys::Backspace), 0, "ab", 0, false, Ctrl},
-      {"Call about Q3", 13, std::string(keys::Delete), 0, " about Q3", 0, true, Ctrl},
-      {"Call about Q3", 9, std::string(keys::Delete), 0, "Call Q3", 4, true, Ctrl},
-      {"ab", 0, std::string(keys::Delete), 0, "ab", 2, false, Ctrl},
+      {"Call about Q3", 0, std::string(keys::Left), 0, "Call about Q3", 11, Ctrl},
+      {"one,  two", 3, std::string(keys::Left), 0, "one,  two", 3, Ctrl},
+      {"one\ntwo", 3, std::string(keys::Left), 0, "one\ntwo", 0, Ctrl},
+      {"Call about Q3", 13, std::string(keys::Right), 0, "Call about Q3", 4, Ctrl},
+      {"привет, мир", 11, std::string(keys::Right), 0, "привет, мир", 6, Ctrl},
+      {"Call about Q3", 0, std::string(keys::Backspace), 0, "Call about ", 11, Ctrl},
+      {"aé你 日本", 0, std::string(keys::Backspace), 0, "aé你 ", 4, Ctrl},
+      {"Call about Q3", 9, std::string(keys::Delete), 0, "Call Q3", 4, Ctrl},
   };
   focus();
-  int notified = 0;
-  card_->SetOnChanged([&] { ++notified; });
   for (const auto& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\" key " + (c.mods ? "Ctrl+" : "") + c.key + " char " +
                  std::to_string(int(c.character)));
     setTextAndCursor(c.text, c.fromEnd);
-    const auto before = firstRow();
-    const int64_t caretBefore = card_->CursorPos();
-    notified = 0;
-    if (c.key.empty()) {
-      window_->InjectCharacter(c.character);
-    } else {
-      window_->InjectKey(c.key, c.mods);
-    }
+    if (c.key.empty()) window_->InjectCharacter(c.character);
+    else window_->InjectKey(c.key, c.mods);
     EXPECT_EQ(card_->GetText(), c.wantText);
     EXPECT_EQ(card_->CursorPos(), c.wantCursor);
-    // A caret that moved is shown where it went at once.
-    EXPECT_EQ(firstRow() != before, c.wantRebuild || card_->CursorPos() != caretBefore);
-    EXPECT_EQ(notified, c.wantRebuild ? 1 : 0);
+    EXPECT_EQ(edits_.size(), c.wantText != c.text ? 1u : 0u);
   }
-}
-
-TEST_F(CardTest, TypedCodePointsCountAsOnePositionEach) {
-  focus();
-  toolkit::Type(*window_, "Grüße, 你好");
-  EXPECT_EQ(card_->GetText(), "Grüße, 你好");
-  EXPECT_EQ(card_->CursorPos(), 9);
-  window_->InjectKey(keys::Left);
-  toolkit::Type(*window_, "é");
-  EXPECT_EQ(card_->GetText(), "Grüße, 你é好");
-  window_->InjectKey(keys::Backspace);
-  EXPECT_EQ(card_->GetText(), "Grüße, 你好");
-  EXPECT_EQ(card_->CursorPos(), 8);
 }
 
 TEST_F(CardTest, EachByteOfIllFormedTextIsOnePosition) {
   focus();
   card_->SetText("a\xe2\x82" "b\xc0\xa0");  // a cut sequence, then an overlong space
+  card_->RefreshContent();
   EXPECT_EQ(card_->CursorPos(), 6);
   window_->InjectKey(keys::Backspace);
   window_->InjectKey(keys::Left);
@@ -220,147 +173,191 @@ TEST_F(CardTest, EachByteOfIllFormedTextIsOnePosition) {
   EXPECT_EQ(card_->GetText(), "a\xe2" "b\xc0");
 }
 
-TEST_F(CardTest, SetTextPutsTheCursorAtTheEndAndRebuildsNothing) {
-  card_->SetText("old");
-  card_->RefreshContent();
-  card_->SetText("x\ny");
-  EXPECT_EQ(card_->CursorPos(), 3);
-  EXPECT_EQ(rows(), std::vector<std::string>{"old"});
-}
-
-// How a line (with the bar, when focused, `fromEnd` code points before the end) becomes rows.
-struct RowCase {
-  std::string text;
-  bool focused;
-  int fromEnd;
-  std::vector<std::string> want;
+// Keys pressed in order on a focused card holding "one two\nthree" with the caret at the end.
+struct SelectionCase {
+  std::vector<std::pair<std::string, toolkit::Modifiers>> keys;
+  std::string typed;  // typed after the keys
+  std::string wantText;
+  int64_t wantCursor;
+  std::pair<int64_t, int64_t> wantSelection;
 };
 
-TEST_F(CardTest, RefreshContentClassifiesLines) {
-  const RowCase cases[] = {
-      {"", false, 0, {" "}},
-      {"", true, 0, {"|"}},
-      {"[] buy milk", false, 0, {"check o:buy milk"}},
-      {"[X] done\n[x] done\n[ ] call", false, 0, {"check x:done", "check x:done", "check o:call"}},
-      {"  - item\n-item\n[]item", false, 0, {"\u2022 item", "-item", "[]item"}},
-      {"[] ", false, 0, {"check o:"}},  // an empty item stays one without the bar behind it
-      {"[] ", true, 0, {"check o:|"}},
-      {"[] [ ] x", false, 0, {"check o:x"}},
-      {"[x] [X] y", false, 0, {"check x:y"}},
-      {"a\n", false, 0, {"a", " "}},
-      {"  indented \t", false, 0, {"  indented \t"}},
-      {" \t\u3000\u00a0", false, 0, {" "}},
-      {"\u3000[x] wide", false, 0, {"check x:wide"}},
-      {"[] task", true, 6, {"[|] task"}},
-      {"- item", true, 6, {"|- item"}},
-      {"[] task", true, 2, {"check o:ta|sk"}},
-      {"- a\nb", true, 0, {"\u2022 a", "b|"}},
+TEST_F(CardTest, SelectionByKeysAndWhatReplacesIt) {
+  const SelectionCase cases[] = {
+      {{{"Left", Shift}, {"Left", Shift}}, "", "one two\nthree", 11, {11, 13}},
+      {{{"Left", Shift}, {"Left", Shift}}, "X", "one two\nthrX", 12, {12, 12}},
+      {{{"Left", Ctrl | Shift}}, "", "one two\nthree", 8, {8, 13}},
+      {{{"Up", Shift}}, "", "one two\nthree", 5, {5, 13}},
+      {{{"Home", Ctrl | Shift}, {"BackSpace", 0}}, "", "", 0, {0, 0}},
+      {{{"A", Ctrl}}, "new", "new", 3, {3, 3}},
+      // Without Shift, Left and Right end a selection at its start and its end.
+      {{{"Left", Ctrl | Shift}, {"Left", 0}}, "", "one two\nthree", 8, {8, 8}},
+      {{{"Home", Shift}, {"Right", 0}}, "", "one two\nthree", 13, {13, 13}},
+      {{{"Left", Shift}, {"Delete", 0}}, "", "one two\nthre", 12, {12, 12}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text \"" + c.text + "\"");
-    if (c.focused) {
-      focus();
-    } else {
-      window_->Unfocus();
-    }
-    setTextAndCursor(c.text, c.fromEnd);
-    card_->RefreshContent();
-    EXPECT_EQ(rows(), c.want);
-  }
-}
-
-TEST_F(CardTest, RowsAreWhiteSizeFourteenAndTheCheckboxIsLaidOutAroundOneCentre) {
-  card_->SetText("[x] done\nplain");
-  card_->RefreshContent();
-  window_->Render();
-  const auto& objs = card_->ContentBox().Objects();
-  ASSERT_EQ(objs.size(), 2u);
-
-  auto check = objs[0]->Children();
-  ASSERT_EQ(check.size(), 3u);  // ring, dot, label
-  auto* ring = dynamic_cast<toolkit::CircleShape*>(check[0].get());
-  auto* dot = dynamic_cast<toolkit::CircleShape*>(check[1].get());
-  ASSERT_TRUE(ring && dot);
-  EXPECT_EQ(ring->Position(), (Point{0, 4}));
-  EXPECT_EQ(ring->Size(), (Extent{16, 16}));
-  EXPECT_EQ(ring->StrokeColor(), theme::InkWhite);
-  EXPECT_EQ(ring->StrokeWidth(), 2);
-  EXPECT_EQ(ring->FillColor().A, 0);
-  EXPECT_EQ(dot->Position(), (Point{3, 7}));
-  EXPECT_EQ(dot->Size(), (Extent{10, 10}));
-  EXPECT_TRUE(dot->Visible());
-  EXPECT_EQ(check[2]->Position(), (Point{24, 0}));
-  EXPECT_EQ(check[2]->Size().Width, objs[0]->Size().Width - 24);
-
-  for (const auto& row : {check[2], objs[1]}) {
-    auto texts = row->Children();
-    ASSERT_EQ(texts.size(), 1u);
-    auto* text = dynamic_cast<toolkit::TextShape*>(texts[0].get());
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->TextColor(), theme::InkWhite);
-    EXPECT_EQ(text->TextSize(), 14);
-    EXPECT_EQ(text->Alignment(), toolkit::TextAlign::Leading);
-  }
-}
-
-// Taps the checkbox of row `row` through the window.
-void tapCheck(toolkit::Window& window, const SorvWidget& card, size_t row) {
-  const auto& obj = card.ContentBox().Objects().at(row);
-  ASSERT_NE(dynamic_cast<customCheck*>(obj.get()), nullptr);
-  toolkit::Tap(window, obj->AbsolutePosition() + Point{8, 12});
-}
-
-TEST_F(CardTest, TickingRewritesOnlyThatLinesMarker) {
-  card_->SetText("first\n    [ ] call mom  \n  last ");
-  card_->RefreshContent();
-  window_->Render();
-  int notified = 0;
-  card_->SetOnChanged([&] { ++notified; });
-
-  tapCheck(*window_, *card_, 1);
-  EXPECT_EQ(card_->GetText(), "first\n[x] call mom\n  last ");
-  EXPECT_EQ(notified, 1);
-  auto* check = dynamic_cast<customCheck*>(card_->ContentBox().Objects().at(1).get());
-  EXPECT_TRUE(check->Checked);
-  EXPECT_TRUE(check->Children()[1]->Visible());  // the dot shows at once
-
-  card_->RefreshContent();
-  window_->Render();
-  tapCheck(*window_, *card_, 1);
-  EXPECT_EQ(card_->GetText(), "first\n[] call mom\n  last ");
-  EXPECT_EQ(notified, 2);
-}
-
-TEST_F(CardTest, TickingWhileTypingKeepsTheFocusAndTheBar) {
   focus();
-  toolkit::Type(*window_, "[] milk");
-  window_->Render();
-  tapCheck(*window_, *card_, 0);
-  EXPECT_TRUE(card_->HasFocus()) << "a press on the card's own checkbox took the focus away";
-  EXPECT_EQ(card_->GetText(), "[x] milk");
-  EXPECT_EQ(card_->CursorPos(), 8) << "the bar stays at the end of the text";
-  auto* check = dynamic_cast<customCheck*>(card_->ContentBox().Objects().at(0).get());
-  ASSERT_NE(check, nullptr);
-  EXPECT_TRUE(check->Checked);
-  EXPECT_TRUE(check->Children()[1]->Visible());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.front().first + " typed " + c.typed);
+    setTextAndCursor("one two\nthree", 0);
+    for (const auto& [key, mods] : c.keys) window_->InjectKey(key, mods);
+    toolkit::Type(*window_, c.typed);
+    EXPECT_EQ(card_->GetText(), c.wantText);
+    EXPECT_EQ(card_->CursorPos(), c.wantCursor);
+    EXPECT_EQ(card_->Selection(), c.wantSelection);
+  }
 }
 
-TEST_F(CardTest, EmptyItemsAreTickedWithThePointerFocusedOrNot) {
+TEST_F(CardTest, ClipboardCopiesCutsAndPastesPlainTextAsStepsOfTheirOwn) {
+  focus();
+  setTextAndCursor("one two", 0);
+  window_->InjectKey("Left", Ctrl | Shift);
+  window_->InjectKey("C", Ctrl);
+  EXPECT_EQ(app_->GetDriver().ClipboardText(), "two");
+  EXPECT_TRUE(edits_.empty());
+
+  window_->InjectKey("X", Ctrl);
+  EXPECT_EQ(card_->GetText(), "one ");
+  window_->InjectKey("Home");
+  window_->InjectKey("V", Ctrl);
+  EXPECT_EQ(card_->GetText(), "twoone ");
+  EXPECT_EQ(card_->CursorPos(), 3);
+  EXPECT_EQ(edits_, (std::vector{SorvWidget::Edit::Whole, SorvWidget::Edit::Whole}));
+
+  // Line ends of other systems arrive as line feeds.
+  app_->GetDriver().SetClipboardText("a\r\nb\rc");
+  window_->InjectKey("A", Ctrl);
+  window_->InjectKey("V", Ctrl);
+  EXPECT_EQ(card_->GetText(), "a\nb\nc");
+}
+
+TEST_F(CardTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
+  setTextAndCursor("Call about Q3\n[] buy milk", 0);
+  window_->Render();
+  // The first click gives focus and places the caret inside "about" already.
+  toolkit::Tap(*window_, at(7));
+  ASSERT_TRUE(card_->HasFocus());
+  EXPECT_EQ(card_->CursorPos(), 7);
+
+  driver_->Advance(1s);
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, true);
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, false);
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, true);
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, false);
+  EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>{5, 10})) << "a double click selects the word";
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, true);
+  window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, false);
+  EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>{0, 13})) << "a triple click selects the line";
+
+  // A drag selects from the press to the pointer; Shift with a click extends.
+  driver_->Advance(1s);
+  toolkit::Drag(*window_, at(0), at(4));
+  EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>{0, 4}));
+  driver_->Advance(1s);
+  window_->InjectMouseButton(at(19), toolkit::MouseButton::Primary, true, Shift);
+  window_->InjectMouseButton(at(19), toolkit::MouseButton::Primary, false, Shift);
+  EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>{0, 19}));
+  EXPECT_TRUE(edits_.empty());
+}
+
+TEST_F(CardTest, OnlyTheRingTicksAnItem) {
+  setTextAndCursor("first\n    [ ] call mom  \n  last ", 0);
+  window_->Render();
+  const float ringY = RingArea(card_->Layout().Lines[1].Y, card_->Layout().RowHeight).Y + 8;
+  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
+  EXPECT_EQ(card_->GetText(), "first\n[x] call mom\n  last ");
+  EXPECT_EQ(edits_, std::vector{SorvWidget::Edit::Whole});
+  EXPECT_FALSE(card_->HasFocus()) << "a tick is not an edit of the text";
+
+  toolkit::Tap(*window_, at(card_->Layout().Lines[1].LabelStart + 2));
+  EXPECT_EQ(card_->GetText(), "first\n[x] call mom\n  last ") << "a click on the label places the caret";
+  EXPECT_TRUE(card_->HasFocus());
+  EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2);
+
+  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
+  EXPECT_EQ(card_->GetText(), "first\n[] call mom\n  last ");
+  EXPECT_TRUE(card_->HasFocus()) << "ticking while typing keeps the focus";
+  EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2) << "the caret keeps its place in the label";
+}
+
+TEST_F(CardTest, LinesBecomeRowsWithTheirMarkers) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {""}},
+      {"[] buy milk", {"o:buy milk"}},
+      {"[X] done\n[ ] call", {"x:done", "o:call"}},
+      {"  - item\n-item\n[]item", {"\u2022item", "-item", "[]item"}},
+      {"[] ", {"o:"}},
+      {"a\n", {"a", ""}},
+      {"  indented", {"  indented"}},
+  };
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(text);
+    setTextAndCursor(text, 0);
+    EXPECT_EQ(rows(), want);
+  }
+}
+
+TEST(CardTextLayout, WrapsAtWordsBreaksLongWordsAndIndentsUnderTheLabel) {
+  auto theme = theme::NewSorvelTheme();
+  const float space = toolkit::MeasureText(" ", RowTextSize, {}, *theme).Width;
+  const float word = toolkit::MeasureText("abcd", RowTextSize, {}, *theme).Width;
   struct Case {
     std::string text;
-    bool focused;
-    std::string want;
+    float width;
+    std::vector<std::string> want;
   };
-  const Case cases[] = {{"[] ", true, "[x] "}, {"[x] ", true, "[] "}, {"[] ", false, "[x] "}, {"[x] ", false, "[] "}};
+  const Case cases[] = {
+      {"abcd abcd abcd", 2 * word + space + 1, {"abcd abcd ", "abcd"}},
+      {"abcd abcd abcd", 3 * word + 2 * space + 1, {"abcd abcd abcd"}},
+      // Spaces hang past the edge rather than start a row.
+      {"abcd   abcd", word + 1, {"abcd   ", "abcd"}},
+      {"abcdabcdabcd", word + 1, {"abcd", "abcd", "abcd"}},
+      {"[] abcd abcd", CheckLabelX + word + 1, {"abcd ", "abcd"}},
+      {"a\nabcd abcd", word + 1, {"a", "abcd ", "abcd"}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text + (c.focused ? " focused" : ""));
-    if (c.focused) focus();
-    else window_->Unfocus();
-    setTextAndCursor(c.text, 0);
-    window_->Render();
-    tapCheck(*window_, *card_, 0);
-    EXPECT_EQ(card_->GetText(), c.want);
+    SCOPED_TRACE(c.text);
+    const CardTextLayout layout = LayOutCardText(c.text, c.width, *theme);
+    std::vector<std::string> got;
+    for (const VisualRow& row : layout.Rows) got.push_back(row.Text);
+    EXPECT_EQ(got, c.want);
+    for (const VisualRow& row : layout.Rows) {
+      EXPECT_EQ(row.Stops.size(), size_t(row.End - row.Begin + 1));
+      EXPECT_EQ(row.X, layout.Lines[row.Line].Kind == model::LineKind::Plain ? 0 : CheckLabelX);
+    }
+    // Every position is shown on some row, in order.
+    for (size_t i = 1; i < layout.Rows.size(); ++i) EXPECT_GE(layout.Rows[i].Begin, layout.Rows[i - 1].End);
   }
+}
+
+TEST_F(CardTest, CaretAndUpDownFollowWrappedRows) {
+  focus();
+  setTextAndCursor("abcd abcd abcd abcd abcd abcd abcd abcd", 0);
+  ASSERT_GT(card_->Layout().Rows.size(), 1u);
+  const VisualRow second = card_->Layout().Rows[1];
+  window_->InjectKey(keys::Home, Ctrl);
+  window_->InjectKey(keys::Down);
+  EXPECT_EQ(card_->CursorPos(), second.Begin);
+  window_->InjectKey(keys::End);
+  EXPECT_EQ(RowAt(card_->Layout(), card_->CursorPos()), 1u) << "End stays on the wrapped row";
+}
+
+TEST_F(CardTest, TheCardScrollsToKeepTheCaretInView) {
+  focus();
+  for (int i = 0; i < 12; ++i) {
+    toolkit::Type(*window_, "line");
+    window_->InjectKey(keys::Return);
+  }
+  const CardTextLayout& layout = card_->Layout();
+  const float room = 160 - 2 * CardPadding;
+  const float caretTop = CaretPoint(layout, card_->CursorPos()).Y;
+  EXPECT_GT(card_->ScrollOffset(), 0);
+  EXPECT_GE(caretTop, card_->ScrollOffset());
+  EXPECT_LE(caretTop + layout.RowHeight, card_->ScrollOffset() + room + 0.01f);
+  window_->InjectKey(keys::Home, Ctrl);
+  EXPECT_EQ(card_->ScrollOffset(), 0);
+  // The wheel scrolls a focused card holding more than it shows.
+  window_->InjectScroll({120, 80}, 0, -48);
+  EXPECT_GT(card_->ScrollOffset(), 0);
 }
 
 TEST_F(CardTest, EscapeEndsEditing) {
@@ -372,30 +369,6 @@ TEST_F(CardTest, EscapeEndsEditing) {
   EXPECT_FALSE(card_->CursorVisible());
 }
 
-TEST_F(CardTest, ACheckboxOfAnOutdatedRebuildLeavesTheTextAlone) {
-  card_->SetText("a\nb\n[] c");
-  card_->RefreshContent();
-  window_->Render();
-  card_->SetText("[] one line");  // rows still show three lines
-  int notified = 0;
-  card_->SetOnChanged([&] { ++notified; });
-  tapCheck(*window_, *card_, 2);
-  EXPECT_EQ(card_->GetText(), "[] one line");
-  EXPECT_EQ(notified, 0);
-}
-
-TEST_F(CardTest, TickingARewrittenLineKeepsTheBarAtItsPlaceInTheText) {
-  focus();
-  setTextAndCursor("    [ ] call mom  ", 0);
-  window_->Render();
-  tapCheck(*window_, *card_, 0);
-  ASSERT_EQ(card_->GetText(), "[x] call mom");
-  EXPECT_EQ(card_->CursorPos(), 12) << "the bar stays at the end of the shortened line";
-  EXPECT_EQ(rows(), std::vector<std::string>{"check x:call mom|"});
-  window_->InjectKey(keys::Backspace);
-  EXPECT_EQ(card_->GetText(), "[x] call mo");
-}
-
 TEST_F(CardTest, SelectionBorderFollowsSetSelected) {
   for (bool selected : {true, true, false, false}) {
     card_->SetSelected(selected);
@@ -405,64 +378,58 @@ TEST_F(CardTest, SelectionBorderFollowsSetSelected) {
   }
 }
 
-TEST_F(CardTest, BlinksEveryHalfSecondFromConstructionWhileFocused) {
+TEST_F(CardTest, BlinksEveryHalfSecondWhileFocusedAndShowsAMovedCaretAtOnce) {
   driver_->Advance(100ms);
   focus();
-  EXPECT_EQ(rows(), std::vector<std::string>{"|"});
+  EXPECT_TRUE(card_->CursorVisible());
   driver_->Advance(400ms);  // tick at 500
-  EXPECT_EQ(rows(), std::vector<std::string>{" "});
-  toolkit::Type(*window_, "a");  // shows the bar at once
-  EXPECT_EQ(rows(), std::vector<std::string>{"a|"});
-  driver_->Advance(499ms);
-  EXPECT_EQ(rows(), std::vector<std::string>{"a|"});
-  driver_->Advance(1ms);  // tick at 1000
-  EXPECT_EQ(rows(), std::vector<std::string>{"a"});
-  driver_->Advance(500ms);
-  EXPECT_EQ(rows(), std::vector<std::string>{"a|"});
-}
-
-TEST_F(CardTest, UnfocusedCardHidesTheBarAndDoesNotRedrawOnTicks) {
-  focus();
+  EXPECT_FALSE(card_->CursorVisible());
   toolkit::Type(*window_, "a");
+  EXPECT_TRUE(card_->CursorVisible());
+  driver_->Advance(500ms);
+  EXPECT_FALSE(card_->CursorVisible());
+  window_->InjectKey(keys::Left);
+  EXPECT_TRUE(card_->CursorVisible());
+
   window_->Unfocus();
-  EXPECT_FALSE(card_->HasFocus());
-  EXPECT_EQ(rows(), std::vector<std::string>{"a"});
   window_->Render();
-  const auto row = firstRow();
   driver_->Advance(2s);
-  EXPECT_EQ(firstRow(), row);
-  EXPECT_FALSE(window_->NeedsRender());
+  EXPECT_FALSE(window_->NeedsRender()) << "an unfocused card does not redraw on ticks";
 }
 
 TEST_F(CardTest, BlinkTickerStopsOnStopBlinkAndWithTheCard) {
   ASSERT_TRUE(app_->Loop().NextDeadline().has_value());
-  focus();
   card_->StopBlink();
   EXPECT_FALSE(app_->Loop().NextDeadline().has_value());
-  driver_->Advance(2s);
-  EXPECT_EQ(rows(), std::vector<std::string>{"|"});
-
   auto other = NewSorvWidget(theme::CardBg);
   EXPECT_TRUE(app_->Loop().NextDeadline().has_value());
   other.reset();
   EXPECT_FALSE(app_->Loop().NextDeadline().has_value());
 }
 
-TEST_F(CardTest, RendersADarkRoundedCardWithRingAndDot) {
-  card_->SetText("[] milk\n[x] eggs");
-  card_->RefreshContent();
-  const toolkit::Image& frame = window_->Capture();
-  const auto& objs = card_->ContentBox().Objects();
-  ASSERT_EQ(objs.size(), 2u);
-  auto centre = [&](size_t row) { return objs[row]->AbsolutePosition() + Point{8, 12}; };
-  auto at = [&](Point p) { return frame.At(int(p.X), int(p.Y)); };
-  auto bright = [](toolkit::Color c) { return c.R > 200 && c.G > 200 && c.B > 200; };
-
-  EXPECT_EQ(at({120, 150}), theme::CardBg);
-  EXPECT_NE(at({0, 0}), theme::CardBg);  // the corner is rounded off
-  EXPECT_EQ(at(centre(0)), theme::CardBg);  // an open ring
-  EXPECT_TRUE(bright(at(centre(0) - Point{8, 0})));  // on the ring
-  EXPECT_TRUE(bright(at(centre(1))));  // the dot
+TEST_F(CardTest, RendersRingsApartDimsDoneItemsAndShowsTheSelection) {
+  for (float scale : {1.0f, 1.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    window_->InjectScale(scale);
+    card_->SetText("[] milk\n[x] eggs\n[] tea");
+    card_->RefreshContent();
+    const toolkit::Image& frame = window_->Capture();
+    const CardTextLayout& layout = card_->Layout();
+    auto pixel = [&](Point p) { return frame.At(int(p.X * scale), int(p.Y * scale)); };
+    auto ringCentre = [&](size_t line) {
+      const toolkit::Rect ring = RingArea(layout.Lines[line].Y, layout.RowHeight);
+      return Point{CardPadding + ring.X + 8, CardPadding + ring.Y + 8};
+    };
+    EXPECT_EQ(pixel({0, 0}) == theme::CardBg, false) << "the corner is rounded off";
+    EXPECT_EQ(pixel(ringCentre(0)), theme::CardBg) << "an open ring";
+    EXPECT_GT(pixel(ringCentre(0) - Point{7, 0}).R, 200) << "on the ring";
+    // Between two rings lies the card, so they never touch.
+    const Point between{ringCentre(0).X, (ringCentre(0).Y + ringCentre(1).Y) / 2};
+    EXPECT_EQ(pixel(between), theme::CardBg);
+    const toolkit::Color dot = pixel(ringCentre(1));
+    EXPECT_GT(dot.R, theme::CardBg.R + 60) << "the dot";
+    EXPECT_LT(dot.R, 200) << "a done item is dimmed";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+#include "cards/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cards/card_measures.h"
+#include "cards/text_positions.h"
+#include "toolkit/text.h"
+
+namespace sorvel::cards {
+namespace {
+
+// Byte offsets of every position of `s` and of its end.
+std::vector<size_t> positionBytes(std::string_view s) {
+  std::vector<size_t> bytes;
+  size_t i = 0;
+  for (; i < s.size(); i += DecodeAt(s, i).second) bytes.push_back(i);
+  bytes.push_back(i);
+  return bytes;
+}
+
+// Where the rows of a label `shown` break at `width`: after the last white space that fits (the
+// spaces themselves may hang past the edge), or inside a word too long for a row of its own.
+std::vector<size_t> rowBreaks(std::string_view shown, const std::vector<size_t>& bytes, const std::vector<float>& stops,
+                              float width) {
+  const size_t n = bytes.size() - 1;
+  auto spaceAt = [&](size_t k) { return unicode::IsSpace(DecodeAt(shown, bytes[k]).first); };
+  std::vector<size_t> breaks;
+  for (size_t start = 0;;) {
+    size_t end = start + 1;
+    while (end < n && stops[end + 1] - stops[start] <= width) ++end;
+    while (end < n && spaceAt(end)) ++end;
+    if (end >= n || start == n) break;
+    size_t at = end;
+    while (at > start + 1 && !spaceAt(at - 1)) --at;
+    if (!spaceAt(at - 1)) at = end;
+    breaks.push_back(at);
+    start = at;
+  }
+  return breaks;
+}
+
+// Where a line's shown text begins, in bytes of the line: its label for items and bullets, the
+// whole line for plain text.
+size_t labelByte(const model::CardLine& line) {
+  if (line.Kind == model::LineKind::Plain) return 0;
+  if (line.Label.empty()) return line.Text.size();
+  return static_cast<size_t>(line.Label.data() - line.Text.data());
+}
+
+}  // namespace
+
+CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit::Theme& theme) {
+  CardTextLayout layout;
+  const float textHeight = toolkit::MeasureText(" ", RowTextSize, {}, theme).Height;
+  layout.RowHeight = std::max(textHeight, RowMinHeight);
+  const float bulletWidth = toolkit::MeasureText(BulletPrefix, RowTextSize, {}, theme).Width;
+  float y = 0;
+  int64_t position = 0;
+  for (const model::CardLine& line : model::ReadCardLines(text)) {
+    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y};
+    const size_t labelAt = labelByte(line);
+    laid.LabelStart = position + PositionCount(line.Text.substr(0, labelAt));
+    laid.End = position + PositionCount(line.Text);
+    const float x = line.Kind == model::LineKind::Bullet ? bulletWidth
+                    : (line.Kind == model::LineKind::Plain ? 0 : CheckLabelX);
+    const std::string_view shown = line.Text.substr(labelAt);
+    const std::vector<size_t> bytes = positionBytes(shown);
+    std::vector<float> stops = toolkit::CaretStops(shown, RowTextSize, {}, theme);
+    stops.resize(bytes.size(), stops.empty() ? 0 : stops.back());
+    std::vector<size_t> breaks = rowBreaks(shown, bytes, stops, width - x);
+    breaks.push_back(bytes.size() - 1);
+    size_t from = 0;
+    for (size_t to : breaks) {
+      VisualRow row{.Begin = laid.LabelStart + static_cast<int64_t>(from),
+                    .End = laid.LabelStart + static_cast<int64_t>(to),
+                    .Line = layout.Lines.size(),
+                    .X = x,
+                    .Y = y,
+                    .Text = std::string(shown.substr(bytes[from], bytes[to] - bytes[from])),
+                    .Stops = {}};
+      row.Stops.reserve(to - from + 1);
+      for (size_t k = from; k <= to; ++k) row.Stops.push_back(stops[k] - stops[from]);
+      layout.Rows.push_back(std::move(row));
+      y += layout.RowHeight + RowSpacing;
+      from = to;
+    }
+    layout.Lines.push_back(laid);
+    position = laid.End + 1;
+  }
+  layout.Height = std::max(0.0f, y - RowSpacing);
+  return layout;
+}
+
+namespace {
+
+const LaidLine& lineAt(const CardTextLayout& layout, int64_t pos) {
+  auto it = std::upper_bound(layout.Lines.begin(), layout.Lines.end(), pos,
+                             [](int64_t p, const LaidLine& line) { return p < line.Start; });
+  return it == layout.Lines.begin() ? layout.Lines.front() : *std::prev(it);
+}
+
+}  // namespace
+
+size_t RowAt(const CardTextLayout& layout, int64_t pos) {
+  const LaidLine& line = lineAt(layout, pos);
+  const size_t last = &line == &layout.Lines.back() ? layout.Rows.size() : (&line + 1)->FirstRow;
+  size_t row = line.FirstRow;
+  while (row + 1 < last && layout.Rows[row + 1].Begin <= pos) ++row;
+  return row;
+}
+
+toolkit::Point CaretPoint(const CardTextLayout& layout, int64_t pos) {
+  const VisualRow& row = layout.Rows[RowAt(layout, pos)];
+  const auto k = std::clamp<int64_t>(pos - row.Begin, 0, static_cast<int64_t>(row.Stops.size()) - 1);
+  return {row.X + row.Stops[k], row.Y};
+}
+
+int64_t PositionInRow(const CardTextLayout& layout, size_t index, float x) {
+  const VisualRow& row = layout.Rows[index];
+  const bool wrapped = index + 1 < layout.Rows.size() && layout.Rows[index + 1].Line == row.Line;
+  // The break position shows on the next row, so a wrapped row ends just before it.
+  const auto last = static_cast<int64_t>(row.Stops.size()) - (wrapped ? 2 : 1);
+  int64_t best = 0;
+  for (int64_t k = 1; k <= last; ++k) {
+    if (std::abs(row.X + row.Stops[k] - x) < std::abs(row.X + row.Stops[best] - x)) best = k;
+  }
+  return row.Begin + best;
+}
+
+int64_t PositionAt(const CardTextLayout& layout, toolkit::Point at) {
+  const float pitch = layout.RowHeight + RowSpacing;
+  const auto index = static_cast<size_t>(
+      std::clamp<float>(std::floor(at.Y / pitch), 0, static_cast<float>(layout.Rows.size() - 1)));
+  return PositionInRow(layout, index, at.X);
+}
+
+std::optional<size_t> RingAt(const CardTextLayout& layout, toolkit::Point at) {
+  for (size_t i = 0; i < layout.Lines.size(); ++i) {
+    const LaidLine& line = layout.Lines[i];
+    if (line.Kind != model::LineKind::Unticked && line.Kind != model::LineKind::Ticked) continue;
+    // A little past the ring, so a quick tap near it still counts.
+    const toolkit::Rect ring = RingArea(line.Y, layout.RowHeight);
+    if (at.X >= ring.X - 3 && at.X < ring.X + ring.Width + 3 && at.Y >= ring.Y - 3 && at.Y < ring.Y + ring.Height + 3)
+      return i;
+  }
+  return std::nullopt;
+}
+
+int64_t OutOfMarker(const CardTextLayout& layout, int64_t pos, int direction) {
+  const LaidLine& line = lineAt(layout, pos);
+  if (pos >= line.LabelStart || pos < line.Start) return pos;
+  return direction < 0 && line.Start > 0 ? line.Start - 1 : line.LabelStart;
+}
+
+}  // namespace sorvel::cards
