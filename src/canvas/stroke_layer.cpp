@@ -93,8 +93,8 @@ Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matri
   const float scale = layer.Canvas().View().Scale;
   const Rect& bounds = layer.WorldBounds();
   Polylines lines;
-  // Below half a pixel a point changes nothing one can see; zoomed out, it saves most of the work.
-  lines.MinStep = 0.5f;
+  // Half a pixel off changes nothing one can see; zoomed out, it saves most of the work.
+  lines.Tolerance = 0.5f;
   // A small area asks the index; one that covers much of the layer walks the strokes instead.
   const double share = double(world.Width) * world.Height / std::max(1.0, double(bounds.Width) * bounds.Height);
   if (share < 0.25) {
@@ -111,11 +111,13 @@ Polylines collect(const strokeLayer& layer, const Rect& world, const cairo_matri
       lines.Add(segments[e.Part], continues, toDevice, scale);
     }
   } else {
+    // Showing the whole day (a fit), every stroke is drawn and none needs its box measured.
+    const bool everything = world.X <= bounds.X && world.Y <= bounds.Y && world.Right() >= bounds.Right() &&
+                            world.Bottom() >= bounds.Bottom();
     for (const auto& [key, item] : day.Items()) {
       const auto* stroke = std::get_if<model::Stroke>(&item);
       if (!stroke || stroke->Segments.empty()) continue;
-      auto box = StrokeBounds(stroke->Segments);
-      if (!box || !model::BoxesMeet(*box, world)) continue;
+      if (!everything && !model::BoxesMeet(*StrokeBounds(stroke->Segments), world)) continue;
       for (size_t i = 0; i < stroke->Segments.size(); ++i) {
         const bool continues = i > 0 && stroke->Segments[i - 1].P2 == stroke->Segments[i].P1;
         lines.Add(stroke->Segments[i], continues, toDevice, scale);

@@ -14,6 +14,23 @@ void setColor(cairo_t* cr, toolkit::Color c) {
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
 }
 
+// A run's points are checked one by one, so a long run costs more than it saves.
+constexpr size_t MaxRun = 8;
+
+// Whether the line from `from` to `to` passes within `tolerance` of every point of `run`.
+bool coveredBy(const std::vector<toolkit::Point>& run, toolkit::Point from, toolkit::Point to, float tolerance) {
+  if (run.empty()) return true;
+  if (run.size() >= MaxRun) return false;
+  const float dx = to.X - from.X, dy = to.Y - from.Y, length2 = dx * dx + dy * dy;
+  for (const toolkit::Point& p : run) {
+    const float px = p.X - from.X, py = p.Y - from.Y;
+    const float t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0f, 1.0f) : 0;
+    const float ex = px - t * dx, ey = py - t * dy;
+    if (ex * ex + ey * ey > tolerance * tolerance) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale) {
@@ -23,27 +40,22 @@ void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_
     return toolkit::Point{float(x), float(y)};
   };
   if (!continues) {
-    keepLeftOut();
+    keepRun();
     if (!Points.empty()) Ends.push_back(uint32_t(Points.size()));
     Points.push_back(device(s.P1));
   }
   const toolkit::Point next = device(s.P2);
-  const float dx = next.X - Points.back().X, dy = next.Y - Points.back().Y;
-  if (dx * dx + dy * dy < MinStep * MinStep) {
-    leftOut = next;
-    return;
-  }
-  leftOut.reset();
-  Points.push_back(next);
+  if (Tolerance <= 0 || !coveredBy(run, Points.back(), next, Tolerance)) keepRun();
+  run.push_back(next);
 }
 
-void Polylines::keepLeftOut() {
-  if (leftOut) Points.push_back(*leftOut);
-  leftOut.reset();
+void Polylines::keepRun() {
+  if (!run.empty()) Points.push_back(run.back());
+  run.clear();
 }
 
 void Polylines::Finish() {
-  keepLeftOut();
+  keepRun();
   if (!Points.empty() && (Ends.empty() || Ends.back() != Points.size())) Ends.push_back(uint32_t(Points.size()));
 }
 

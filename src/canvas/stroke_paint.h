@@ -5,7 +5,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "model/records.h"
@@ -21,10 +20,11 @@ inline constexpr float StrokeLineWidth = 2.5f;
 struct Polylines {
   std::vector<toolkit::Point> Points;
   std::vector<uint32_t> Ends;
-  // A point closer than this (surface pixels) to the last one kept is left out, unless it ends its
-  // polyline: a zoomed-out day draws far fewer segments, none strays more than this from its
-  // stroke, and every stroke keeps its ends, so none goes missing.
-  float MinStep = 0;
+  // A point is left out while the line from the last point kept to the newest one passes within
+  // this many surface pixels of it: a zoomed-out day draws far fewer, longer segments, the drawn
+  // line strays no further than this from the stroke, and every stroke keeps both its ends, so
+  // none goes missing.
+  float Tolerance = 0;
 
   // `toDevice` maps screen units to surface pixels; `scale` world units to screen units.
   void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale);
@@ -32,9 +32,9 @@ struct Polylines {
   void Finish();
 
  private:
-  void keepLeftOut();
-  // The newest point left out of the polyline being built.
-  std::optional<toolkit::Point> leftOut;
+  void keepRun();
+  // The points after the last one kept, which the line from it to the newest one stands for.
+  std::vector<toolkit::Point> run;
 };
 
 // The context's user-to-surface-pixel matrix, the surface's device offset included.
