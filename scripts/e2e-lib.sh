@@ -42,14 +42,16 @@ e2e_display() {
   e2e_fail "no free X display number"
 }
 
-# e2e_start BINARY [ARGS...]: starts the program with an empty, temporary XDG_CONFIG_HOME;
+# e2e_start BINARY [ARGS...]: starts the program with an empty, temporary XDG_CONFIG_HOME (and
+# XDG_STATE_HOME within it);
 # its output goes to $E2E_LOG. A later start in the same test keeps that folder and its files, so
 # a restart sees what the run before saved.
 e2e_start() {
   e2e_display
   E2E_CONFIG=${E2E_CONFIG:-$(mktemp -d)}
   E2E_LOG=${E2E_LOG:-$E2E_CONFIG/output.log}
-  XDG_CONFIG_HOME="$E2E_CONFIG" "$@" >"$E2E_LOG" 2>&1 &
+  # The window's kept size and position too, so that no run opens where another left it.
+  XDG_CONFIG_HOME="$E2E_CONFIG" XDG_STATE_HOME="$E2E_CONFIG/state" "$@" >"$E2E_LOG" 2>&1 &
   E2E_PID=$!
 }
 

@@ -12,6 +12,7 @@
 #include "app/exit_signals.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "app/window_state.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
 #include "theme/theme.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   // whose GL context takes as long as a busy day.
   auto content = std::async(std::launch::async, app::buildMainContent, today);
   auto window = app::setupMainWindow(app);
+  app::restoreWindowState(*window);
   mainWindow = window;
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     calendar = std::async(std::launch::async, app::attachCalendar, today, std::weak_ptr(days), frame);
   });
   window->ShowAndRun();
+  app::keepWindowState(*window);
   // From here on a signal simply ends the program, as the save below is the last work left.
   exitSignals.reset();
   return days->SaveOnExit();

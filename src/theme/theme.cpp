@@ -17,6 +17,7 @@ toolkit::Color SorvelTheme::GetColor(std::string_view name, toolkit::ThemeVarian
   if (name == colors::Background) return GridBg;
   if (name == colors::Foreground) return InkGrey;
   if (name == colors::InputBackground) return toolkit::Transparent;
+  if (name == CardEdgeName) return CardEdge;
   return base_->GetColor(name, variant);
 }
 

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "theme/palette.h"
 #include "toolkit/theme.h"
 
 namespace sorvel::theme {
+
+// The theme's name for CardEdge.
+inline constexpr std::string_view CardEdgeName = "card-edge";
 
 class SorvelTheme : public toolkit::Theme {
  public:

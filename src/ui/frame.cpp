@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "theme/palette.h"
 #include "toolkit/object_group.h"
 #include "tools/animation.h"
 #include "ui/frame_raster.h"
@@ -201,6 +202,7 @@ FramePictureInputs MetaballBorder::pictureInputs(int pixelWidth, int pixelHeight
       .bottomTabWidth = BottomTabWidth,
       .bottomTabHeight = currentBottomHeight,
       .color = BorderColor,
+      .edgeColor = theme::CardEdge,
   };
 }
 

@@ -50,8 +50,9 @@ struct Geometry {
   float bottomCY, bottomBX, bottomBY;  // the bottom tab sits at mid-width
   float tabRad, blend;
   float red, green, blue, alpha;  // premultiplied channels, 0 to 255
-  // Past this distance from every shape a pixel is surely transparent: the edge's half pixel plus
-  // what two smooth unions can pull in (a quarter blend each), plus a pixel against rounding.
+  float edgeRed, edgeGreen, edgeBlue;
+  // Past this distance from every shape a pixel is surely transparent: the edge ring's two pixels
+  // plus what two smooth unions can pull in (a quarter blend each), plus a pixel against rounding.
   float clearDistance;
 };
 
@@ -95,7 +96,10 @@ Geometry geometryFor(const FramePictureInputs& in) {
       .green = premultiplied(in.color.G),
       .blue = premultiplied(in.color.B),
       .alpha = premultiplied(255),
-      .clearDistance = 0.5f + k * 0.5f + 1,
+      .edgeRed = float(in.edgeColor.R),
+      .edgeGreen = float(in.edgeColor.G),
+      .edgeBlue = float(in.edgeColor.B),
+      .clearDistance = 2 + k * 0.5f + 1,
   };
 }
 
@@ -113,8 +117,19 @@ Geometry geometryFor(const FramePictureInputs& in) {
   return byte(g.alpha) << 24 | byte(g.red) << 16 | byte(g.green) << 8 | byte(g.blue);
 }
 
+// One pixel of the edge ring, centred one pixel outside the shapes' edge.
+[[gnu::always_inline]] inline uint32_t edgePixelAt(const Geometry& g, float distance) {
+  const float coverage = std::max(1.0f - std::fabs(distance - 1.0f), 0.0f);
+  auto byte = [coverage](float channel) { return static_cast<uint32_t>(static_cast<int32_t>(coverage * channel)); };
+  return byte(255) << 24 | byte(g.edgeRed) << 16 | byte(g.edgeGreen) << 8 | byte(g.edgeBlue);
+}
+
+template <bool Edge>
 [[gnu::always_inline]] inline void evaluateSpan(const Geometry& g, uint32_t* row, float relY, int from, int to) {
-  for (int x = from; x < to; ++x) row[x] = pixelAt(g, distanceAt(g, static_cast<float>(x) - g.centerX, relY));
+  for (int x = from; x < to; ++x) {
+    const float distance = distanceAt(g, static_cast<float>(x) - g.centerX, relY);
+    row[x] = Edge ? edgePixelAt(g, distance) : pixelAt(g, distance);
+  }
 }
 
 // Columns of one row, as [from, to), that hold nothing but transparent pixels for sure: the open
@@ -148,36 +163,52 @@ ClearColumns clearColumns(const Geometry& g, float relY, int width) {
   return {from, to, tabFrom, tabTo};
 }
 
-__attribute__((target_clones("avx2", "default")))
-void paintRows(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
+template <bool Edge>
+[[gnu::always_inline]] inline void paintRowsOf(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
   for (int y = firstRow; y < endRow; ++y) {
     uint32_t* row = pixels + static_cast<size_t>(y) * width;
     const float relY = static_cast<float>(y) * g.rowStep - g.centerY;
     const ClearColumns c = clearColumns(g, relY, width);
-    evaluateSpan(g, row, relY, 0, c.from);
+    evaluateSpan<Edge>(g, row, relY, 0, c.from);
     std::fill(row + c.from, row + c.tabFrom, 0u);
-    evaluateSpan(g, row, relY, c.tabFrom, c.tabTo);
+    evaluateSpan<Edge>(g, row, relY, c.tabFrom, c.tabTo);
     std::fill(row + c.tabTo, row + c.to, 0u);
-    evaluateSpan(g, row, relY, c.to, width);
+    evaluateSpan<Edge>(g, row, relY, c.to, width);
   }
 }
 
-}  // namespace
+__attribute__((target_clones("avx2", "default")))
+void paintRows(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
+  paintRowsOf<false>(g, pixels, width, firstRow, endRow);
+}
 
-void PaintFramePicture(toolkit::Image& image, const FramePictureInputs& inputs) {
+__attribute__((target_clones("avx2", "default")))
+void paintEdgeRows(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
+  paintRowsOf<true>(g, pixels, width, firstRow, endRow);
+}
+
+using RowPainter = void (*)(const Geometry&, uint32_t*, int, int, int);
+
+void paintImage(toolkit::Image& image, const FramePictureInputs& inputs, RowPainter paint) {
   if (image.Width() != inputs.width || image.Height() != inputs.height) image.Reset(inputs.width, inputs.height);
   if (inputs.width <= 0 || inputs.height <= 0) return;
   const Geometry g = geometryFor(inputs);
   uint32_t* pixels = image.Data();
   const int width = inputs.width, height = inputs.height;
   if (static_cast<int64_t>(width) * height < ParallelPictureMinPixels) {
-    paintRows(g, pixels, width, 0, height);
+    paint(g, pixels, width, 0, height);
     return;
   }
   // Starting a thread costs tens of microseconds against a millisecond of rows, so no pool is kept.
   const int middle = height / 2;
-  std::jthread upperHalf([&] { paintRows(g, pixels, width, 0, middle); });
-  paintRows(g, pixels, width, middle, height);
+  std::jthread upperHalf([&] { paint(g, pixels, width, 0, middle); });
+  paint(g, pixels, width, middle, height);
 }
+
+}  // namespace
+
+void PaintFramePicture(toolkit::Image& image, const FramePictureInputs& inputs) { paintImage(image, inputs, paintRows); }
+
+void PaintFrameEdge(toolkit::Image& edge, const FramePictureInputs& inputs) { paintImage(edge, inputs, paintEdgeRows); }
 
 }  // namespace sorvel::ui

@@ -22,6 +22,7 @@ struct FramePictureInputs {
   float bottomTabWidth = 0;
   float bottomTabHeight = 0;  // measured up from the hole's bottom edge
   toolkit::Color color;
+  toolkit::Color edgeColor;  // of the ring just outside the picture's shapes
   friend bool operator==(const FramePictureInputs&, const FramePictureInputs&) = default;
 };
 
@@ -31,5 +32,11 @@ inline constexpr int ParallelPictureMinPixels = 256 * 1024;
 // Sizes `image` to the inputs (keeping its allocation when the size is unchanged) and writes every
 // pixel: the band colour with a one-pixel anti-aliased edge, transparent inside.
 void PaintFramePicture(toolkit::Image& image, const FramePictureInputs& inputs);
+
+// Sizes `edge` likewise and writes the ring one pixel wide just outside the band and tabs, in the
+// edge colour (anti-aliased, premultiplied), transparent elsewhere. Drawn over what lies below the
+// frame so that only the lighter channels win, it sets the frame apart from navy cards and leaves
+// the lighter sheet as it is.
+void PaintFrameEdge(toolkit::Image& edge, const FramePictureInputs& inputs);
 
 }  // namespace sorvel::ui

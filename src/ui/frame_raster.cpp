@@ -76,25 +76,34 @@ void FrameRaster::Paint(cairo_t* cr) const {
   if (painted_ != inputs) {
     PaintFramePicture(picture_, inputs);
     inked_ = InkedAreas(picture_);
+    PaintFrameEdge(edge_, inputs);
+    edgeInked_ = InkedAreas(edge_);
     painted_ = inputs;
     ++generations_;
   }
   if (picture_.Width() <= 0 || picture_.Height() <= 0) return;
 
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture_.Data())), CAIRO_FORMAT_ARGB32,
-      picture_.Width(), picture_.Height(), picture_.StrideBytes());
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, Size().Width, Size().Height);
-  cairo_clip(cr);
-  cairo_scale(cr, Size().Width / picture_.Width(), Size().Height / picture_.Height());
   // A full-size picture lands pixel on pixel; a reduced one is smoothed as it is stretched, which
   // spreads its edges by a pixel.
   const bool pixelForPixel = picture_.Width() == pixelWidth && picture_.Height() == pixelHeight;
+  paintStretched(cr, edge_, edgeInked_, pixelForPixel, CAIRO_OPERATOR_LIGHTEN);
+  paintStretched(cr, picture_, inked_, pixelForPixel, CAIRO_OPERATOR_OVER);
+}
+
+void FrameRaster::paintStretched(cairo_t* cr, const toolkit::Image& image, const std::vector<toolkit::Rect>& inked,
+                                 bool pixelForPixel, cairo_operator_t op) const {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.Data())), CAIRO_FORMAT_ARGB32, image.Width(),
+      image.Height(), image.StrideBytes());
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, Size().Width, Size().Height);
+  cairo_clip(cr);
+  cairo_scale(cr, Size().Width / image.Width(), Size().Height / image.Height());
   const double spread = pixelForPixel ? 0 : 1;
-  for (const toolkit::Rect& r : inked_)
+  for (const toolkit::Rect& r : inked)
     cairo_rectangle(cr, r.X - spread, r.Y - spread, r.Width + 2 * spread, r.Height + 2 * spread);
   cairo_clip(cr);
+  cairo_set_operator(cr, op);
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), pixelForPixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   // Smoothing samples past the picture's edges, which would lighten the band along the window's.

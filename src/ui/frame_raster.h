@@ -1,7 +1,8 @@
 // The frame picture as a scene object: made for the pixel size the object is drawn at (or for a
 // smaller one the owner asks for), kept while its inputs stay the same, stretched over the object.
 // Only the rectangles that hold its band and tabs are blended: the window below shows through the
-// rest, which is most of it.
+// rest, which is most of it. A ring just outside them keeps the lighter of its colour and what lies
+// below, which sets the frame apart from navy cards under it and leaves the sheet untouched.
 #pragma once
 
 #include <functional>
@@ -32,9 +33,15 @@ class FrameRaster : public toolkit::SceneObject {
   int Generations() const { return generations_; }
 
  private:
+  // Draws `image` stretched over the object, only its `inked` rectangles, with `op`.
+  void paintStretched(cairo_t* cr, const toolkit::Image& image, const std::vector<toolkit::Rect>& inked,
+                      bool pixelForPixel, cairo_operator_t op) const;
+
   InputsFor inputsFor_;
   mutable toolkit::Image picture_;
   mutable std::vector<toolkit::Rect> inked_;  // picture pixels; together they hold every visible one
+  mutable toolkit::Image edge_;
+  mutable std::vector<toolkit::Rect> edgeInked_;
   mutable std::optional<FramePictureInputs> painted_;
   mutable int generations_ = 0;
 };

@@ -159,6 +159,36 @@ TEST(FramePicture, EdgePixelIsHalfTheBorderColourPremultiplied) {
   }
 }
 
+// The ring just outside the band and tabs lightens navy under it and leaves the lighter sheet and
+// its grid lines exactly as they were; the band itself is unchanged.
+TEST(FrameRaster, EdgeShowsOverNavyAndNotOverTheSheet) {
+  static constexpr Color Sheet{220, 220, 220, 255}, Card{0, 31, 45, 255}, Edge{62, 104, 124, 255};
+  FrameRaster raster([](int w, int h) {
+    FramePictureInputs in = inputs(w, h, 1);
+    in.edgeColor = Edge;
+    return in;
+  });
+  raster.Resize({600, 500});
+  toolkit::Image target(600, 500);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 600; ++x) target.Set(x, y, x < 300 ? Card : Sheet);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.Data()),
+                                                                 CAIRO_FORMAT_ARGB32, 600, 500, target.StrideBytes());
+  cairo_t* cr = cairo_create(surface);
+  raster.Paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  // The top band's inner edge runs through y = 10: y = 11 is the ring's full pixel.
+  EXPECT_EQ(target.At(450, 11), Sheet);
+  const Color overCard = target.At(150, 11);
+  EXPECT_GT(overCard.G, Card.G + 40) << "the ring over navy";
+  EXPECT_GT(overCard.B, Card.B + 40);
+  EXPECT_EQ(target.At(150, 5), Border);
+  EXPECT_EQ(target.At(450, 5), Border);
+  EXPECT_EQ(target.At(450, 14), Sheet);
+  EXPECT_EQ(target.At(150, 14), Card);
+}
+
 // Every visible pixel of the picture lies in the rectangles that are blended, and those hold a small
 // part of it: closed and open tabs, device scales 1 and 2, and an unevenly reduced picture.
 TEST(FramePicture, InkedAreasHoldEveryVisiblePixelAndLittleElse) {

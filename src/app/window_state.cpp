@@ -1,0 +1,121 @@
+#include "app/window_state.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/messages.h"
+
+namespace sorvel::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sizes and positions beyond this many units are no screen's: a damaged or hand-made file.
+constexpr float Reasonable = 100'000;
+
+std::optional<float> number(std::string_view text) {
+  float value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || std::abs(value) > Reasonable)
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<fs::path> windowStateFile() {
+  // A relative $XDG_STATE_HOME is invalid and ignored, as the base directory rules say.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && fs::path(state).is_absolute()) return fs::path(state) / "sorvel" / "window";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "state" / "sorvel" / "window";
+  return std::nullopt;
+}
+
+std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::string_view text) {
+  std::optional<float> width, height, x, y;
+  bool maximized = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    size_t space = line.find(' ');
+    if (line.empty() || space == std::string_view::npos) continue;
+    std::string_view name = line.substr(0, space), value = line.substr(space + 1);
+    auto set = [&](std::optional<float>& field) -> std::expected<void, std::string> {
+      field = number(value);
+      if (!field) return std::unexpected(fmt::format("{} is not a reasonable number: \"{}\"", name, value));
+      return {};
+    };
+    std::expected<void, std::string> read;
+    if (name == "width") read = set(width);
+    if (name == "height") read = set(height);
+    if (name == "x") read = set(x);
+    if (name == "y") read = set(y);
+    if (name == "maximized") {
+      if (value != "0" && value != "1") return std::unexpected(fmt::format("maximized is neither 0 nor 1: \"{}\"", value));
+      maximized = value == "1";
+    }
+    if (!read) return std::unexpected(read.error());
+  }
+  if (!width || !height) return std::unexpected(std::string("no width and height"));
+  if (*width < 1 || *height < 1) return std::unexpected(fmt::format("a size of {} × {}", *width, *height));
+  toolkit::WindowPlacement placement{{*width, *height}, std::nullopt, maximized};
+  if (x && y) placement.Position = toolkit::Point{*x, *y};
+  return placement;
+}
+
+std::string formatWindowState(const toolkit::WindowPlacement& placement) {
+  std::string text = fmt::format("width {}\nheight {}\n", placement.Size.Width, placement.Size.Height);
+  if (placement.Position) text += fmt::format("x {}\ny {}\n", placement.Position->X, placement.Position->Y);
+  text += fmt::format("maximized {}\n", placement.Maximized ? 1 : 0);
+  return text;
+}
+
+void restoreWindowState(toolkit::Window& window) {
+  window.SetMinSize(MainWindowMinSize);
+  const std::optional<fs::path> file = windowStateFile();
+  if (!file) return;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return;  // the first run
+  std::stringstream text;
+  text << in.rdbuf();
+  auto placement = parseWindowState(text.str());
+  if (!placement) {
+    log({"Window size and position in", file->string(), "not used:", placement.error()});
+    return;
+  }
+  window.Place(*placement);
+}
+
+void keepWindowState(const toolkit::Window& window) {
+  const std::optional<fs::path> file = windowStateFile();
+  if (!file) return;
+  const std::string text = formatWindowState(window.Placement());
+  // Written beside and renamed over, so a crash never leaves half a file.
+  const fs::path temporary = file->string() + fmt::format(".tmp-{}", getpid());
+  std::error_code error;
+  fs::create_directories(file->parent_path(), error);
+  if (!error) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) error = std::make_error_code(std::errc::io_error);
+  }
+  if (!error) fs::rename(temporary, *file, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    log({"Could not keep the window's size and position in", file->string() + ":", error.message()});
+  }
+}
+
+}  // namespace sorvel::app

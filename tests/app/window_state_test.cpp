@@ -1,0 +1,114 @@
+// The main window's placement kept between runs: the file's text both ways, what a damaged file
+// does (nothing but a log line; the file stays as it was), and the minimum size.
+#include "app/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "toolkit/app.h"
+#include "toolkit/headless_driver.h"
+
+namespace sorvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using toolkit::WindowPlacement;
+
+TEST(WindowStateTest, TextRoundTrips) {
+  const WindowPlacement cases[] = {
+      {{600, 500}, std::nullopt, false},
+      {{1280.5f, 720}, toolkit::Point{-40, 1100}, true},
+  };
+  for (const WindowPlacement& p : cases) {
+    auto back = parseWindowState(formatWindowState(p));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, p) << formatWindowState(p);
+  }
+  auto later = parseWindowState("width 700\nheight 400\ntheme dark\nx 5\n");
+  ASSERT_TRUE(later) << "unknown names are skipped";
+  EXPECT_EQ(*later, (WindowPlacement{{700, 400}, std::nullopt, false})) << "an x without a y places nothing";
+}
+
+TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
+  const struct {
+    const char* text;
+    const char* cause;
+  } cases[] = {
+      {"", "no width and height"},
+      {"width 600\n", "no width and height"},
+      {"width 6OO\nheight 500\n", "width is not a number"},
+      {"width 600\nheight nan\n", "height is not a number"},
+      {"width 600\nheight 1e9\n", "height is not a number"},
+      {"width 0\nheight 500\n", "a size of 0"},
+      {"width 600\nheight 500\nmaximized yes\n", "maximized is neither 0 nor 1"},
+  };
+  for (const auto& c : cases) {
+    auto p = parseWindowState(c.text);
+    ASSERT_FALSE(p) << c.text;
+    EXPECT_NE(p.error().find(c.cause), std::string::npos) << p.error();
+  }
+}
+
+class WindowStateFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("sorvel-window-state-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    setenv("XDG_STATE_HOME", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_STATE_HOME");
+    fs::remove_all(folder_);
+  }
+  fs::path File() const { return folder_ / "sorvel" / "window"; }
+  void Write(const std::string& text) {
+    fs::create_directories(File().parent_path());
+    std::ofstream(File()) << text;
+  }
+  std::string Read() const {
+    std::stringstream s;
+    s << std::ifstream(File()).rdbuf();
+    return s.str();
+  }
+
+  toolkit::App app_{"test.window_state", std::make_unique<toolkit::HeadlessDriver>()};
+  fs::path folder_;
+};
+
+TEST_F(WindowStateFileTest, TheNextRunOpensAtTheKeptSize) {
+  auto first = app_.NewWindow("Sorvel", {600, 500});
+  restoreWindowState(*first);
+  EXPECT_EQ(first->Size(), (toolkit::Extent{600, 500})) << "the first run keeps the size it was made with";
+  first->Resize({820, 640});
+  keepWindowState(*first);
+  EXPECT_EQ(Read(), "width 820\nheight 640\nmaximized 0\n");
+
+  auto next = app_.NewWindow("Sorvel", {600, 500});
+  restoreWindowState(*next);
+  EXPECT_EQ(next->Size(), (toolkit::Extent{820, 640}));
+}
+
+TEST_F(WindowStateFileTest, ADamagedFileChangesNothingAndStays) {
+  Write("width many\nheight 500\n");
+  auto window = app_.NewWindow("Sorvel", {600, 500});
+  restoreWindowState(*window);
+  EXPECT_EQ(window->Size(), (toolkit::Extent{600, 500}));
+  EXPECT_EQ(Read(), "width many\nheight 500\n");
+}
+
+TEST_F(WindowStateFileTest, NeverSmallerThanTheMinimum) {
+  Write("width 90\nheight 2000\n");
+  auto window = app_.NewWindow("Sorvel", {600, 500});
+  restoreWindowState(*window);
+  EXPECT_EQ(window->MinSize(), MainWindowMinSize);
+  EXPECT_EQ(window->Size(), (toolkit::Extent{MainWindowMinSize.Width, 2000}));
+  window->Resize({10, 10});
+  EXPECT_EQ(window->Size(), MainWindowMinSize);
+}
+
+}  // namespace
+}  // namespace sorvel::app
