@@ -14,24 +14,47 @@ constexpr toolkit::Color DoneInk{255, 255, 255, 140};
 constexpr toolkit::Color SelectionFill{100, 150, 255, 120};
 constexpr toolkit::Color ScrollBarInk{255, 255, 255, 110};
 
-void fill(cairo_t* cr, toolkit::Color c) {
+void setInk(cairo_t* cr, toolkit::Color c) {
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
+}
+
+void fill(cairo_t* cr, toolkit::Color c) {
+  setInk(cr, c);
   cairo_fill(cr);
 }
 
+bool ringed(model::LineKind kind) {
+  return kind == model::LineKind::Unticked || kind == model::LineKind::Ticked || kind == model::LineKind::Carried;
+}
+
+// A label that reads as finished here: done, or carried to a later day.
+bool dimmed(model::LineKind kind) { return kind == model::LineKind::Ticked || kind == model::LineKind::Carried; }
+
+// The ring, with a dot when ticked or an arrow when carried forward.
 void paintRing(cairo_t* cr, const LaidLine& line, float rowHeight) {
   const toolkit::Rect ring = RingArea(line.Y, rowHeight);
-  const bool ticked = line.Kind == model::LineKind::Ticked;
-  const toolkit::Color ink = ticked ? DoneInk : theme::InkWhite;
+  const toolkit::Color ink = dimmed(line.Kind) ? DoneInk : theme::InkWhite;
   const double cx = ring.X + ring.Width / 2, cy = ring.Y + ring.Height / 2;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, (ring.Width - CheckRingWidth) / 2, 0, 2 * 3.14159265358979);
   cairo_set_line_width(cr, CheckRingWidth);
-  cairo_set_source_rgba(cr, ink.R / 255.0, ink.G / 255.0, ink.B / 255.0, ink.A / 255.0);
+  setInk(cr, ink);
   cairo_stroke(cr);
-  if (!ticked) return;
-  cairo_arc(cr, cx, cy, ring.Width / 2 - CheckDotInset, 0, 2 * 3.14159265358979);
-  fill(cr, ink);
+  if (line.Kind == model::LineKind::Ticked) {
+    cairo_arc(cr, cx, cy, ring.Width / 2 - CheckDotInset, 0, 2 * 3.14159265358979);
+    fill(cr, ink);
+  } else if (line.Kind == model::LineKind::Carried) {
+    const double reach = ring.Width / 2 - CheckDotInset - 1;
+    cairo_move_to(cr, cx - reach, cy);
+    cairo_line_to(cr, cx + reach, cy);
+    cairo_move_to(cr, cx + reach / 5, cy - reach * 0.75);
+    cairo_line_to(cr, cx + reach, cy);
+    cairo_line_to(cr, cx + reach / 5, cy + reach * 0.75);
+    cairo_set_line_width(cr, CheckRingWidth * 0.75);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
 }
 
 void paintSelection(cairo_t* cr, const CardTextLayout& layout, const VisualRow& row, const RowsState& state) {
@@ -80,8 +103,8 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     const LaidLine& line = layout.Lines[row.Line];
     const bool firstRow = &row == &layout.Rows[line.FirstRow];
     if (state.SelectionBegin < state.SelectionEnd) paintSelection(cr, layout, row, state);
-    const bool done = line.Kind == model::LineKind::Ticked;
-    if (firstRow && (line.Kind == model::LineKind::Unticked || done)) paintRing(cr, line, layout.RowHeight);
+    const bool done = dimmed(line.Kind);
+    if (firstRow && ringed(line.Kind)) paintRing(cr, line, layout.RowHeight);
     if (firstRow && line.Kind == model::LineKind::Bullet)
       toolkit::DrawText(cr, BulletPrefix, RowTextSize, {}, theme::InkWhite, {0, row.Y + textDrop}, theme);
     toolkit::DrawText(cr, row.Text, RowTextSize, {}, done ? DoneInk : theme::InkWhite, {row.X, row.Y + textDrop},
