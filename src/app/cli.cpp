@@ -23,26 +23,30 @@ namespace sorvel::app {
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: sorvel [--help | --version]\n"
-    "       sorvel export DAY OUTPUT [--scale N] [--no-grid]\n"
+    "Usage: sorvel [DAY | --help | --version]\n"
+    "       sorvel export DAY[..DAY] OUTPUT [--scale N] [--no-grid]\n"
     "       sorvel versions DAY\n"
     "       sorvel restore DAY TIME\n";
 
 constexpr std::string_view Help =
     "Sorvel, a desktop day planner: one grid sheet of note cards and freehand strokes for every day.\n"
-    "Without arguments it opens the planner on today.\n"
+    "It opens the planner on DAY, or on today without one; when Sorvel already runs, that\n"
+    "window shows DAY and comes to the front.\n"
     "\n"
     "Commands:\n"
     "  export DAY OUTPUT  write a day to OUTPUT in the format its extension names:\n"
     "                       .png  a picture of the day's cards and strokes\n"
     "                       .pdf  the same picture as vector graphics with real text\n"
     "                       .md   the cards' text as Markdown, top to bottom\n"
+    "  export FIRST..LAST OUTPUT\n"
+    "                     write every day with a file from FIRST to LAST, in order:\n"
+    "                     .md under a heading each, .pdf a page each\n"
     "  versions DAY       list the earlier versions kept of a day, newest first:\n"
     "                     the time it was replaced, its cards, strokes and size\n"
     "  restore DAY TIME   put back the version of that TIME (as versions lists it);\n"
     "                     the day as it is now is kept as a version first, and a\n"
     "                     running Sorvel shows the restored day\n"
-    "                     DAY is YYYY-MM-DD, today or yesterday\n"
+    "                     DAY is YYYY-MM-DD, today, yesterday or tomorrow\n"
     "\n"
     "Options:\n"
     "  --scale N          PNG pixels per sheet unit, from 0.25 to 8 (default 2)\n"
@@ -60,7 +64,7 @@ constexpr float MinScale = 0.25f, MaxScale = 8;
 struct ShowHelp {};
 struct ShowVersion {};
 struct Export {
-  dates::DateTime Day;
+  DayRange Days;
   std::string Output;
   PictureOptions Options;
 };
@@ -71,13 +75,27 @@ struct Restore {
   dates::DateTime Day;
   std::string Time;
 };
-using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore>;
+using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore, Handover>;
 
 std::expected<dates::DateTime, std::string> parseDay(std::string_view text) {
   if (text == "today") return dates::DateTime::Now();
   if (text == "yesterday") return dates::DateTime::Now().AddDays(-1);
-  if (auto day = dates::DateTime::ParseDay(text)) return *day;
-  return std::unexpected(fmt::format("invalid day '{}' (expected YYYY-MM-DD, today or yesterday)", text));
+  if (text == "tomorrow") return dates::DateTime::Now().AddDays(1);
+  if (auto day = dates::DateTime::ParseDay(text)) return dates::DateTime::Local(day->Year(), day->Month(), day->Day());
+  return std::unexpected(fmt::format("invalid day '{}' (expected YYYY-MM-DD, today, yesterday or tomorrow)", text));
+}
+
+// "DAY" or "FIRST..LAST", FIRST not after LAST.
+std::expected<DayRange, std::string> parseDays(std::string_view text) {
+  const size_t dots = text.find("..");
+  auto first = parseDay(text.substr(0, dots));
+  if (!first) return std::unexpected(first.error());
+  if (dots == std::string_view::npos) return DayRange{*first, *first};
+  auto last = parseDay(text.substr(dots + 2));
+  if (!last) return std::unexpected(last.error());
+  if (last->DayText() < first->DayText())
+    return std::unexpected(fmt::format("the range {} ends before it starts", text));
+  return DayRange{*first, *last};
 }
 
 std::expected<float, std::string> parseScale(std::string_view text) {
@@ -121,10 +139,10 @@ std::expected<Command, std::string> parseExport(std::span<const std::string_view
   }
   if (operands.size() < 2) return std::unexpected("export needs a DAY and an OUTPUT");
   if (operands.size() > 2) return std::unexpected(fmt::format("unexpected argument '{}'", operands[2]));
-  auto day = parseDay(operands[0]);
-  if (!day) return std::unexpected(day.error());
+  auto days = parseDays(operands[0]);
+  if (!days) return std::unexpected(days.error());
   if (operands[1].empty()) return std::unexpected("OUTPUT is empty");
-  return Export{*day, std::string(operands[1]), options};
+  return Export{*days, std::string(operands[1]), options};
 }
 
 // "versions DAY" and "restore DAY TIME": operands only.
@@ -151,7 +169,10 @@ std::expected<Command, std::string> parse(std::span<const std::string_view> args
   if (first == "export") return parseExport(args.subspan(1));
   if (first == "versions" || first == "restore") return parseVersionCommand(first, args.subspan(1));
   if (first.starts_with("-")) return std::unexpected(fmt::format("unrecognized option '{}'", first));
-  return std::unexpected(fmt::format("unknown command '{}'", first));
+  auto day = parseDay(first);
+  if (!day) return std::unexpected(fmt::format("unknown command or day '{}'", first));
+  if (args.size() > 1) return std::unexpected(fmt::format("unexpected argument '{}'", args[1]));
+  return Handover{*day};
 }
 
 // Distinct strokes, as drawn; the file keeps their segments.
@@ -200,8 +221,8 @@ int run(const Command& command) {
   // there when freed, later ones reuse pages already mapped instead of faulting fresh ones in.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  if (auto done = exportDay(job.Day, job.Output, job.Options); !done) {
-    fmt::print(stderr, "sorvel: cannot export {}: {}\n", job.Day.DayText(), done.error());
+  if (auto done = exportDays(job.Days, job.Output, job.Options); !done) {
+    fmt::print(stderr, "sorvel: cannot export {}: {}\n", job.Days.Text(), done.error());
     return 1;
   }
   return 0;
@@ -209,14 +230,15 @@ int run(const Command& command) {
 
 }  // namespace
 
-std::optional<int> runCommandLine(int argc, char** argv) {
-  if (argc <= 1) return std::nullopt;
+std::variant<int, Handover> runCommandLine(int argc, char** argv) {
+  if (argc <= 1) return Handover{};
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto command = parse(args);
   if (!command) {
     fmt::print(stderr, "sorvel: {}\n{}Try 'sorvel --help' for more information.\n", command.error(), Usage);
     return 2;
   }
+  if (const auto* open = std::get_if<Handover>(&*command)) return *open;
   return run(*command);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "app/export_markdown.h"
 #include "app/output_file.h"
@@ -31,41 +32,72 @@ std::expected<Format, std::string> formatOf(const std::string& output) {
   return std::unexpected("unknown output format of " + output + " (expected .png, .pdf or .md)");
 }
 
-// The day's file as read; a day without one is an error here, not an empty sheet.
-std::expected<storage::WorkspaceState, std::string> readDay(const dates::DateTime& day) {
-  auto state = storage::ReadDayFile(day);
-  if (!state) return std::unexpected(state.error().Message);
-  if (!*state) {
-    auto folder = storage::FindStoragePath();
-    return std::unexpected("no day file for " + day.DayText() + (folder ? " in " + *folder : std::string()));
-  }
-  return std::move(**state);
+std::string noFileText(const DayRange& days) {
+  auto folder = storage::FindStoragePath();
+  const std::string where = folder ? " in " + *folder : std::string();
+  if (days.OneDay()) return "no day file for " + days.First.DayText() + where;
+  return "no day file from " + days.First.DayText() + " to " + days.Last.DayText() + where;
 }
 
-std::expected<void, std::string> writeMarkdown(const storage::WorkspaceState& state, const dates::DateTime& day,
-                                               FILE* stream) {
-  model::Day content;
-  model::LoadWorkspaceState(content, state);
-  const std::string text = DayMarkdown(content, day.DayText());
+// The days that have a file, oldest first, each named by its file.
+struct DayFiles {
+  std::vector<std::string> Days;
+  std::vector<storage::WorkspaceState> States;
+};
+
+// A day without a file is an error when it is the only day asked for, not an empty sheet.
+std::expected<DayFiles, std::string> readDays(const DayRange& range) {
+  std::vector<dates::DateTime> days{range.First};
+  if (!range.OneDay()) {
+    auto saved = storage::ListSavedDates();
+    if (!saved) return std::unexpected(saved.error().Message);
+    days.clear();
+    for (auto day = saved->rbegin(); day != saved->rend(); ++day) {
+      if (day->DayText() >= range.First.DayText() && day->DayText() <= range.Last.DayText()) days.push_back(*day);
+    }
+  }
+  DayFiles files;
+  for (const dates::DateTime& day : days) {
+    auto state = storage::ReadDayFile(day);
+    if (!state) return std::unexpected(state.error().Message);
+    if (!*state) continue;
+    files.Days.push_back(day.DayText());
+    files.States.push_back(std::move(**state));
+  }
+  if (files.States.empty()) return std::unexpected(noFileText(range));
+  return files;
+}
+
+// Each day under its own heading.
+std::expected<void, std::string> writeMarkdown(const DayFiles& files, FILE* stream) {
+  std::string text;
+  for (size_t i = 0; i < files.States.size(); ++i) {
+    model::Day content;
+    model::LoadWorkspaceState(content, files.States[i]);
+    if (i > 0) text += '\n';
+    text += DayMarkdown(content, files.Days[i]);
+  }
   if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return std::unexpected("write failed");
   return {};
 }
 
 }  // namespace
 
-std::expected<void, std::string> exportDay(const dates::DateTime& day, const std::string& output,
-                                           const PictureOptions& options) {
+std::expected<void, std::string> exportDays(const DayRange& days, const std::string& output,
+                                            const PictureOptions& options) {
   auto format = formatOf(output);
   if (!format) return std::unexpected(format.error());
-  auto state = readDay(day);
-  if (!state) return std::unexpected(state.error());
+  if (*format == Format::Png && !days.OneDay())
+    return std::unexpected("a range of days goes to .md or .pdf, not to a picture: " + output);
+  auto files = readDays(days);
+  if (!files) return std::unexpected(files.error());
   auto file = OutputFile::Create(output);
   if (!file) return std::unexpected(file.error());
   std::expected<void, std::string> written;
   switch (*format) {
-    case Format::Png: written = WritePngPicture(*state, options, file->Stream()); break;
-    case Format::Pdf: written = WritePdfPicture(*state, options, file->Stream()); break;
-    case Format::Markdown: written = writeMarkdown(*state, day, file->Stream()); break;
+    case Format::Png: written = WritePngPicture(files->States.front(), options, file->Stream()); break;
+    case Format::Pdf: written = WritePdfPicture(files->States, options, file->Stream()); break;
+    case Format::Markdown: written = writeMarkdown(*files, file->Stream()); break;
   }
   if (!written) return std::unexpected(written.error() + " (" + output + " left as it was)");
   return file->Commit();

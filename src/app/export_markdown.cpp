@@ -1,6 +1,7 @@
 #include "app/export_markdown.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "model/card_text.h"
@@ -8,31 +9,92 @@
 namespace sorvel::app {
 namespace {
 
-// Lines are read as a card shows them.
-void appendLine(std::string& out, const model::CardLine& line) {
-  switch (line.Kind) {
-    case model::LineKind::Unticked: out.append("- [ ] ").append(line.Label); break;
-    case model::LineKind::Ticked: out.append("- [x] ").append(line.Label); break;
-    case model::LineKind::Bullet: out.append("- ").append(line.Label); break;
-    case model::LineKind::Plain: out.append(line.Text); break;
+// Characters with a meaning anywhere in a line: emphasis, code, links, HTML and entities,
+// strikethrough, table cells and the escape itself.
+constexpr std::string_view InlineSyntax = "\\`*_[]<>&~|";
+// Characters that open a block (heading, list, setext underline) at the start of a line.
+constexpr std::string_view BlockOpeners = "#+-=";
+
+enum class Run { None, Items, Text };
+
+bool isItem(model::LineKind kind) { return kind != model::LineKind::Plain; }
+
+std::string_view itemMarker(model::LineKind kind) {
+  switch (kind) {
+    case model::LineKind::Unticked: return "- [ ] ";
+    case model::LineKind::Ticked: return "- [x] ";
+    case model::LineKind::Carried: return "- \u2192 ";
+    case model::LineKind::Bullet:
+    case model::LineKind::Plain: break;
   }
-  out.push_back('\n');
+  return "- ";
+}
+
+void appendCard(std::string& out, const model::Card& card) {
+  const std::vector<model::CardLine> lines = model::ReadCardLines(card.Text);
+  Run run = Run::None;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const model::CardLine& line = lines[i];
+    if (line.Kind == model::LineKind::Plain && line.Label.empty()) {  // an empty row ends a run
+      run = Run::None;
+      continue;
+    }
+    const Run kind = isItem(line.Kind) ? Run::Items : Run::Text;
+    // A list ends, and a paragraph ends, only at a blank line: without one a text row would join
+    // the item above it.
+    if (run != kind && !out.ends_with("\n\n")) out += '\n';
+    run = kind;
+    if (kind == Run::Items) {
+      out.append(itemMarker(line.Kind)).append(MarkdownLiteral(line.Label));
+    } else {
+      // The row as shown, its trailing white space aside; a hard break keeps the next row apart.
+      const size_t end = line.Text.find_last_not_of(" \t\r");
+      out += MarkdownLiteral(line.Text.substr(0, end + 1));
+      const bool textFollows = i + 1 < lines.size() && lines[i + 1].Kind == model::LineKind::Plain &&
+                               !lines[i + 1].Label.empty();
+      if (textFollows) out += '\\';
+    }
+    out += '\n';
+  }
 }
 
 }  // namespace
 
+std::string MarkdownLiteral(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size() && (text[i] == ' ' || text[i] == '\t'); ++i) out += "&nbsp;";
+  const size_t start = i;
+  size_t digits = 0;
+  while (start + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[start + digits]))) ++digits;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool opensBlock = i == start && BlockOpeners.contains(c);
+    // "1." and "1)" start a numbered list.
+    const bool endsNumber = digits > 0 && i == start + digits && (c == '.' || c == ')');
+    if (InlineSyntax.contains(c) || opensBlock || endsNumber) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 std::string DayMarkdown(const model::Day& day, std::string_view dayText) {
   std::vector<const model::Card*> cards;
   for (const auto& [key, item] : day.Items()) {
-    if (const auto* card = std::get_if<model::Card>(&item)) cards.push_back(card);
+    const auto* card = std::get_if<model::Card>(&item);
+    if (card && std::ranges::any_of(model::ReadCardLines(card->Text), [](const model::CardLine& line) {
+          return isItem(line.Kind) || !line.Label.empty();
+        }))
+      cards.push_back(card);
   }
   std::stable_sort(cards.begin(), cards.end(), [](const model::Card* a, const model::Card* b) {
     return a->Area.Y != b->Area.Y ? a->Area.Y < b->Area.Y : a->Area.X < b->Area.X;
   });
   std::string out = "# " + std::string(dayText) + "\n";
-  for (const model::Card* card : cards) {
-    out.push_back('\n');
-    for (const model::CardLine& line : model::ReadCardLines(card->Text)) appendLine(out, line);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    if (i > 0) out += "\n---\n";
+    out += '\n';
+    appendCard(out, *cards[i]);
   }
   return out;
 }

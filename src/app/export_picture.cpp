@@ -88,13 +88,16 @@ std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& 
   return WriteOpaquePng(stream, image);
 }
 
-std::expected<void, std::string> WritePdfPicture(const storage::WorkspaceState& state, const PictureOptions& options,
-                                                 FILE* stream) {
-  const DayPicture picture(state, options);
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToStream, stream, picture.bounds.Width,
-                                                                 picture.bounds.Height);
+std::expected<void, std::string> WritePdfPicture(std::span<const storage::WorkspaceState> states,
+                                                 const PictureOptions& options, FILE* stream) {
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToStream, stream, 1, 1);
   cairo_t* cr = cairo_create(surface);
-  picture.Paint(cr);
+  for (const storage::WorkspaceState& state : states) {
+    const DayPicture picture(state, options);
+    cairo_pdf_surface_set_size(surface, picture.bounds.Width, picture.bounds.Height);
+    picture.Paint(cr);
+    cairo_show_page(cr);
+  }
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);

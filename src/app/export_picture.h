@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <expected>
+#include <span>
 #include <string>
 
 #include "geometry/geometry.h"
@@ -24,9 +25,9 @@ geometry::Rect PictureBounds(const storage::WorkspaceState& state);
 // Writes the picture as an opaque PNG.
 std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& state, const PictureOptions& options,
                                                  FILE* stream);
-// Writes the picture as a one-page PDF of the content's size, one point per world unit, with
-// vector lines and real text.
-std::expected<void, std::string> WritePdfPicture(const storage::WorkspaceState& state, const PictureOptions& options,
-                                                 FILE* stream);
+// Writes the pictures as a PDF of a page each, every page of its content's size, one point per
+// world unit, with vector lines and real text.
+std::expected<void, std::string> WritePdfPicture(std::span<const storage::WorkspaceState> states,
+                                                 const PictureOptions& options, FILE* stream);
 
 }  // namespace sorvel::app

@@ -1,5 +1,6 @@
-// Sorvel: a desktop day planner. Opens the main window on today's canvas and runs until the
-// window is closed or the program is told to stop; a day changed since its last save is saved on
+// Sorvel: a desktop day planner. Opens the main window on the day asked for (else today) and runs
+// until the window is closed or the program is told to stop; a second start hands its day over to
+// this copy. A day changed since its last save is saved on
 // the way out, or else kept in a rescue file and the exit status is 1.
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/disk_changes.h"
 #include "app/exit_signals.h"
 #include "app/messages.h"
+#include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "storage/instance_lock.h"
@@ -21,7 +23,9 @@
 int main(int argc, char** argv) {
   using namespace sorvel;
   const auto mainStarted = std::chrono::steady_clock::now();
-  if (auto code = app::runCommandLine(argc, argv)) return *code;
+  const auto commandLine = app::runCommandLine(argc, argv);
+  if (const int* code = std::get_if<int>(&commandLine)) return *code;
+  const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;
   auto exitSignals = std::make_optional<app::ExitSignals>([&mainWindow] {
     // Before the application exists there is nothing to save.
@@ -32,10 +36,7 @@ int main(int argc, char** argv) {
   });
 
   auto lock = storage::AcquireInstanceLock();
-  if (!lock && lock.error().HeldByAnotherCopy) {
-    std::fprintf(stderr, "Sorvel is already running\n");
-    return 1;
-  }
+  if (!lock && lock.error().HeldByAnotherCopy) return app::handOverToRunningCopy(asked);
   // Without a lock (a folder that cannot be written, say) the program still runs; saves report
   // their own errors.
   if (!lock) app::log({"Could not lock the storage folder:", lock.error().Message});
@@ -52,10 +53,10 @@ int main(int argc, char** argv) {
   toolkit::App app(std::string(app::AppID), std::move(driver));
   // Before any content exists, so everything is built with it.
   app.SetTheme(theme::NewSorvelTheme());
-  const dates::DateTime today = dates::DateTime::Now();
+  const dates::DateTime firstDay = asked.Day.value_or(dates::DateTime::Now());
   // Today's day is read and the content built on another thread while this one opens the window,
   // whose GL context takes as long as a busy day.
-  auto content = std::async(std::launch::async, app::buildMainContent, today);
+  auto content = std::async(std::launch::async, app::buildMainContent, firstDay);
   auto window = app::setupMainWindow(app);
   app::restoreWindowState(*window);
   mainWindow = window;
@@ -71,12 +72,13 @@ int main(int argc, char** argv) {
                                                  watch.error().Message});
   }
   app::setupKeyboardShortcuts(*window, days);
+  auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(layers);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of
   // the month, today's busy one again among them: it is built once the first frame is shown.
   std::future<void> calendar;
-  window->RunAfterNextPresent([&calendar, today, days, frame] {
-    calendar = std::async(std::launch::async, app::attachCalendar, today, std::weak_ptr(days), frame);
+  window->RunAfterNextPresent([&calendar, firstDay, days, frame] {
+    calendar = std::async(std::launch::async, app::attachCalendar, firstDay, std::weak_ptr(days), frame);
   });
   window->ShowAndRun();
   app::keepWindowState(*window);

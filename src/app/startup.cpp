@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/carry_forward.h"
 #include "app/day_search.h"
 #include "app/messages.h"
 #include "app/toolbar.h"
@@ -90,7 +91,7 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
-                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr()), setupSearch(days),
+                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)), setupSearch(days),
                                      setupZoomBadge(days), setupNoticeStrip(days)});
   return {days, frame, layers};
 }
@@ -147,6 +148,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
   addZoomKeys(w, days);
+  setupCarryKey(w, days);
   addSearchShortcut(w);
 }
 

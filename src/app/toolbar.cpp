@@ -35,6 +35,19 @@ constexpr ToolIcon toolIcons[] = {
     {"eraser.svg", tools::ToolErase},
 };
 
+// A low-importance icon button; without its icon (and with a log line) when it cannot be read.
+std::shared_ptr<toolkit::Button> newIconButton(std::string_view iconPath, const IconLoader& loadIcon,
+                                               std::function<void()> onTapped) {
+  std::shared_ptr<const toolkit::NamedResource> icon;
+  if (auto loaded = loadIcon(iconPath))
+    icon = std::make_shared<const toolkit::NamedResource>(std::move(*loaded));
+  else
+    log({"Could not load icon:", iconPath, loaded.error()});
+  auto button = std::make_shared<toolkit::Button>("", std::move(icon), std::move(onTapped));
+  button->ButtonImportance = toolkit::Importance::Low;
+  return button;
+}
+
 }  // namespace
 
 Toolbar::Toolbar() : ObjectGroup(toolkit::NewVBoxLayout()) {}
@@ -42,24 +55,22 @@ Toolbar::Toolbar() : ObjectGroup(toolkit::NewVBoxLayout()) {}
 std::shared_ptr<toolkit::Button> Toolbar::createToolButton(std::string_view iconPath, tools::ToolType tool,
                                                            const std::shared_ptr<canvas::SorvelCanvas>& canvas,
                                                            const IconLoader& loadIcon) {
-  std::shared_ptr<const toolkit::NamedResource> icon;
-  if (auto loaded = loadIcon(iconPath))
-    icon = std::make_shared<const toolkit::NamedResource>(std::move(*loaded));
-  else
-    log({"Could not load icon:", iconPath, loaded.error()});
-
   // Weak, so that a button does not keep the canvas alive.
   std::weak_ptr<canvas::SorvelCanvas> weakCanvas = canvas;
-  auto button = std::make_shared<toolkit::Button>("", std::move(icon), [weakCanvas, tool] {
+  auto button = newIconButton(iconPath, loadIcon, [weakCanvas, tool] {
     auto c = weakCanvas.lock();
     if (!c) return;
     c->SetTool(tool);
     print({"Selected Tool:", tools::String(tool)});
   });
-  button->ButtonImportance = toolkit::Importance::Low;
   buttons_.push_back(button);
   buttonTools_.push_back(tool);
   return button;
+}
+
+std::shared_ptr<toolkit::Button> Toolbar::createCarryButton(std::function<void()> carry, const IconLoader& loadIcon) {
+  carryButton_ = newIconButton("carry.svg", loadIcon, std::move(carry));
+  return carryButton_;
 }
 
 void Toolbar::highlight(tools::ToolType tool) {
@@ -69,12 +80,17 @@ void Toolbar::highlight(tools::ToolType tool) {
   }
 }
 
-std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
-                                      const IconLoader& loadIcon) {
+std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas, const IconLoader& loadIcon,
+                                      std::function<void()> carry) {
   auto toolbar = std::make_shared<Toolbar>();
   auto buttonGroup = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewGridWrapLayout({ToolButtonSize, ToolButtonSize}));
   for (const auto& [path, tool] : toolIcons) buttonGroup->Add(toolbar->createToolButton(path, tool, canvas, loadIcon));
+  if (carry) {
+    // Set apart from the tools by one button's height: it acts on the day, not on the sheet's input.
+    buttonGroup->Add(std::make_shared<FixedRect>(toolkit::Extent{ToolButtonSize, ToolButtonSize}));
+    buttonGroup->Add(toolbar->createCarryButton(std::move(carry), loadIcon));
+  }
 
   auto leftPadding = std::make_shared<FixedRect>(toolkit::Extent{ToolbarLeftMargin, 0});
   auto indentedColumn = std::make_shared<toolkit::ObjectGroup>(

@@ -1,5 +1,6 @@
 // The main window's top layer: a column of tool buttons at the left edge, vertically centred,
-// that chooses the canvas's tool and highlights the button of the canvas's current tool. Everywhere else pointer input
+// that chooses the canvas's tool and highlights the button of the canvas's current tool, and below
+// them the button that carries unfinished items into the day shown. Everywhere else pointer input
 // passes through to the layers below.
 #pragma once
 
@@ -39,15 +40,23 @@ class Toolbar : public toolkit::ObjectGroup {
   // Fills the button of `tool` with the primary colour and no other.
   void highlight(tools::ToolType tool);
 
+  // A low-importance button whose tap runs `carry`, the action that carries unfinished items into
+  // the day shown; kept as carryButton, placing it is the caller's.
+  std::shared_ptr<toolkit::Button> createCarryButton(std::function<void()> carry,
+                                                     const IconLoader& loadIcon = assets::loadEmbeddedResource);
+  const std::shared_ptr<toolkit::Button>& carryButton() const { return carryButton_; }
+
  private:
   std::vector<std::shared_ptr<toolkit::Button>> buttons_;
   // The tool of each button in buttons_.
   std::vector<tools::ToolType> buttonTools_;
+  std::shared_ptr<toolkit::Button> carryButton_;
 };
 
 // The toolbar for the canvas: select, card, draw and erase buttons in one column, the current
-// tool's highlighted however it was chosen.
+// tool's highlighted however it was chosen, and below them a button for `carry` when one is given.
 std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
-                                      const IconLoader& loadIcon = assets::loadEmbeddedResource);
+                                      const IconLoader& loadIcon = assets::loadEmbeddedResource,
+                                      std::function<void()> carry = {});
 
 }  // namespace sorvel::app

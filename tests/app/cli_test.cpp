@@ -45,9 +45,13 @@ TEST(CommandLine, WrongCommandLinesExitWithTwoNamingTheCause) {
   };
   const Case cases[] = {
       {{"--frobnicate"}, "sorvel: unrecognized option '--frobnicate'\n"},
-      {{"frobnicate"}, "sorvel: unknown command 'frobnicate'\n"},
-      {{"export", "2025-02-30", "out.png"}, "sorvel: invalid day '2025-02-30' (expected YYYY-MM-DD, today or yesterday)\n"},
-      {{"export", "tomorrow", "out.png"}, "sorvel: invalid day 'tomorrow' (expected YYYY-MM-DD, today or yesterday)\n"},
+      {{"frobnicate"}, "sorvel: unknown command or day 'frobnicate'\n"},
+      {{"2025-02-30"}, "sorvel: unknown command or day '2025-02-30'\n"},
+      {{"today", "tomorrow"}, "sorvel: unexpected argument 'tomorrow'\n"},
+      {{"export", "2025-02-30", "out.png"},
+       "sorvel: invalid day '2025-02-30' (expected YYYY-MM-DD, today, yesterday or tomorrow)\n"},
+      {{"export", "2025-03-07..", "out.md"}, "sorvel: invalid day '' (expected YYYY-MM-DD, today, yesterday or tomorrow)\n"},
+      {{"export", "2025-03-07..2025-03-01", "out.md"}, "sorvel: the range 2025-03-07..2025-03-01 ends before it starts\n"},
       {{"export", "today", "out.png", "--scale", "0"}, "sorvel: invalid scale '0' (expected a number from 0.25 to 8)\n"},
       {{"export", "today", "out.png", "--scale=2x"}, "sorvel: invalid scale '2x' (expected a number from 0.25 to 8)\n"},
       {{"export", "today", "out.png", "--scale"}, "sorvel: option '--scale' needs a number\n"},
@@ -56,7 +60,8 @@ TEST(CommandLine, WrongCommandLinesExitWithTwoNamingTheCause) {
       {{"export"}, "sorvel: export needs a DAY and an OUTPUT\n"},
       {{"export", "today", "a.png", "b.png"}, "sorvel: unexpected argument 'b.png'\n"},
       {{"versions"}, "sorvel: versions needs a DAY\n"},
-      {{"versions", "2025-02-30"}, "sorvel: invalid day '2025-02-30' (expected YYYY-MM-DD, today or yesterday)\n"},
+      {{"versions", "2025-02-30"},
+       "sorvel: invalid day '2025-02-30' (expected YYYY-MM-DD, today, yesterday or tomorrow)\n"},
       {{"restore", "today"}, "sorvel: restore needs a DAY and a TIME\n"},
       {{"restore", "today", "2025-03-07T09:00:00", "x"}, "sorvel: unexpected argument 'x'\n"},
   };

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 storage::SorvData card(std::string text, float x, float y) {
   return {.ID = "card_" + text.substr(0, 3), .Content = std::move(text), .PosX = x, .PosY = y, .Width = 150,
@@ -125,13 +126,38 @@ TEST_F(Export, MarkdownListsCardsInReadingOrder) {
             "- [x] eggs\n"
             "- note\n"
             "\n"
+            "---\n"
+            "\n"
             "Second\n"
             "\n"
+            "---\n"
+            "\n"
             "plain\n"
+            "\n"
             "- indented bullet\n"
             "- [ ] \n");
   EXPECT_EQ(o.Out, "");
   EXPECT_EQ(o.Err, "");
+}
+
+TEST_F(Export, ARangeWritesEveryDayWithAFileInOrder) {
+  storage::WorkspaceState later;
+  later.Cards = {card("[] later", 0, 0)};
+  ASSERT_TRUE(storage::SaveWorkspace(*dates::DateTime::ParseDay("2025-03-09"), later));
+  ASSERT_TRUE(storage::SaveWorkspace(*dates::DateTime::ParseDay("2025-03-11"), later));  // outside the range
+
+  const Outcome md = runSorvel({"export", "2025-03-01..2025-03-10", out / "days.md"});
+  ASSERT_EQ(md.ExitCode, 0) << md.Err;
+  const std::string text = readAll(out / "days.md");
+  EXPECT_TRUE(text.starts_with("# 2025-03-07\n")) << text;
+  EXPECT_THAT(text, HasSubstr("- [ ] \n\n# 2025-03-09\n\n- [ ] later\n"));
+  EXPECT_THAT(text, Not(HasSubstr("2025-03-11")));
+
+  const Outcome pdf = runSorvel({"export", "2025-03-07..2025-03-09", out / "days.pdf"});
+  ASSERT_EQ(pdf.ExitCode, 0) << pdf.Err;
+  const fs::path info = out / "info.txt";
+  ASSERT_EQ(std::system(("pdfinfo '" + (out / "days.pdf").string() + "' > '" + info.string() + "'").c_str()), 0);
+  EXPECT_THAT(readAll(info), ::testing::ContainsRegex("Pages: +2\n"));
 }
 
 TEST_F(Export, FailuresNameTheCauseAndLeaveNoFile) {
@@ -147,6 +173,8 @@ TEST_F(Export, FailuresNameTheCauseAndLeaveNoFile) {
       {"2025-03-07", out / "missing" / "deeper" / "day.png", "the folder " + (out / "missing" / "deeper").string() + " does not exist"},
       {"2025-03-07", out / "day.gif", "unknown output format of " + (out / "day.gif").string()},
       {"2025-03-07", out / "2025-03-10.sorvel", "refusing to write"},
+      {"2025-03-01..2025-03-06", out / "none.md", "no day file from 2025-03-01 to 2025-03-06 in " + config.Days().string()},
+      {"2025-03-01..2025-03-08", out / "days.png", "a range of days goes to .md or .pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);

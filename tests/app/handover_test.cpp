@@ -1,0 +1,115 @@
+// The hand-over socket: a private folder under $XDG_RUNTIME_DIR, requests from the same user taken,
+// and another user's requests and junk refused without reaching the running copy.
+#include "app/handover.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace sorvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HandoverTest : public ::testing::Test {
+ protected:
+  HandoverTest() {
+    char pattern[] = "/tmp/sorvel-run-XXXXXX";
+    runtime = ::mkdtemp(pattern);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+  ~HandoverTest() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(runtime);
+  }
+
+  std::unique_ptr<HandoverListener> listen(uid_t allowed) {
+    auto path = HandoverSocketPath("/home/someone/.config/Sorvel");
+    EXPECT_TRUE(path) << path.error();
+    socket = *path;
+    auto listener = HandoverListener::Start(socket, allowed, [this](const Handover& h) {
+      std::lock_guard lock(mutex);
+      heard.push_back(HandoverMessage(h));
+    });
+    EXPECT_TRUE(listener) << listener.error();
+    return std::move(*listener);
+  }
+  // Sends raw bytes and returns the answer.
+  std::string raw(const std::string& bytes) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    char answer[64] = {};
+    const ssize_t n = ::recv(fd, answer, sizeof answer - 1, 0);
+    ::close(fd);
+    return n > 0 ? std::string(answer, size_t(n)) : std::string();
+  }
+  std::vector<std::string> heardSoFar() {
+    std::lock_guard lock(mutex);
+    return heard;
+  }
+
+  fs::path runtime;
+  std::string socket;
+  std::mutex mutex;
+  std::vector<std::string> heard;
+};
+
+TEST_F(HandoverTest, TheSocketLivesInAFolderOnlyItsUserMayEnter) {
+  fs::create_directory(runtime / "sorvel");
+  fs::permissions(runtime / "sorvel", fs::perms::all);  // left open by someone: closed again
+  auto path = HandoverSocketPath("/a");
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(fs::path(*path).parent_path(), runtime / "sorvel");
+  struct stat st{};
+  ASSERT_EQ(::stat((runtime / "sorvel").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_NE(*HandoverSocketPath("/b"), *path) << "each storage folder has a socket of its own";
+
+  fs::remove(runtime / "sorvel");
+  fs::create_directory_symlink("/tmp", runtime / "sorvel");
+  EXPECT_FALSE(HandoverSocketPath("/a")) << "a link may lead to anyone's folder";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_FALSE(HandoverSocketPath("/a"));
+}
+
+TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
+  auto listener = listen(::getuid());
+  ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24)}));
+  ASSERT_TRUE(SendHandover(socket, Handover{}));
+  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show"}));
+  listener.reset();
+  EXPECT_FALSE(fs::exists(socket)) << "the socket goes with the listener";
+  EXPECT_FALSE(SendHandover(socket, Handover{})) << "nobody listens";
+}
+
+TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
+  auto listener = listen(::getuid());
+  const std::string junks[] = {"", "tomorrow", "2026-02-30", "show me", "2026-12-24 ", "rm -rf ~\n",
+                               std::string(4096, 'x')};
+  for (const std::string& junk : junks) {
+    EXPECT_EQ(raw(junk), "refused\n") << junk.substr(0, 20);
+  }
+  EXPECT_EQ(raw("2026-12-24\n"), "ok\n");
+  listener.reset();
+
+  auto strict = listen(::getuid() + 1);  // as another user's copy would see this process
+  EXPECT_EQ(raw("show\n"), "refused\n");
+  EXPECT_FALSE(SendHandover(socket, Handover{}));
+  EXPECT_EQ(heardSoFar(), std::vector<std::string>{"2026-12-24"});
+}
+
+}  // namespace
+}  // namespace sorvel::app
