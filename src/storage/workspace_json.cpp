@@ -289,17 +289,26 @@ size_t matchField(std::span<const std::string_view> keys, std::string_view key, 
 }
 
 // A value from the document as an error message quotes it: at most its first kMaxExcerptChars
-// characters, so the message stays readable however long the value is.
+// characters, so the message stays readable however long the value is, with control characters
+// (a NUL, say) written as escapes so that no terminal or log takes them for its own.
 constexpr size_t kMaxExcerptChars = 40;
 std::string excerpt(std::string_view value) {
+  std::string out;
   size_t characters = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const bool startsCharacter = (static_cast<unsigned char>(value[i]) & 0xC0) != 0x80;
-    if (startsCharacter && characters++ == kMaxExcerptChars) {
-      return std::string(value.substr(0, i)) + "...";
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool startsCharacter = (byte & 0xC0) != 0x80;
+    if (startsCharacter && characters++ == kMaxExcerptChars) return out + "...";
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char hex[] = "0123456789ABCDEF";
+      out += "\\u00";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else {
+      out.push_back(c);
     }
   }
-  return std::string(value);
+  return out;
 }
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -614,6 +623,11 @@ std::optional<Error> decodeRepaired(std::string_view json, WorkspaceState& out) 
   return decodeValidUtf8(repaired.data(), repaired.size() - kJsonPadding, out);
 }
 
+// Some editors begin a UTF-8 file with a byte-order mark; it is no part of the document.
+std::string_view withoutByteOrderMark(std::string_view json) {
+  return json.starts_with("\xEF\xBB\xBF") ? json.substr(3) : json;
+}
+
 }  // namespace
 
 std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& out) {
@@ -650,6 +664,7 @@ std::optional<Error> EncodeWorkspace(const WorkspaceState& state, DocumentSink& 
 
 std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out) {
   if (auto error = refuseOversized(json)) return error;
+  json = withoutByteOrderMark(json);
   return guarded(kUnmarshalFailed, [&] {
     if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
     std::string padded;
@@ -662,6 +677,7 @@ std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out)
 
 std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState& out) {
   if (auto error = refuseOversized(json)) return error;
+  json = withoutByteOrderMark(json);
   return guarded(kUnmarshalFailed, [&] {
     if (!simdjson::validate_utf8(json.data(), json.size())) return decodeRepaired(json, out);
     return decodeValidUtf8(json.data(), json.size(), out);

@@ -192,6 +192,8 @@ TEST(WorkspaceJson, ReadsLeniently) {
          EXPECT_EQ(s.Cards[0].ID, "i");
          EXPECT_EQ(s.Cards[0].PosY, 5);
        }},
+      // A byte-order mark some editors write first is no part of the document.
+      {"\xEF\xBB\xBF{\"scale\": 2}", [](const WorkspaceState& s) { EXPECT_EQ(s.Scale, 2); }},
       {R"({"scale": 1, "SCALE": 2, "sc\u0061le_x": 9, "offset_\u0078": 6})",
        [](const WorkspaceState& s) {
          EXPECT_EQ(s.Scale, 2);  // the last of repeated keys wins
@@ -335,6 +337,8 @@ TEST(WorkspaceJson, ErrorsQuoteAtMostTheStartOfABadValue) {
       {R"({"strokes": [nul)" + letters + "]}",
        "strokes[0]: invalid literal nul" + std::string(37, 'q') + "..."},
       {R"({"x": tru)" + letters + "}", "invalid JSON value tru" + std::string(37, 'q') + "..."},
+      // Control characters are quoted as escapes, never as raw bytes.
+      {std::string("not\0json\x1b", 9), "invalid JSON at line 1, column 1: not\\u0000json\\u001B"},
       // Values that fit are quoted whole.
       {R"({"scale": 3.5e38})", "scale: number 3.5e38 is out of the 32-bit float range"},
   };
