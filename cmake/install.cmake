@@ -21,6 +21,8 @@ foreach(size IN LISTS SORVEL_ICON_SIZES)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(sorvel_icons ALL DEPENDS ${SORVEL_ICON_FILES})
+# Built with the program, so that installing works after a build of the program alone (scripts/run).
+add_dependencies(sorvel sorvel_icons)
 
 configure_file(${SORVEL_INSTALL_DIR}/${SORVEL_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${SORVEL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${SORVEL_INSTALL_DIR}/sorvel.1 ${CMAKE_BINARY_DIR}/sorvel.1 @ONLY)

@@ -1,49 +1,131 @@
 #include "app/png_writer.h"
 
-#include <csetjmp>
-#include <vector>
-
-#include <png.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace sorvel::app {
 namespace {
 
-void onError(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-  png_longjmp(png, 1);
+// Rows compressed as one piece: large enough that the flush ending each costs nothing to speak of,
+// small enough that two pieces in flight stay a few hundred KB.
+constexpr int BandRows = 96;
+
+void putBigEndian(std::vector<unsigned char>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-void onWarning(png_structp, png_const_charp) {}
+// One band of rows filtered (each row "Sub": a byte less the same channel of the pixel before) and
+// deflated on its own as raw deflate, ending on a byte boundary so the bands join into one stream.
+struct Band {
+  std::vector<unsigned char> filtered;
+  std::vector<unsigned char> deflated;
+  uLong adler = 1;
+  bool failed = false;
+
+  void Encode(const toolkit::Image& image, int firstRow, int endRow, bool last) {
+    const size_t rowBytes = size_t(image.Width()) * 3 + 1;
+    filtered.resize(rowBytes * size_t(endRow - firstRow));
+    unsigned char* out = filtered.data();
+    for (int y = firstRow; y < endRow; ++y) {
+      const uint32_t* row = image.Data() + size_t(y) * image.Width();
+      *out++ = 1;  // Sub
+      uint32_t before = 0;
+      for (int x = 0; x < image.Width(); ++x) {
+        const uint32_t p = row[x];
+        *out++ = static_cast<unsigned char>((p >> 16) - (before >> 16));
+        *out++ = static_cast<unsigned char>((p >> 8) - (before >> 8));
+        *out++ = static_cast<unsigned char>(p - before);
+        before = p;
+      }
+    }
+    adler = adler32(1, filtered.data(), uInt(filtered.size()));
+    z_stream z{};
+    // Level 1 with run-length matches: a day's picture is mostly flat colour, where this keeps
+    // nearly the size of higher levels at a fraction of their time.
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+      failed = true;
+      return;
+    }
+    deflated.resize(deflateBound(&z, uLong(filtered.size())) + 16);
+    z.next_in = filtered.data();
+    z.avail_in = uInt(filtered.size());
+    z.next_out = deflated.data();
+    z.avail_out = uInt(deflated.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    failed = last ? result != Z_STREAM_END : result != Z_OK || z.avail_in != 0;
+    deflated.resize(deflated.size() - z.avail_out);
+    deflateEnd(&z);
+  }
+};
+
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(FILE* stream) : stream_(stream) {}
+
+  void Write(const char type[4], const unsigned char* data, size_t size) {
+    std::vector<unsigned char> head;
+    putBigEndian(head, uint32_t(size));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    if (size) crc = crc32(crc, data, uInt(size));
+    std::vector<unsigned char> tail;
+    putBigEndian(tail, uint32_t(crc));
+    ok_ = ok_ && std::fwrite(head.data(), 1, head.size(), stream_) == head.size() &&
+          (size == 0 || std::fwrite(data, 1, size, stream_) == size) &&
+          std::fwrite(tail.data(), 1, tail.size(), stream_) == tail.size();
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  FILE* stream_;
+  bool ok_ = true;
+};
 
 }  // namespace
 
 std::expected<void, std::string> WriteOpaquePng(FILE* stream, const toolkit::Image& image) {
-  std::string error;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-  if (!png) return std::unexpected("out of memory encoding PNG");
-  png_infop info = png_create_info_struct(png);
-  // Built before setjmp, so a longjmp leaves nothing to unwind.
-  std::vector<png_bytep> rows(size_t(image.Height()));
-  for (int y = 0; y < image.Height(); ++y)
-    rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(image.Data()) + size_t(y) * image.Width());
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return std::unexpected("PNG encoding failed: " + (error.empty() ? std::string("out of memory") : error));
+  const int width = image.Width(), height = image.Height();
+  if (width <= 0 || height <= 0) return std::unexpected(std::string("PNG encoding failed: an empty picture"));
+  static constexpr unsigned char Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::fwrite(Signature, 1, sizeof Signature, stream) != sizeof Signature)
+    return std::unexpected(std::string("writing the PNG failed"));
+  ChunkWriter chunks(stream);
+  std::vector<unsigned char> header;
+  putBigEndian(header, uint32_t(width));
+  putBigEndian(header, uint32_t(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, adaptive filters, no interlace
+  chunks.Write("IHDR", header.data(), header.size());
+
+  // Bands go in pairs, one on each core, and are written in order as each pair is done; the zlib
+  // stream's header opens the first and its checksum, the bands' checksums combined, closes the last.
+  std::array<Band, 2> pair;
+  uLong adler = 1;
+  bool first = true;
+  for (int row = 0; row < height && chunks.Ok(); row += 2 * BandRows) {
+    const int middle = std::min(row + BandRows, height), end = std::min(row + 2 * BandRows, height);
+    {
+      std::jthread second;
+      if (middle < end) second = std::jthread([&] { pair[1].Encode(image, middle, end, end == height); });
+      pair[0].Encode(image, row, middle, middle == height);
+    }
+    for (int i = 0; i < (middle < end ? 2 : 1); ++i) {
+      Band& band = pair[i];
+      if (band.failed) return std::unexpected(std::string("PNG encoding failed: out of memory"));
+      const int bandRows = (i == 0 ? middle - row : end - middle);
+      adler = adler32_combine(adler, band.adler, z_off_t(size_t(bandRows) * (size_t(width) * 3 + 1)));
+      if (first) band.deflated.insert(band.deflated.begin(), {0x78, 0x01});
+      first = false;
+      if ((i == 0 ? middle : end) == height) putBigEndian(band.deflated, uint32_t(adler));
+      chunks.Write("IDAT", band.deflated.data(), band.deflated.size());
+    }
   }
-  png_init_io(png, stream);
-  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  // ARGB32 in native (little-endian) order is B, G, R, A in memory.
-  png_set_bgr(png);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  chunks.Write("IEND", nullptr, 0);
+  if (!chunks.Ok()) return std::unexpected(std::string("writing the PNG failed"));
   return {};
 }
 

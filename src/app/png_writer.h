@@ -1,5 +1,6 @@
 // Encoding opaque pictures as PNG quickly: a day's picture is large and mostly flat colour, where
-// the fastest deflate level loses little size and saves most of the time.
+// the fastest deflate level loses little size and saves most of the time. Rows are filtered and
+// deflated in bands on both cores and written as each pair of bands is done.
 #pragma once
 
 #include <cstdio>
