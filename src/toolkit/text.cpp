@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,33 @@ bool IsContinuation(char32_t c) {
   return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
          cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
          cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
+bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
+// Where the grapheme cluster starting at `i` ends: a base with its marks, selectors and modifiers,
+// what a joiner joins, and a pair of regional indicators (a flag).
+size_t ClusterEnd(const std::vector<hb_codepoint_t>& text, size_t i) {
+  size_t end = i + 1;
+  if (IsRegionalIndicator(text[i]) && end < text.size() && IsRegionalIndicator(text[end])) ++end;
+  while (end < text.size() && (IsContinuation(text[end]) || text[end - 1] == 0x200D)) ++end;
+  return end;
+}
+
+// Characters shown as emoji unless text presentation is asked for: the emoji blocks of the
+// supplementary planes and the older symbols with emoji presentation by default.
+bool ShowsAsEmoji(char32_t c) {
+  if (c >= 0x1F000) return (c >= 0x1F300 && c <= 0x1FAFF) || c == 0x1F004 || c == 0x1F0CF || c == 0x1F18E ||
+                           (c >= 0x1F191 && c <= 0x1F19A) || IsRegionalIndicator(c) || c == 0x1F201 ||
+                           c == 0x1F21A || c == 0x1F22F || (c >= 0x1F232 && c <= 0x1F236) ||
+                           (c >= 0x1F238 && c <= 0x1F23A) || c == 0x1F250 || c == 0x1F251;
+  static constexpr char32_t bmp[] = {
+      0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD, 0x25FE, 0x2614, 0x2615,
+      0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650, 0x2651, 0x2652, 0x2653,
+      0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4, 0x26C5, 0x26CE, 0x26D4, 0x26EA,
+      0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705, 0x270A, 0x270B, 0x2728, 0x274C, 0x274E, 0x2753,
+      0x2754, 0x2755, 0x2757, 0x2795, 0x2796, 0x2797, 0x27B0, 0x27BF, 0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
+  return std::ranges::binary_search(bmp, c);
 }
 
 // Decodes UTF-8; each maximal invalid subsequence becomes one U+FFFD, as Unicode recommends. Tabs
@@ -182,22 +210,55 @@ class FontCache {
     return face;
   }
 
-  // The first system face, in fontconfig's order of preference, that has the character. Sorting
-  // the fonts once and filtering by charset gives the order FcFontSort gives for a pattern with
-  // the character in its charset, at a few microseconds per new character instead of a sort.
-  const Face* FallbackFace(char32_t c, unsigned group) {
-    uint64_t key = static_cast<uint64_t>(c) | (static_cast<uint64_t>(group) << 32);
+  // The face a grapheme cluster is drawn in: one that covers all of it, so a base letter and its
+  // marks, a keycap or an emoji sequence never split across fonts. A cluster asking for emoji
+  // (U+FE0F, or a character shown as emoji by default) prefers a colour font; U+FE0E asks for text.
+  const Face* ClusterFace(std::span<const hb_codepoint_t> cluster, const Face* primary, unsigned group) {
+    const bool textAsked = std::ranges::find(cluster, 0xFE0Eu) != cluster.end();
+    const bool emojiAsked = !textAsked && (std::ranges::find(cluster, 0xFE0Fu) != cluster.end() ||
+                                           std::ranges::any_of(cluster, ShowsAsEmoji));
+    if (!emojiAsked && Covers(*primary, cluster)) return primary;
+    const Presentation wanted = emojiAsked ? Presentation::Emoji : textAsked ? Presentation::Text : Presentation::Any;
+    if (const Face* face = FallbackFace(cluster, group, wanted)) return face;
+    if (emojiAsked && Covers(*primary, cluster)) return primary;
+    if (const Face* face = FallbackFace(cluster.first(1), group, Presentation::Any)) return face;
+    return primary;  // no font has it: the primary face's missing-glyph box
+  }
+
+  enum class Presentation { Any, Emoji, Text };
+
+  // Joiners and selectors are format characters many fonts lack and none draws.
+  static bool Covers(const Face& face, std::span<const hb_codepoint_t> cluster) {
+    return std::ranges::all_of(cluster, [&](hb_codepoint_t c) {
+      return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || face.Has(c);
+    });
+  }
+
+  // The first system face, in fontconfig's order of preference, that covers the cluster; colour
+  // faces first when emoji are wanted, none when text is. Sorting the fonts once and filtering by
+  // charset gives the order FcFontSort gives for a pattern with the characters in its charset, at a
+  // few microseconds per new cluster instead of a sort.
+  const Face* FallbackFace(std::span<const hb_codepoint_t> cluster, unsigned group, Presentation wanted) {
+    std::string key(reinterpret_cast<const char*>(cluster.data()), cluster.size_bytes());
+    key.push_back(static_cast<char>(group));
+    key.push_back(static_cast<char>(wanted));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
     FcFontSet* fonts = SortedFonts(group);
     const Face* found = nullptr;
-    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-      FcCharSet* has = nullptr;
-      if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-          !FcCharSetHasChar(has, c))
-        continue;
-      const Face* face = OpenPattern(fonts->fonts[i]);
-      if (face && face->Has(c)) found = face;
+    for (int pass = wanted == Presentation::Emoji ? 0 : 1; pass < 2 && !found; ++pass) {
+      for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        FcBool color = FcFalse;
+        FcPatternGetBool(fonts->fonts[i], FC_COLOR, 0, &color);
+        if ((pass == 0 && !color) || (wanted == Presentation::Text && color)) continue;
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, cluster.front()))
+          continue;
+        const Face* face = OpenPattern(fonts->fonts[i]);
+        if (face && Covers(*face, cluster)) found = face;
+      }
     }
+    if (fallback_.size() >= 4096) fallback_.clear();
     fallback_[key] = found;
     return found;
   }
@@ -283,24 +344,16 @@ class FontCache {
     clusterAdvance_.assign(n, 0);
     size_t start = 0;
     const Face* current = nullptr;
-    for (size_t i = 0; i <= n; ++i) {
-      const Face* face = nullptr;
-      if (i < n) {
-        char32_t c = codepoints_[i];
-        if (current && IsContinuation(c)) {
-          face = current;
-        } else if (primary->Has(c)) {
-          face = primary;
-        } else {
-          face = FallbackFace(c, group);
-          if (!face) face = primary;  // no font has it: the primary face's missing-glyph box
-        }
-      }
+    for (size_t i = 0; i <= n;) {
+      const size_t end = i < n ? ClusterEnd(codepoints_, i) : n;
+      const Face* face = i < n ? ClusterFace({codepoints_.data() + i, end - i}, primary, group) : nullptr;
       if (i == n || (current && face != current)) {
         if (current) Shape(layout, current, start, i - start);
         start = i;
       }
       current = face;
+      if (i == n) break;
+      i = end;
     }
     // A cluster's advance belongs to the code point that starts it, so a caret never lands
     // inside a base letter and its marks.
@@ -343,7 +396,7 @@ class FontCache {
   std::unordered_map<std::string, const Face*> byContent_;
   std::unordered_map<std::string, const Face*> files_;
   std::map<unsigned, const Face*> system_;
-  std::unordered_map<uint64_t, const Face*> fallback_;
+  std::unordered_map<std::string, const Face*> fallback_;
   std::map<unsigned, FcFontSet*> sorted_;
   std::unordered_map<std::string, Layout> layouts_;
   std::string key_;

@@ -119,6 +119,62 @@ TEST_F(TextTest, CharactersTheFontLacksComeFromSystemFonts) {
               0.5);
 }
 
+// A colour glyph keeps its own colours whatever the ink: true when drawing in two inks gives the
+// same pixels.
+bool InOwnColours(std::string_view text) {
+  Image images[2] = {Image(80, 60), Image(80, 60)};
+  const Color inks[2] = {{200, 30, 40, 255}, {30, 40, 200, 255}};
+  for (int i = 0; i < 2; ++i) {
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(images[i].Data()), CAIRO_FORMAT_ARGB32, images[i].Width(),
+        images[i].Height(), images[i].StrideBytes());
+    cairo_t* cr = cairo_create(surface);
+    DrawText(cr, text, 24, {}, inks[i], {10, 10});
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  for (int y = 0; y < images[0].Height(); ++y)
+    for (int x = 0; x < images[0].Width(); ++x)
+      if (images[0].At(x, y) != images[1].At(x, y)) return false;
+  return true;
+}
+
+TEST_F(TextTest, EachClusterIsDrawnWholeInOneFontAndEmojiAskForColour) {
+  UseComicFont();
+  struct Case {
+    std::string_view text;
+    bool colour;
+  };
+  const Case cases[] = {
+      {"\u2764\uFE0F", true},   // a heart asked for as emoji
+      {"\u2764\uFE0E", false},  // and as text
+      {"\u2714\uFE0F", true},
+      {"\U0001F642", true},
+      {"\U0001F600", true},
+      {"1\uFE0F\u20E3", true},  // a keycap
+      {"#\uFE0F\u20E3", true},
+      {"\u231A", true},          // emoji by default
+      {"\U0001F1E9\U0001F1EA", true},  // a flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_GT(Draw(c.text, 24, {10, 10}).count, 20);
+    EXPECT_EQ(InOwnColours(c.text), c.colour);
+  }
+  // A keycap is one glyph, not a digit beside an enclosing box.
+  EXPECT_LT(MeasureText("1\uFE0F\u20E3", 24, {}).Width, 1.5f * MeasureText("\U0001F642", 24, {}).Width);
+  // A mark the primary font lacks takes its base letter along to a font that has both: the dot
+  // lands under the o, not beside it.
+  const Ink plain = Draw("o", 24, {10, 10});
+  const Ink marked = Draw("o\u0323", 24, {10, 10});
+  EXPECT_GT(marked.bottom, plain.bottom);
+  EXPECT_LT(marked.right - marked.left, 2 * (plain.right - plain.left));
+  // Scripts with their own fonts shape into ink, not boxes of one shape.
+  for (std::string_view text : {"\u0928\u092E\u0938\u094D\u0924\u0947", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"}) {
+    EXPECT_GT(Draw(text, 24, {10, 10}).count, 50) << text;
+  }
+}
+
 TEST_F(TextTest, InvalidUtf8ShowsReplacementCharacters) {
   UseComicFont();
   const float r = MeasureText("\uFFFD", 14, {}).Width;
