@@ -8,6 +8,7 @@
 #include "app/carry_forward.h"
 #include "app/day_search.h"
 #include "app/messages.h"
+#include "app/selection_keys.h"
 #include "app/toolbar.h"
 #include "app/zoom_controls.h"
 #include "assets/assets.h"
@@ -150,6 +151,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   addZoomKeys(w, days);
   setupCarryKey(w, days);
   addSearchShortcut(w);
+  setupSelectionKeys(w, days);
 }
 
 }  // namespace sorvel::app

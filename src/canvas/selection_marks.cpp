@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/stroke_layer.h"
@@ -20,10 +22,34 @@ selectionMarks::selectionMarks(const SorvelCanvas& canvas) : canvas_(canvas) {}
 void selectionMarks::Set(model::ItemKeys keys) {
   std::erase_if(keys, [&](model::ItemKey key) { return !canvas_.Day().Items().contains(key); });
   if (keys == keys_) return;
-  markCards(false);
+  // Only the items that join or leave are drawn again, so a growing rectangle costs its edges.
+  std::vector<model::ItemKey> changed;
+  std::ranges::set_symmetric_difference(keys_, keys, std::back_inserter(changed));
   keys_ = std::move(keys);
-  markCards(true);
-  rebound();
+  bool someLeft = false;
+  std::optional<Rect> joined;
+  std::vector<Rect> strokeBoxes;
+  for (model::ItemKey key : changed) {
+    const bool selected = keys_.contains(key);
+    someLeft |= !selected;
+    const auto box = model::ItemsBounds(canvas_.Day(), {key});
+    if (!box) continue;
+    if (selected) joined = joined ? model::BoxUnion(*joined, *box) : *box;
+    // A card's widget draws its border again, and the handle with it.
+    if (auto widget = canvas_.CardWidget(key)) widget->SetSelected(selected);
+    else strokeBoxes.push_back(*box);
+  }
+  // Past a few boxes the window would merge them anyway; one union is cheaper to hand over.
+  constexpr size_t FewBoxes = 64;
+  if (strokeBoxes.size() <= FewBoxes) {
+    for (const Rect& box : strokeBoxes) InvalidateArea(toLocal(box));
+  } else {
+    Rect all = strokeBoxes.front();
+    for (const Rect& box : strokeBoxes) all = model::BoxUnion(all, box);
+    InvalidateArea(toLocal(all));
+  }
+  if (someLeft) bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
+  else if (joined) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *joined) : *joined;
 }
 
 std::optional<model::ItemKey> selectionMarks::OnlyCard() const {
@@ -31,27 +57,27 @@ std::optional<model::ItemKey> selectionMarks::OnlyCard() const {
   return *keys_.begin();
 }
 
-void selectionMarks::markCards(bool selected) const {
-  for (model::ItemKey key : keys_) {
-    if (auto widget = canvas_.CardWidget(key)) widget->SetSelected(selected);
-  }
-}
-
+// The canvas draws again where an item changed, which covers its marks; the bounds only have to
+// keep up with where the selection goes, so they may grow looser until the next Set.
 void selectionMarks::Heard(const model::Change& change) {
   using Kind = model::Change::Kind;
   switch (change.What) {
     case Kind::CardRemoved:
     case Kind::StrokeRemoved:
-      if (keys_.erase(change.Key)) rebound();
+      keys_.erase(change.Key);
+      if (keys_.empty()) bounds_.reset();
       break;
     case Kind::Cleared:
       keys_.clear();
-      rebound();
+      bounds_.reset();
       break;
     case Kind::CardMoved:
     case Kind::SegmentAppended:
     case Kind::SegmentsReplaced:
-      if (keys_.contains(change.Key)) rebound();
+      if (keys_.contains(change.Key)) {
+        const auto box = model::ItemsBounds(canvas_.Day(), {change.Key});
+        if (box) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *box) : *box;
+      }
       break;
     case Kind::CardAdded:
     case Kind::CardTextChanged:
@@ -59,17 +85,16 @@ void selectionMarks::Heard(const model::Change& change) {
   }
 }
 
-void selectionMarks::rebound() {
-  if (bounds_) InvalidateArea(toLocal(*bounds_));
-  bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
-  if (bounds_) InvalidateArea(toLocal(*bounds_));
-}
-
 void selectionMarks::SetBand(std::optional<Rect> area) {
   if (area == band_) return;
-  if (band_) InvalidateArea(toLocal(*band_));
+  // The band is an outline: only its edges change.
+  for (const auto& band : {band_, area}) {
+    if (!band) continue;
+    const Rect edges[] = {{band->X, band->Y, band->Width, 0}, {band->X, band->Bottom(), band->Width, 0},
+                          {band->X, band->Y, 0, band->Height}, {band->Right(), band->Y, 0, band->Height}};
+    for (const Rect& edge : edges) InvalidateArea(toLocal(edge));
+  }
   band_ = area;
-  if (band_) InvalidateArea(toLocal(*band_));
 }
 
 void selectionMarks::FollowView() {
@@ -96,9 +121,7 @@ void selectionMarks::Paint(cairo_t* cr) const {
   const auto& blue = theme::SelectionBlue;
   if (band_) {
     cairo_rectangle(cr, band_->X * scale, band_->Y * scale, band_->Width * scale, band_->Height * scale);
-    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, 0.15);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, 1);
+    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   }

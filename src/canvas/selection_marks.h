@@ -33,14 +33,11 @@ class selectionMarks : public toolkit::SceneObject {
   toolkit::Rect PaintBounds() const override;
 
  private:
-  void markCards(bool selected) const;
-  // The bounds of what is selected now are drawn again, and so are the old ones.
-  void rebound();
   toolkit::Rect toLocal(const geometry::Rect& world) const;
 
   const SorvelCanvas& canvas_;
   model::ItemKeys keys_;
-  std::optional<geometry::Rect> bounds_;  // world units
+  std::optional<geometry::Rect> bounds_;  // world units, around every selected item
   std::optional<geometry::Rect> band_;
 };
 

@@ -1,0 +1,47 @@
+#include "app/selection_keys.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/startup.h"
+#include "tools/sheet_edits.h"
+
+namespace sorvel::app {
+
+void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
+  // Items copied in this run, kept for pasting into any day.
+  auto clipboard = std::make_shared<tools::SheetClipboard>();
+  auto bind = [&w, weak = std::weak_ptr<Days>(days)](toolkit::Shortcut key,
+                                                       std::function<void(canvas::SorvelCanvas&)> action) {
+    w.AddShortcut(key, [window = &w, weak, key, action = std::move(action)] {
+      if (auto focused = window->Focused()) {
+        dynamic_cast<toolkit::Focusable&>(*focused).TypedKey({key.Key, key.Mods});
+      } else if (auto d = weak.lock()) {
+        action(d->Canvas());
+      }
+    });
+  };
+  auto remove = [](canvas::SorvelCanvas& c) { tools::DeleteSelection(c); };
+  bind({std::string(toolkit::keys::Delete)}, remove);
+  bind({std::string(toolkit::keys::Backspace)}, remove);
+  for (auto [key, x, y] : {std::tuple{toolkit::keys::Left, -1, 0}, std::tuple{toolkit::keys::Right, 1, 0},
+                           std::tuple{toolkit::keys::Up, 0, -1}, std::tuple{toolkit::keys::Down, 0, 1}}) {
+    bind({std::string(key)}, [x, y](canvas::SorvelCanvas& c) { tools::NudgeSelection(c, x, y); });
+  }
+  bind({"A", toolkit::ModControl}, [](canvas::SorvelCanvas& c) { tools::SelectAll(c); });
+  bind({"C", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Copy(c); });
+  bind({"X", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Cut(c); });
+  bind({"V", toolkit::ModControl},
+       [clipboard](canvas::SorvelCanvas& c) { clipboard->Paste(c, dates::DateTime::Now()); });
+  bind({"D", toolkit::ModControl},
+       [](canvas::SorvelCanvas& c) { tools::SheetClipboard::Duplicate(c, dates::DateTime::Now()); });
+  // With nothing selected, or another tool, Escape keeps choosing the card tool.
+  bind({std::string(toolkit::keys::Escape)}, [](canvas::SorvelCanvas& c) {
+    if (c.CurrentTool != tools::ToolSelect || !tools::ClearSelection(c)) {
+      toolKeyDown(c, {std::string(toolkit::keys::Escape)});
+    }
+  });
+}
+
+}  // namespace sorvel::app

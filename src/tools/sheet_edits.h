@@ -1,0 +1,44 @@
+// What the keyboard does to the selection on the sheet: select all, clear, delete, nudge by a cell,
+// and the clipboard. Every change is one edit step of the day, so one undo takes it back.
+#pragma once
+
+#include <string>
+
+#include "dates/date_time.h"
+#include "model/item_set.h"
+#include "tools/canvas.h"
+
+namespace sorvel::tools {
+
+void SelectAll(Canvas& c);
+// False when nothing was selected.
+bool ClearSelection(Canvas& c);
+void DeleteSelection(Canvas& c);
+// Moves the selection by whole cells (-1, 0 or 1 each way); a selection with cards keeps its first
+// card on the grid.
+void NudgeSelection(Canvas& c, int cellsX, int cellsY);
+
+// Copies of items for pasting into any day, beside the plain text the system clipboard was given
+// for them: only while the clipboard still holds that text are they what a paste brings back.
+class SheetClipboard {
+ public:
+  // The selection is kept here and its cards' text goes to the system clipboard.
+  void Copy(Canvas& c);
+  void Cut(Canvas& c);
+  // The items copied last, with their top-left card (or corner) at the pointer's cell, or one cell
+  // from where they were when the pointer is off the sheet; when another program put text on the
+  // clipboard since, that text as a new card at the pointer sized to it. What is pasted is selected.
+  void Paste(Canvas& c, const dates::DateTime& now);
+  // Copies of the selection one cell from it, selected; the clipboard is left alone.
+  static void Duplicate(Canvas& c, const dates::DateTime& now);
+
+ private:
+  model::Clip clip_;
+  std::string text_;
+};
+
+// A card holding `text` (line ends made line feeds) with its top-left corner at `at`, sized in
+// whole cells to show the text, within bounds; at least one cell.
+model::Card TextCard(Canvas& c, std::string text, Point at, const dates::DateTime& now);
+
+}  // namespace sorvel::tools
