@@ -106,6 +106,9 @@ class sorvelRenderer : public toolkit::WidgetView {
     // Shown before it moves, so the move itself carries where it lands into a panned layer.
     if (!widget.Visible()) widget.Show();
     if (widget.Position() != screenPos) widget.Move(screenPos);
+    // Text, padding and rings are drawn at the zoom, never a stretched picture of them; set first,
+    // so the size that follows lays the rows out for it.
+    view.Widget->SetZoom(canvas.View().Scale);
     widget.Resize(screenSize);
     return true;
   }

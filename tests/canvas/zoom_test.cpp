@@ -154,6 +154,32 @@ TEST(ZoomTest, ToolsWorkInWorldUnitsAtAnyZoom) {
   }
 }
 
+// A card at 200 % looks as it does on a screen of device scale 2: its text, padding and rings are
+// drawn at the zoom, not a picture of them stretched.
+TEST(ZoomTest, CardTextAtTwiceTheZoomMatchesDeviceScaleTwo) {
+  auto cardPixels = [](float deviceScale, float zoom) {
+    CanvasWindow w(deviceScale);
+    w.canvas->Day().AddCard({"card", "[] milk and bread\n- call mom\nplain words", {30, 30, 150, 90}, 0, {}});
+    w.canvas->SetView({{0, 0}, zoom});
+    return w.window->Capture();
+  };
+  const toolkit::Image zoomed = cardPixels(1, 2), sharp = cardPixels(2, 1);
+  // The card's inside, in device pixels of both: a few pixels in from its rounded edge.
+  int differing = 0, total = 0;
+  for (int y = 66; y < 234; ++y) {
+    for (int x = 66; x < 354; ++x, ++total) {
+      const toolkit::Color a = zoomed.At(x, y), b = sharp.At(x, y);
+      if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 96) ++differing;
+    }
+  }
+  EXPECT_LT(differing, total / 50) << differing << " of " << total << " pixels differ";
+  // Not a blank card: the text shows in both.
+  int lit = 0;
+  for (int y = 66; y < 234; ++y)
+    for (int x = 66; x < 354; ++x) lit += sharp.At(x, y).R > 128;
+  EXPECT_GT(lit, 300);
+}
+
 // Zoomed out, the ink leaves out the points the drawn line passes within the tolerance of, and
 // keeps every corner beyond it and both ends of every stroke.
 TEST(ZoomTest, InkLeavesOutOnlyPointsWithinTheTolerance) {
