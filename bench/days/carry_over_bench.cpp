@@ -3,6 +3,8 @@
 //   BM_CarryFromYesterday  the day before has items: one file is read
 //   BM_CarryFromTheOldest  every day but the oldest has carried all its items already, so every
 //                          file is looked at before the oldest is read
+//   BM_CarryAgain          the same with the store and the carrier of an earlier carry (undone
+//                          between carries): only the files' stamps are looked at
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,11 +59,29 @@ void carryOnce(benchmark::State& state, bool onlyOldestOpen) {
   }
 }
 
+void BM_CarryAgain(benchmark::State& state) {
+  TempConfig config;
+  writeDays(true);
+  days::DayStore store({.Clock = [] { return std::chrono::steady_clock::now(); }});
+  (void)store.Open(Today);
+  days::CarryOver carrier(store);
+  auto place = [](size_t) { return model::Rect{0, 0, 240, 90}; };
+  (void)carrier.Carry(Today, place, Today);
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.Undo(Today);
+    state.ResumeTiming();
+    auto carried = carrier.Carry(Today, place, Today);
+    if (!carried || !*carried) state.SkipWithError("nothing carried");
+  }
+}
+
 void BM_CarryFromYesterday(benchmark::State& state) { carryOnce(state, false); }
 void BM_CarryFromTheOldest(benchmark::State& state) { carryOnce(state, true); }
 
 BENCHMARK(BM_CarryFromYesterday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarryFromTheOldest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarryAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sorvel::bench

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "model/card_text.h"
@@ -133,12 +134,25 @@ std::expected<std::optional<dates::DateTime>, storage::Error> CarryOver::findSou
   const auto folder = storage::FindStoragePath();
   std::string buffer;
   for (const auto& [text, day] : days) {
-    if (!store_.Holds(day) && !(folder && mayHoldUnticked(*folder, text, buffer))) continue;
+    auto stamps = storage::StampDayFiles(std::span(&day, 1));
+    const std::optional<storage::DayFileStamp> stamp = stamps ? stamps->front() : std::nullopt;
+    // A file seen without unticked items and not changed since needs no second look.
+    auto passedOver = [&] {
+      if (stamp) passedOver_[text] = *stamp;
+    };
+    if (!store_.Holds(day)) {
+      if (auto known = passedOver_.find(text); stamp && known != passedOver_.end() && known->second == *stamp) continue;
+      if (!(folder && mayHoldUnticked(*folder, text, buffer))) {
+        passedOver();
+        continue;
+      }
+    }
     if (!store_.Open(day)) continue;
     for (const auto& [key, item] : store_.Content(day)->Items()) {
       const auto* card = std::get_if<model::Card>(&item);
       if (card && model::CountUntickedItems(card->Text) > 0) return day;
     }
+    if (!store_.IsDirty(day)) passedOver();
   }
   return std::nullopt;
 }

@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dates/date_time.h"
 #include "days/day_store.h"
 #include "model/records.h"
+#include "storage/day_summary.h"
 #include "storage/workspace.h"
 
 namespace sorvel::days {
@@ -39,7 +42,8 @@ class CarryOver {
   // that has any (a day held with unsaved changes as it is in memory, others as their files say)
   // go, in their order, into one new card at `place`, and are marked carried in that day. Each day
   // gets one step of its own history; both are saved with the store's next save. Days whose file
-  // cannot be read are passed over. Nothing to carry: nullopt.
+  // cannot be read are passed over. Files found without unticked items are remembered with their
+  // stamps, so a later carry looks again only at those changed since. Nothing to carry: nullopt.
   //
   // One undo takes back both: undoing the step on `to` (its card leaves by an undo, not an erase)
   // puts the marked lines of the earlier day back as they were, and redoing it marks them again,
@@ -58,6 +62,8 @@ class CarryOver {
 
   DayStore& store_;
   std::vector<std::unique_ptr<Link>> links_;
+  // Day files found without unticked items, by day, with the stamp they had then.
+  std::unordered_map<std::string, storage::DayFileStamp> passedOver_;
 };
 
 }  // namespace sorvel::days

@@ -81,6 +81,14 @@ TEST_F(CarryOverTest, NothingIsCarriedTwice) {
   ASSERT_TRUE(third);
   EXPECT_FALSE(*third);
   EXPECT_EQ(texts(today), (std::vector<std::string>{"[] newer", "[] older"}));
+
+  // A day passed over once is looked at again when another program changes its file.
+  writeDay(today.AddDays(-6), {"[x] ticked"});
+  ASSERT_FALSE(*carry());
+  writeDay(today.AddDays(-6), {"[] synced in"});
+  auto fourth = carry();
+  ASSERT_TRUE(fourth && *fourth);
+  EXPECT_EQ((*fourth)->From.DayText(), today.AddDays(-6).DayText());
 }
 
 TEST_F(CarryOverTest, ADayChangedInMemoryCountsAsItIsNow) {
