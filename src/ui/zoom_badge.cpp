@@ -22,6 +22,11 @@ toolkit::Color faded(toolkit::Color color, float strength) {
   return color;
 }
 
+void setShown(toolkit::SceneObject& shape, bool shown) {
+  if (shown && !shape.Visible()) shape.Show();
+  if (!shown && shape.Visible()) shape.Hide();
+}
+
 }  // namespace
 
 std::string ZoomText(float scale) { return fmt::format("{} %", std::lround(double(scale) * 100)); }
@@ -34,6 +39,8 @@ class zoomBadgeView : public toolkit::WidgetView {
         label_(std::make_shared<toolkit::TextShape>("", toolkit::Transparent)) {
     box_->SetCornerRadius(CornerRadius);
     label_->SetTextSize(ZoomBadge::TextSize);
+    box_->Hide();
+    label_->Hide();
   }
 
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {box_, label_}; }
@@ -50,6 +57,8 @@ class zoomBadgeView : public toolkit::WidgetView {
   }
 
   void Refresh() override {
+    setShown(*box_, badge_.strength_ > 0);
+    setShown(*label_, badge_.strength_ > 0);
     label_->SetText(badge_.text_);
     box_->SetFillColor(faded(badge_.color_, badge_.strength_));
     label_->SetTextColor(faded(theme::InkWhite, badge_.strength_));
@@ -64,7 +73,7 @@ class zoomBadgeView : public toolkit::WidgetView {
   std::shared_ptr<toolkit::TextShape> label_;
 };
 
-ZoomBadge::ZoomBadge(toolkit::Color color) : color_(color) { Hide(); }
+ZoomBadge::ZoomBadge(toolkit::Color color) : color_(color) {}
 
 std::unique_ptr<toolkit::WidgetView> ZoomBadge::CreateView() { return std::make_unique<zoomBadgeView>(*this); }
 
@@ -72,7 +81,6 @@ void ZoomBadge::ShowScale(float scale) {
   text_ = ZoomText(scale);
   strength_ = 1;
   fadeStart_ = toolkit::Now() + ShownFor;
-  if (!Visible()) Show();
   Refresh();
   timer_ = toolkit::Every(FadeStep, [this] { fadeStep(); });
 }
@@ -81,11 +89,7 @@ void ZoomBadge::fadeStep() {
   const auto faded = toolkit::Now() - fadeStart_;
   if (faded < toolkit::Duration::zero()) return;
   strength_ = std::max(0.0f, 1 - std::chrono::duration<float>(faded) / std::chrono::duration<float>(FadeDuration));
-  if (strength_ == 0) {
-    timer_.reset();
-    Hide();
-    return;
-  }
+  if (strength_ == 0) timer_.reset();
   Refresh();
 }
 

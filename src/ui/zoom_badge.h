@@ -1,6 +1,6 @@
 // ZoomBadge: a short sign of the sheet's zoom ("150 %") at the window's bottom-right corner, in the
-// frame's colour, that fades a second after the last zoom. It takes no input: everything passes to
-// the layers below.
+// frame's colour, that fades a second after the last zoom. It covers the window as a layer (laid out
+// whether or not it shows) and takes no input: everything passes to the layers below.
 #pragma once
 
 #include <memory>

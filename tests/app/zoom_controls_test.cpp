@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/zoom_controls.h"
 #include "temp_config.h"
+#include "theme/palette.h"
 #include "toolkit/headless_driver.h"
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
@@ -100,17 +101,21 @@ TEST_F(ZoomControlsTest, AZoomIsSavedWithTheDayAndShownWhenItIsReadAgain) {
 
 TEST_F(ZoomControlsTest, TheBadgeShowsTheLevelAndFades) {
   start();
-  EXPECT_FALSE(badge->Visible());
+  // In the window's bottom-right corner, clear of the frame's band.
+  const int corner = int(ui::ZoomBadge::Margin) + 4;
+  auto atCorner = [&] { return window->Render().At(600 - corner, 500 - corner); };
+  EXPECT_EQ(atCorner(), theme::GridBg);
   window->InjectScroll({100, 80}, 0, 1, toolkit::ModControl);
-  EXPECT_TRUE(badge->Visible());
   EXPECT_EQ(badge->Text(), "110 %");
+  EXPECT_EQ(atCorner(), BorderColor);
   driver->Advance(ui::ZoomBadge::ShownFor);
   EXPECT_EQ(badge->Strength(), 1);
   driver->Advance(ui::ZoomBadge::FadeDuration / 2);
   EXPECT_GT(badge->Strength(), 0);
   EXPECT_LT(badge->Strength(), 1);
   driver->Advance(ui::ZoomBadge::FadeDuration);
-  EXPECT_FALSE(badge->Visible());
+  EXPECT_EQ(badge->Strength(), 0);
+  EXPECT_EQ(atCorner(), theme::GridBg);
   window->InjectKey("0", toolkit::ModControl);
   EXPECT_EQ(badge->Text(), "100 %");
   EXPECT_EQ(badge->Strength(), 1);
