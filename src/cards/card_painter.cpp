@@ -1,6 +1,8 @@
 #include "cards/card_painter.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "theme/palette.h"
 #include "toolkit/shapes.h"
@@ -31,8 +33,8 @@ bool ringed(model::LineKind kind) {
 bool dimmed(model::LineKind kind) { return kind == model::LineKind::Ticked || kind == model::LineKind::Carried; }
 
 // The ring, with a dot when ticked or an arrow when carried forward.
-void paintRing(cairo_t* cr, const LaidLine& line, float rowHeight) {
-  const toolkit::Rect ring = RingArea(line.Y, rowHeight);
+void paintRing(cairo_t* cr, const LaidLine& line) {
+  const toolkit::Rect& ring = line.Ring;
   const toolkit::Color ink = dimmed(line.Kind) ? DoneInk : theme::InkWhite;
   const double cx = ring.X + ring.Width / 2, cy = ring.Y + ring.Height / 2;
   cairo_new_path(cr);
@@ -57,16 +59,30 @@ void paintRing(cairo_t* cr, const LaidLine& line, float rowHeight) {
   }
 }
 
+// Positions selected on the row, as spans of the visual row: in a mixed row one logical stretch
+// may fall in several places.
 void paintSelection(cairo_t* cr, const CardTextLayout& layout, const VisualRow& row, const RowsState& state) {
   const int64_t from = std::max(state.SelectionBegin, row.Begin);
   const int64_t to = std::min(state.SelectionEnd, row.End);
+  std::vector<std::pair<float, float>> spans;
+  for (int64_t k = from; k < to; ++k) {
+    const float a = row.Stops[k - row.Begin], b = row.Stops[k + 1 - row.Begin];
+    spans.emplace_back(std::min(a, b), std::max(a, b));
+  }
   // A selected line feed shows as a little room past the row's end.
   const bool feed = state.SelectionEnd > row.End && state.SelectionBegin <= row.End &&
                     row.End == layout.Lines[row.Line].End && &row != &layout.Rows.back();
-  if (from > to || (from == to && !feed)) return;
-  const float x0 = row.X + row.Stops[from - row.Begin];
-  const float x1 = row.X + row.Stops[to - row.Begin] + (feed ? RowTextSize / 3 : 0);
-  cairo_rectangle(cr, x0, row.Y, x1 - x0, layout.RowHeight);
+  if (feed) {
+    const float end = row.Stops[row.End - row.Begin];
+    spans.emplace_back(layout.Lines[row.Line].RightToLeft ? end - RowTextSize / 3 : end,
+                       layout.Lines[row.Line].RightToLeft ? end : end + RowTextSize / 3);
+  }
+  std::ranges::sort(spans);
+  for (size_t i = 0; i < spans.size();) {
+    float left = spans[i].first, right = spans[i].second;
+    for (++i; i < spans.size() && spans[i].first <= right + 0.01f; ++i) right = std::max(right, spans[i].second);
+    cairo_rectangle(cr, row.X + left, row.Y, right - left, layout.RowHeight);
+  }
   fill(cr, SelectionFill);
 }
 
@@ -104,11 +120,13 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     const bool firstRow = &row == &layout.Rows[line.FirstRow];
     if (state.SelectionBegin < state.SelectionEnd) paintSelection(cr, layout, row, state);
     const bool done = dimmed(line.Kind);
-    if (firstRow && ringed(line.Kind)) paintRing(cr, line, layout.RowHeight);
-    if (firstRow && line.Kind == model::LineKind::Bullet)
-      toolkit::DrawText(cr, BulletPrefix, RowTextSize, {}, theme::InkWhite, {0, row.Y + textDrop}, theme);
-    toolkit::DrawText(cr, row.Text, RowTextSize, {}, done ? DoneInk : theme::InkWhite, {row.X, row.Y + textDrop},
-                      theme);
+    if (firstRow && ringed(line.Kind)) paintRing(cr, line);
+    if (firstRow && line.Kind == model::LineKind::Bullet) {
+      const float bulletX = line.RightToLeft ? row.X + row.Width : 0;
+      toolkit::DrawText(cr, BulletPrefix, RowTextSize, RowStyle(line), theme::InkWhite, {bulletX, row.Y + textDrop}, theme);
+    }
+    toolkit::DrawText(cr, row.Text, RowTextSize, RowStyle(line), done ? DoneInk : theme::InkWhite,
+                      {row.X, row.Y + textDrop}, theme);
   }
   if (state.Caret) {
     const toolkit::Point at = CaretPoint(layout, *state.Caret);

@@ -58,29 +58,36 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   float y = 0;
   int64_t position = 0;
   for (const model::CardLine& line : model::ReadCardLines(text)) {
-    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y};
+    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y, .RightToLeft = false, .Ring = {}};
     const size_t labelAt = labelByte(line);
     laid.LabelStart = position + PositionCount(line.Text.substr(0, labelAt));
     laid.End = position + PositionCount(line.Text);
-    const float x = line.Kind == model::LineKind::Bullet ? bulletWidth
-                    : (line.Kind == model::LineKind::Plain ? 0 : CheckLabelX);
     const std::string_view shown = line.Text.substr(labelAt);
+    laid.RightToLeft = toolkit::StartsRightToLeft(shown);
+    const toolkit::TextStyle style = RowStyle(laid);
+    const float marker = line.Kind == model::LineKind::Bullet ? bulletWidth
+                         : (line.Kind == model::LineKind::Plain ? 0 : CheckLabelX);
+    laid.Ring = RingArea(y, layout.RowHeight);
+    if (laid.RightToLeft) laid.Ring.X = width - laid.Ring.Width;
     const std::vector<size_t> bytes = positionBytes(shown);
-    std::vector<float> stops = toolkit::CaretStops(shown, RowTextSize, {}, theme);
-    stops.resize(bytes.size(), stops.empty() ? 0 : stops.back());
-    std::vector<size_t> breaks = rowBreaks(shown, bytes, stops, width - x);
+    std::vector<float> widths = toolkit::TextWidths(shown, RowTextSize, style, theme);
+    widths.resize(bytes.size(), widths.empty() ? 0 : widths.back());
+    std::vector<size_t> breaks = rowBreaks(shown, bytes, widths, width - marker);
     breaks.push_back(bytes.size() - 1);
     size_t from = 0;
     for (size_t to : breaks) {
       VisualRow row{.Begin = laid.LabelStart + static_cast<int64_t>(from),
                     .End = laid.LabelStart + static_cast<int64_t>(to),
                     .Line = layout.Lines.size(),
-                    .X = x,
+                    .X = marker,
                     .Y = y,
                     .Text = std::string(shown.substr(bytes[from], bytes[to] - bytes[from])),
-                    .Stops = {}};
-      row.Stops.reserve(to - from + 1);
-      for (size_t k = from; k <= to; ++k) row.Stops.push_back(stops[k] - stops[from]);
+                    .Stops = {},
+                    .Width = widths[to] - widths[from]};
+      // Each row is ordered on its own, in the way its line runs.
+      row.Stops = toolkit::CaretStops(row.Text, RowTextSize, style, theme);
+      row.Stops.resize(static_cast<size_t>(row.End - row.Begin + 1), row.Stops.empty() ? 0 : row.Stops.back());
+      if (laid.RightToLeft) row.X = width - marker - row.Width;
       layout.Rows.push_back(std::move(row));
       y += layout.RowHeight + RowSpacing;
       from = to;
@@ -90,6 +97,12 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   }
   layout.Height = std::max(0.0f, y - RowSpacing);
   return layout;
+}
+
+toolkit::TextStyle RowStyle(const LaidLine& line) {
+  toolkit::TextStyle style;
+  style.Direction = line.RightToLeft ? toolkit::TextDirection::RightToLeft : toolkit::TextDirection::LeftToRight;
+  return style;
 }
 
 namespace {
@@ -140,7 +153,7 @@ std::optional<size_t> RingAt(const CardTextLayout& layout, toolkit::Point at) {
     const LaidLine& line = layout.Lines[i];
     if (line.Kind != model::LineKind::Unticked && line.Kind != model::LineKind::Ticked) continue;
     // A little past the ring, so a quick tap near it still counts.
-    const toolkit::Rect ring = RingArea(line.Y, layout.RowHeight);
+    const toolkit::Rect& ring = line.Ring;
     if (at.X >= ring.X - 3 && at.X < ring.X + ring.Width + 3 && at.Y >= ring.Y - 3 && at.Y < ring.Y + ring.Height + 3)
       return i;
   }

@@ -10,6 +10,7 @@
 
 #include "model/card_text.h"
 #include "toolkit/geometry.h"
+#include "toolkit/text.h"
 
 namespace sorvel::toolkit {
 class Theme;
@@ -22,11 +23,12 @@ struct VisualRow {
   int64_t Begin = 0;
   int64_t End = 0;
   size_t Line = 0;
-  float X = 0;  // where its text starts: past the marker for items and bullets
+  float X = 0;  // where its text starts: past the marker for items and bullets, or right-aligned
   float Y = 0;  // its top
   std::string Text;
-  // Caret places from the row's X: one for each position Begin..End.
+  // Caret places from the row's X in visual order: one for each position Begin..End.
   std::vector<float> Stops;
+  float Width = 0;
 };
 
 // One line of the card's text and how it begins.
@@ -37,6 +39,9 @@ struct LaidLine {
   int64_t End = 0;         // its last position, before its line feed
   size_t FirstRow = 0;
   float Y = 0;
+  // A line whose first strong character is right-to-left runs from the right, its marker there.
+  bool RightToLeft = false;
+  toolkit::Rect Ring;  // a checklist item's ring
 };
 
 struct CardTextLayout {
@@ -48,6 +53,9 @@ struct CardTextLayout {
 
 // Lays `text` out in rows at most `width` wide (card units, the card's padding already taken off).
 CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit::Theme& theme);
+
+// How a line's rows are shaped: in the way the line runs.
+toolkit::TextStyle RowStyle(const LaidLine& line);
 
 // The row that shows the caret at `pos`: a position where a wrapped row breaks belongs to the row
 // it starts.

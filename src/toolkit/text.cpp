@@ -4,6 +4,7 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -53,15 +54,22 @@ struct Glyph {
 struct Run {
   const Face* face;
   std::vector<Glyph> glyphs;
+  FriBidiLevel level = 0;  // odd: right to left
+  float advance = 0;       // em units
+  float offset = 0;        // where the run starts in the row
+  // Per glyph: the pen before it, from the run's start, and the code point its cluster starts at.
+  std::vector<float> pens;
+  std::vector<uint32_t> clusters;
 };
 
 struct Layout {
   const Face* primary = nullptr;
   float advance = 0;  // em units
   std::vector<Run> runs;
-  // The pen's distance from the row's start before each position of the text and after the last,
-  // em units; a position is a code point, or one byte that starts no well-formed sequence.
-  std::vector<float> stops;
+  // Per position of the text and its end (a code point, or one byte that starts no well-formed
+  // sequence), em units: the logical width before it, and its caret's place in the visual row.
+  std::vector<float> widths;
+  std::vector<float> carets;
 };
 
 bool IsContinuation(char32_t c) {
@@ -73,6 +81,13 @@ bool IsContinuation(char32_t c) {
   return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
          cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
          cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
+// Characters of the right-to-left scripts, their presentation forms and the direction controls.
+bool MayRunRightToLeft(hb_codepoint_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || (c >= 0x200E && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
@@ -146,6 +161,7 @@ class FontCache {
     key_.assign(reinterpret_cast<const char*>(&primary), sizeof primary);
     key_.push_back(static_cast<char>(group));
     key_.push_back(static_cast<char>(style.TabWidth));
+    key_.push_back(static_cast<char>(style.Direction));
     key_.append(text);
     if (auto it = layouts_.find(key_); it != layouts_.end()) return it->second;
     if (layouts_.size() >= kMaxLayouts) layouts_.clear();
@@ -342,12 +358,14 @@ class FontCache {
     Decode(text, style.TabWidth, codepoints_, sources_, positions);
     const size_t n = codepoints_.size();
     clusterAdvance_.assign(n, 0);
+    clusterLeft_.assign(n, kUnplaced);
+    Levels(style.Direction);
     size_t start = 0;
     const Face* current = nullptr;
     for (size_t i = 0; i <= n;) {
       const size_t end = i < n ? ClusterEnd(codepoints_, i) : n;
       const Face* face = i < n ? ClusterFace({codepoints_.data() + i, end - i}, primary, group) : nullptr;
-      if (i == n || (current && face != current)) {
+      if (i == n || (current && (face != current || levels_[i] != levels_[start]))) {
         if (current) Shape(layout, current, start, i - start);
         start = i;
       }
@@ -355,11 +373,88 @@ class FontCache {
       if (i == n) break;
       i = end;
     }
+    PlaceRunsInVisualOrder(layout);
     // A cluster's advance belongs to the code point that starts it, so a caret never lands
     // inside a base letter and its marks.
-    layout.stops.assign(positions + 1, 0);
-    for (size_t i = 0; i < n; ++i) layout.stops[sources_[i] + 1] += clusterAdvance_[i];
-    for (size_t p = 1; p < layout.stops.size(); ++p) layout.stops[p] += layout.stops[p - 1];
+    layout.widths.assign(positions + 1, 0);
+    for (size_t i = 0; i < n; ++i) layout.widths[sources_[i] + 1] += clusterAdvance_[i];
+    for (size_t p = 1; p < layout.widths.size(); ++p) layout.widths[p] += layout.widths[p - 1];
+    PlaceCarets(layout, positions);
+  }
+
+  // The embedding level of every code point: all zero for text without right-to-left characters,
+  // which is most text and needs no analysis.
+  void Levels(TextDirection direction) {
+    const size_t n = codepoints_.size();
+    levels_.assign(n, direction == TextDirection::RightToLeft ? 1 : 0);
+    if (n == 0 || (direction != TextDirection::RightToLeft && !std::ranges::any_of(codepoints_, MayRunRightToLeft)))
+      return;
+    const auto* text = reinterpret_cast<const FriBidiChar*>(codepoints_.data());
+    const auto length = static_cast<FriBidiStrIndex>(n);
+    bidiTypes_.resize(n);
+    brackets_.resize(n);
+    fribidi_get_bidi_types(text, length, bidiTypes_.data());
+    fribidi_get_bracket_types(text, length, bidiTypes_.data(), brackets_.data());
+    FriBidiParType base = direction == TextDirection::Auto ? FRIBIDI_PAR_ON
+                          : direction == TextDirection::RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    // Without memory for the analysis the row stays left to right rather than fail.
+    if (!fribidi_get_par_embedding_levels_ex(bidiTypes_.data(), brackets_.data(), length, &base, levels_.data()))
+      levels_.assign(n, 0);
+  }
+
+  // Lays the runs out left to right by the reordering rule: from the highest level down to the
+  // lowest odd one, every stretch of runs at that level or above is reversed.
+  static void PlaceRunsInVisualOrder(Layout& layout) {
+    std::vector<Run>& runs = layout.runs;
+    int highest = 0, lowestOdd = 256;
+    for (const Run& run : runs) {
+      highest = std::max<int>(highest, run.level);
+      if (run.level % 2) lowestOdd = std::min<int>(lowestOdd, run.level);
+    }
+    for (int level = highest; level >= lowestOdd; --level) {
+      for (size_t i = 0; i < runs.size();) {
+        if (runs[i].level < level) {
+          ++i;
+          continue;
+        }
+        size_t end = i;
+        while (end < runs.size() && runs[end].level >= level) ++end;
+        std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+      }
+    }
+    float x = 0;
+    for (Run& run : runs) {
+      for (Glyph& glyph : run.glyphs) glyph.x += x;
+      run.offset = x;
+      x += run.advance;
+    }
+    layout.advance = x;
+  }
+
+  // A caret stands at its character's leading edge: the left in a left-to-right run, the right in
+  // a right-to-left one; at the end, past the last character the same way.
+  void PlaceCarets(Layout& layout, uint32_t positions) {
+    const size_t n = codepoints_.size();
+    for (const Run& run : layout.runs) {
+      for (size_t g = 0; g < run.glyphs.size(); ++g) {
+        float& left = clusterLeft_[run.clusters[g]];
+        left = std::min(left, run.offset + run.pens[g]);
+      }
+    }
+    auto edge = [&](size_t i, bool leading) {
+      size_t c = i;
+      while (c > 0 && clusterLeft_[c] == kUnplaced) --c;
+      const float left = clusterLeft_[c] == kUnplaced ? 0 : clusterLeft_[c];
+      const bool rightToLeft = levels_[i] % 2;
+      return leading != rightToLeft ? left : left + clusterAdvance_[c];
+    };
+    layout.carets.assign(positions + 1, 0);
+    size_t decoded = 0;
+    for (uint32_t p = 0; p <= positions; ++p) {
+      while (decoded < n && sources_[decoded] < p) ++decoded;
+      layout.carets[p] = decoded < n ? edge(decoded, true) : (n == 0 ? 0 : edge(n - 1, false));
+    }
   }
 
   void Shape(Layout& layout, const Face* face, size_t start, size_t length) {
@@ -368,18 +463,23 @@ class FontCache {
     hb_buffer_add_codepoints(buffer_, codepoints_.data(), static_cast<int>(codepoints_.size()),
                              static_cast<unsigned>(start), static_cast<int>(length));
     hb_buffer_guess_segment_properties(buffer_);
+    const FriBidiLevel level = levels_[start];
+    hb_buffer_set_direction(buffer_, level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_shape(face->hb, buffer_, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
-    Run run{face, {}};
+    Run run{.face = face, .glyphs = {}, .level = level, .advance = 0, .offset = 0, .pens = {}, .clusters = {}};
     run.glyphs.reserve(count);
     const float scale = 1.0f / face->upem;
     for (unsigned g = 0; g < count; ++g) {
-      run.glyphs.push_back({info[g].codepoint, layout.advance + static_cast<float>(pos[g].x_offset) * scale,
+      const float advance = static_cast<float>(pos[g].x_advance) * scale;
+      run.glyphs.push_back({info[g].codepoint, run.advance + static_cast<float>(pos[g].x_offset) * scale,
                             -static_cast<float>(pos[g].y_offset) * scale});
-      layout.advance += static_cast<float>(pos[g].x_advance) * scale;
-      clusterAdvance_[info[g].cluster] += static_cast<float>(pos[g].x_advance) * scale;
+      run.pens.push_back(run.advance);
+      run.clusters.push_back(info[g].cluster);
+      run.advance += advance;
+      clusterAdvance_[info[g].cluster] += advance;
     }
     layout.runs.push_back(std::move(run));
   }
@@ -403,6 +503,11 @@ class FontCache {
   std::vector<hb_codepoint_t> codepoints_;
   std::vector<uint32_t> sources_;
   std::vector<float> clusterAdvance_;
+  static constexpr float kUnplaced = 1e30f;
+  std::vector<float> clusterLeft_;
+  std::vector<FriBidiLevel> levels_;
+  std::vector<FriBidiCharType> bidiTypes_;
+  std::vector<FriBidiBracketType> brackets_;
   hb_buffer_t* buffer_ = nullptr;
 };
 
@@ -426,12 +531,35 @@ Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, co
   return {layout.advance * size, (layout.primary->ascent + layout.primary->descent) * size};
 }
 
-std::vector<float> CaretStops(std::string_view utf8, float size, const TextStyle& style, const Theme& theme) {
+namespace {
+
+std::vector<float> scaledPlaces(std::vector<float> Layout::*places, std::string_view utf8, float size,
+                                const TextStyle& style, const Theme& theme) {
   FontCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  std::vector<float> stops = cache.LayoutFor(utf8, style, theme).stops;
-  for (float& x : stops) x *= size;
-  return stops;
+  std::vector<float> out = cache.LayoutFor(utf8, style, theme).*places;
+  for (float& x : out) x *= size;
+  return out;
+}
+
+}  // namespace
+
+std::vector<float> TextWidths(std::string_view utf8, float size, const TextStyle& style, const Theme& theme) {
+  return scaledPlaces(&Layout::widths, utf8, size, style, theme);
+}
+
+std::vector<float> CaretStops(std::string_view utf8, float size, const TextStyle& style, const Theme& theme) {
+  return scaledPlaces(&Layout::carets, utf8, size, style, theme);
+}
+
+bool StartsRightToLeft(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const unicode::Decoded d = unicode::Decode(utf8, i);
+    i += d.Length;
+    const FriBidiCharType type = fribidi_get_bidi_type(d.CodePoint);
+    if (FRIBIDI_IS_LETTER(type)) return FRIBIDI_IS_RTL(type);
+  }
+  return false;
 }
 
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,

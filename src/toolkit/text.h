@@ -13,7 +13,12 @@ namespace sorvel::toolkit {
 
 class Theme;
 
+// Which way a row runs: from its first strong character, or as given (a wrapped paragraph's
+// later rows keep the way its first row set).
+enum class TextDirection { Auto, LeftToRight, RightToLeft };
+
 struct TextStyle {
+  TextDirection Direction = TextDirection::Auto;
   bool Bold = false;
   bool Italic = false;
   bool Monospace = false;
@@ -31,10 +36,16 @@ Extent MeasureText(std::string_view utf8, float size, const TextStyle& style);
 // The same with `theme`'s font rather than the current app's, for drawing without an app.
 Extent MeasureText(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
 
-// Where a caret stands before each code point of the row and after the last, as distances from
-// the row's start: one more entry than the text has code points (a byte that starts no
-// well-formed sequence counts as one). Marks share their base letter's place.
+// The width of the row's text before each of its positions and before its end, in logical order:
+// one more entry than the text has positions (a code point, or a byte that starts no well-formed
+// sequence). What wrapping measures with.
+std::vector<float> TextWidths(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
+// Where a caret stands, from the row's left edge, before each position and at the end, with the
+// row laid out in visual order: in a right-to-left run a position's caret is at its character's
+// right edge. Marks share their base letter's place.
 std::vector<float> CaretStops(std::string_view utf8, float size, const TextStyle& style, const Theme& theme);
+// True when the text's first strong character is right-to-left (Arabic, Hebrew, ...).
+bool StartsRightToLeft(std::string_view utf8);
 
 // Draws one row with its line box's top-left corner at `origin`, in the context's current units.
 void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& style, Color color,

@@ -329,6 +329,20 @@ TEST(CardTextLayout, WrapsAtWordsBreaksLongWordsAndIndentsUnderTheLabel) {
   }
 }
 
+TEST_F(CardTest, ARightToLeftLineRunsFromTheRightWithItsRingThere) {
+  setTextAndCursor("[] \u05E7\u05E0\u05D4 \u05D7\u05DC\u05D1\nplain", 0);
+  const CardTextLayout& layout = card_->Layout();
+  const float room = 240 - 2 * CardPadding;
+  ASSERT_TRUE(layout.Lines[0].RightToLeft);
+  EXPECT_FALSE(layout.Lines[1].RightToLeft);
+  EXPECT_EQ(layout.Lines[0].Ring.X + layout.Lines[0].Ring.Width, room);
+  EXPECT_NEAR(layout.Rows[0].X + layout.Rows[0].Width, room - CheckLabelX, 0.01);
+  // The label's first letter is at its right end, and a click there puts the caret before it.
+  focus();
+  toolkit::Tap(*window_, at(layout.Lines[0].LabelStart) - Point{1, 0});
+  EXPECT_EQ(card_->CursorPos(), layout.Lines[0].LabelStart);
+}
+
 TEST_F(CardTest, CaretAndUpDownFollowWrappedRows) {
   focus();
   setTextAndCursor("abcd abcd abcd abcd abcd abcd abcd abcd", 0);

@@ -175,6 +175,35 @@ TEST_F(TextTest, EachClusterIsDrawnWholeInOneFontAndEmojiAskForColour) {
   }
 }
 
+// Whether each step of the caret from one position to the next goes right (+1) or left (-1).
+std::string Steps(std::string_view text, TextDirection direction = TextDirection::Auto) {
+  TextStyle style;
+  style.Direction = direction;
+  const std::vector<float> stops = CaretStops(text, 20, style, CurrentTheme());
+  std::string out;
+  for (size_t i = 1; i < stops.size(); ++i) out += stops[i] > stops[i - 1] ? '>' : stops[i] < stops[i - 1] ? '<' : '=';
+  return out;
+}
+
+TEST_F(TextTest, RowsRunInTheirScriptsDirection) {
+  UseComicFont();
+  // Hebrew and Arabic run from the right, each word and the words in a row; numbers inside them
+  // still run from the left; Latin beside them keeps its own order.
+  EXPECT_EQ(Steps("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), "<<<<<<<<<");
+  EXPECT_EQ(Steps("abc \u05E9\u05DC\u05D5\u05DD"), ">>>><<<<");
+  EXPECT_EQ(Steps("\u0639\u062F\u062F 123"), "<<<<>>>");
+  EXPECT_TRUE(StartsRightToLeft("  \u05E9\u05DC\u05D5\u05DD abc"));
+  EXPECT_FALSE(StartsRightToLeft("12 abc \u05E9"));
+  // A right-to-left row begins at its right edge; its last caret stands at the left.
+  const std::vector<float> stops = CaretStops("\u05E9\u05DC\u05D5\u05DD", 20, {}, CurrentTheme());
+  EXPECT_NEAR(stops.front(), MeasureText("\u05E9\u05DC\u05D5\u05DD", 20, {}).Width, 0.01);
+  EXPECT_NEAR(stops.back(), 0, 0.01);
+  // A row told to run from the right puts a leading Latin word at its right end.
+  const std::vector<float> fromRight = CaretStops("abc \u05E9", 20, {.Direction = TextDirection::RightToLeft}, CurrentTheme());
+  EXPECT_EQ(Steps("abc \u05E9", TextDirection::RightToLeft).substr(0, 2), ">>");
+  EXPECT_GT(fromRight[0], fromRight[4]) << "the Hebrew letter is left of the Latin word";
+}
+
 TEST_F(TextTest, InvalidUtf8ShowsReplacementCharacters) {
   UseComicFont();
   const float r = MeasureText("\uFFFD", 14, {}).Width;
