@@ -60,6 +60,10 @@ struct Run {
   // Per glyph: the pen before it, from the run's start, and the code point its cluster starts at.
   std::vector<float> pens;
   std::vector<uint32_t> clusters;
+  // The run's own UTF-8 and which glyphs show which of its bytes, for surfaces that keep text
+  // (a PDF's text layer then reads in logical order); empty when the glyphs cannot be mapped so.
+  std::string text;
+  std::vector<cairo_text_cluster_t> textClusters;
 };
 
 struct Layout {
@@ -121,13 +125,15 @@ bool ShowsAsEmoji(char32_t c) {
 // become spaces and other control characters are dropped, since a row has no line breaks.
 // `sources` gets, for each code point out, the text position it came from (see Layout::stops).
 void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out, std::vector<uint32_t>& sources,
-            uint32_t& positions) {
+            std::vector<uint32_t>& bytes, uint32_t& positions) {
   out.clear();
   sources.clear();
+  bytes.clear();
   positions = 0;
   for (size_t i = 0; i < s.size();) {
     const unicode::Decoded d = unicode::Decode(s, i);
     const char32_t c = d.CodePoint;
+    const auto start = static_cast<uint32_t>(i);
     i += d.Length;
     const size_t before = out.size();
     if (c == '\t') {
@@ -136,6 +142,7 @@ void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out, 
       out.push_back(c);
     }
     sources.insert(sources.end(), out.size() - before, positions);
+    bytes.insert(bytes.end(), out.size() - before, start);
     positions += d.Valid ? 1 : static_cast<uint32_t>(d.Length);
   }
 }
@@ -355,7 +362,8 @@ class FontCache {
     layout.primary = primary;
     if (!primary) return;
     uint32_t positions = 0;
-    Decode(text, style.TabWidth, codepoints_, sources_, positions);
+    Decode(text, style.TabWidth, codepoints_, sources_, bytes_, positions);
+    text_ = text;
     const size_t n = codepoints_.size();
     clusterAdvance_.assign(n, 0);
     clusterLeft_.assign(n, kUnplaced);
@@ -469,7 +477,7 @@ class FontCache {
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
-    Run run{.face = face, .glyphs = {}, .level = level, .advance = 0, .offset = 0, .pens = {}, .clusters = {}};
+    Run run{.face = face, .glyphs = {}, .level = level, .advance = 0, .offset = 0, .pens = {}, .clusters = {}, .text = {}, .textClusters = {}};
     run.glyphs.reserve(count);
     const float scale = 1.0f / face->upem;
     for (unsigned g = 0; g < count; ++g) {
@@ -481,7 +489,38 @@ class FontCache {
       run.advance += advance;
       clusterAdvance_[info[g].cluster] += advance;
     }
+    MapTextClusters(run, start, length);
     layout.runs.push_back(std::move(run));
+  }
+
+  // Groups the glyphs by cluster in the order of the text (a right-to-left run's glyphs stand in
+  // reverse), each with the bytes it shows, up to the next cluster's first byte.
+  void MapTextClusters(Run& run, size_t start, size_t length) {
+    const size_t end = start + length;
+    const uint32_t firstByte = bytes_[start];
+    const auto lastByte = static_cast<uint32_t>(end < bytes_.size() ? bytes_[end] : text_.size());
+    run.text.assign(text_.substr(firstByte, lastByte - firstByte));
+    const bool backward = run.level % 2;
+    const auto count = static_cast<std::ptrdiff_t>(run.clusters.size());
+    uint32_t previous = 0;
+    bool any = false;
+    for (std::ptrdiff_t k = 0; k < count;) {
+      const auto at = [&](std::ptrdiff_t i) { return run.clusters[static_cast<size_t>(backward ? count - 1 - i : i)]; };
+      const uint32_t cluster = at(k);
+      if (any && cluster <= previous) {  // out of order: no mapping rather than a wrong one
+        run.textClusters.clear();
+        return;
+      }
+      std::ptrdiff_t glyphs = 0;
+      while (k < count && at(k) == cluster) ++k, ++glyphs;
+      run.textClusters.push_back({0, static_cast<int>(glyphs)});
+      if (any) run.textClusters[run.textClusters.size() - 2].num_bytes = static_cast<int>(bytes_[cluster] - bytes_[previous]);
+      previous = cluster;
+      any = true;
+    }
+    if (any) run.textClusters.back().num_bytes = static_cast<int>(lastByte - bytes_[previous]);
+    // Bytes before the first cluster (a dropped control character) would be shown by no glyph.
+    if (any && bytes_[backward ? run.clusters.back() : run.clusters.front()] != firstByte) run.textClusters.clear();
   }
 
   struct Held {
@@ -502,6 +541,8 @@ class FontCache {
   std::string key_;
   std::vector<hb_codepoint_t> codepoints_;
   std::vector<uint32_t> sources_;
+  std::vector<uint32_t> bytes_;
+  std::string_view text_;
   std::vector<float> clusterAdvance_;
   static constexpr float kUnplaced = 1e30f;
   std::vector<float> clusterLeft_;
@@ -579,13 +620,21 @@ void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& s
   cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
   cairo_set_font_options(cr, cache.Options());
   thread_local std::vector<cairo_glyph_t> glyphs;
+  const bool keepsText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
   for (const Run& run : layout.runs) {
     glyphs.clear();
     for (const Glyph& g : run.glyphs)
       glyphs.push_back({g.index, origin.X + g.x * size, baseline + g.y * size});
     cairo_set_font_face(cr, run.face->cairo);
     cairo_set_font_size(cr, size);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    if (keepsText && !run.textClusters.empty()) {
+      cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()), glyphs.data(),
+                             static_cast<int>(glyphs.size()), run.textClusters.data(),
+                             static_cast<int>(run.textClusters.size()),
+                             run.level % 2 ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
+    } else {
+      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
   }
   if (style.Underline && layout.advance > 0) {
     const Face* f = layout.primary;

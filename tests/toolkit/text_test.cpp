@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <iterator>
 
 #include "toolkit/app.h"
@@ -202,6 +207,27 @@ TEST_F(TextTest, RowsRunInTheirScriptsDirection) {
   const std::vector<float> fromRight = CaretStops("abc \u05E9", 20, {.Direction = TextDirection::RightToLeft}, CurrentTheme());
   EXPECT_EQ(Steps("abc \u05E9", TextDirection::RightToLeft).substr(0, 2), ">>");
   EXPECT_GT(fromRight[0], fromRight[4]) << "the Hebrew letter is left of the Latin word";
+}
+
+TEST_F(TextTest, APdfKeepsTheTextAsTyped) {
+  UseComicFont();
+  const std::string dir = ::testing::TempDir();
+  const std::string pdf = dir + "/text_test_row.pdf", txt = dir + "/text_test_row.txt";
+  // Arabic, Hebrew, a letter with a mark its font lacks.
+  const std::vector<std::string> rows = {"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645",
+                                         "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", "Gr\u00FC\u00DFe o\u0323k"};
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 400, 200);
+  cairo_t* cr = cairo_create(surface);
+  for (size_t i = 0; i < rows.size(); ++i) DrawText(cr, rows[i], 16, {}, {0, 0, 0, 255}, {10, 10 + 40.0f * i});
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  ASSERT_EQ(std::system(("pdftotext -q '" + pdf + "' '" + txt + "'").c_str()), 0);
+  std::ifstream in(txt);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  // The extractor brackets lines in embedding marks (U+202A or U+202B ... U+202C).
+  for (std::string_view mark : {"\u202A", "\u202B", "\u202C"})
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+  for (const std::string& row : rows) EXPECT_NE(text.find(row), std::string::npos) << row << " not in:\n" << text;
 }
 
 TEST_F(TextTest, InvalidUtf8ShowsReplacementCharacters) {
