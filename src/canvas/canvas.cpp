@@ -66,7 +66,8 @@ void SorvelCanvas::putSceneAway() {
   auto changed = std::make_shared<bool>(false);
   const auto listener = day->AddListener([changed](const model::Change&) { *changed = true; });
   keptScenes.push_front({std::move(day), changed, listener, std::move(Grid), std::move(ghostRect), std::move(content),
-                         std::move(cardViews), std::move(shownCards), std::move(strokes), std::move(marks)});
+                         std::move(cardViews), std::move(shownCards), std::move(strokes), std::move(marks),
+                         std::move(sketches)});
   cardViews.clear();
   shownCards.clear();
   while (keptScenes.size() > KeptSceneCount) {
@@ -88,6 +89,7 @@ bool SorvelCanvas::takeSceneBack() {
     shownCards = std::move(it->ShownCards);
     strokes = std::move(it->Strokes);
     marks = std::move(it->Marks);
+    sketches = std::move(it->Sketches);
   } else {
     dropScene(*it);
   }

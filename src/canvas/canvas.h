@@ -30,6 +30,7 @@ class SorvWidget;
 namespace sorvel::canvas {
 
 class GridPattern;
+class cardSketches;
 class selectionMarks;
 class strokeLayer;
 
@@ -180,6 +181,8 @@ class SorvelCanvas : public toolkit::Widget,
   // Cards shown at a display area of their own (a bounce), which may reach past their records.
   std::set<model::ItemKey> displayedCards;
   std::shared_ptr<strokeLayer> strokes;
+  // Stands for the cards, hidden, when the zoom is too small for their text.
+  std::shared_ptr<cardSketches> sketches;
   std::shared_ptr<toolkit::RectShape> ghostRect;
   // Above the strokes: the selection and its highlight.
   std::shared_ptr<selectionMarks> marks;
@@ -198,6 +201,7 @@ class SorvelCanvas : public toolkit::Widget,
     std::vector<model::ItemKey> ShownCards;
     std::shared_ptr<strokeLayer> Strokes;
     std::shared_ptr<selectionMarks> Marks;
+    std::shared_ptr<cardSketches> Sketches;
   };
   // Most recent first; each holds a window-sized layer, so only a few are kept.
   std::list<keptScene> keptScenes;

@@ -4,6 +4,7 @@
 #include <ranges>
 
 #include "canvas/canvas.h"
+#include "canvas/card_sketches.h"
 #include "canvas/grid.h"
 #include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
@@ -17,6 +18,10 @@ using model::ItemKey;
 
 void SorvelCanvas::onDayChanged(const Change& change) {
   marks->Heard(change);
+  const bool cardChanged = change.What == Change::Kind::CardAdded || change.What == Change::Kind::CardRemoved ||
+                           change.What == Change::Kind::CardTextChanged || change.What == Change::Kind::CardMoved;
+  // Sketched cards are drawn straight from the day: a card's change draws them again.
+  if (cardChanged && sketches->Visible()) sketches->Refresh();
   switch (change.What) {
     case Change::Kind::CardAdded: showCard(change.Key); break;
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
@@ -97,8 +102,10 @@ void SorvelCanvas::rebuildScene() {
   shownCards.clear();
   displayedCards.clear();
   strokes = std::make_shared<strokeLayer>(*this);
+  sketches = std::make_shared<cardSketches>(*this);
+  sketches->Hide();
   marks = std::make_shared<selectionMarks>(*this);
-  content->SetObjects({Grid, ghostRect, strokes, marks});
+  content->SetObjects({Grid, ghostRect, sketches, strokes, marks});
   for (const auto& [key, item] : day->Items()) {
     if (std::holds_alternative<model::Card>(item)) showCard(key);
   }

@@ -53,8 +53,14 @@ void PaintDay(cairo_t* cr, const model::Day& day, const geometry::ViewTransform&
   if (options.Grid) PaintGrid(cr, view, GridSize, theme::GridLine, theme::GridBg);
   for (const auto& [key, item] : day.Items()) {
     const auto* card = std::get_if<model::Card>(&item);
-    if (card && model::BoxesMeet(card->Area, world))
-      cards::PaintCard(cr, card->Text, view.AreaToScreen(card->Area), theme::CardBg, theme);
+    if (!card || !model::BoxesMeet(card->Area, world)) continue;
+    // Drawn at the zoom, as the canvas's card widgets are.
+    const geometry::Rect screen = view.AreaToScreen(card->Area);
+    cairo_save(cr);
+    cairo_translate(cr, screen.X, screen.Y);
+    cairo_scale(cr, view.Scale, view.Scale);
+    cards::PaintCard(cr, card->Text, {0, 0, card->Area.Width, card->Area.Height}, theme::CardBg, theme);
+    cairo_restore(cr);
   }
   paintStrokes(cr, day, view, {world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach});
   cairo_restore(cr);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "canvas/canvas.h"
+#include "canvas/card_sketches.h"
 #include "canvas/grid.h"
 #include "canvas/selection_marks.h"
 #include "cards/sorv_widget.h"
@@ -41,9 +42,11 @@ class sorvelRenderer : public toolkit::WidgetView {
     if (rescaled) canvas.Grid->Refresh();
     const geometry::Rect world = view.AreaToWorld({0, 0, size.Width, size.Height});
     placeStrokes(world, rescaled);
+    const bool sketched = view.Scale < SketchCardsBelow;
+    placeSketches(sketched, rescaled);
     canvas.marks->FollowView();
     if (rescaled) canvas.marks->Refresh();
-    placeCards(world, size);
+    placeCards(world, size, sketched);
   }
 
   // Strokes lying off screen are hidden and left where they were, as cards are; an empty layer
@@ -65,10 +68,25 @@ class sorvelRenderer : public toolkit::WidgetView {
     if (rescaled) strokes.Refresh();
   }
 
-  // Cards off screen are hidden and left where they were: on a day of thousands of cards a pan
-  // then reports the moves of the few in view only, and only those are looked at.
-  void placeCards(const geometry::Rect& world, Extent size) {
-    std::vector<model::ItemKey> candidates = canvas.day->CardsMeeting(world);
+  // The sketches stand for the cards when the zoom is too small for their text.
+  void placeSketches(bool sketched, bool rescaled) {
+    cardSketches& sketches = *canvas.sketches;
+    if (!sketched) {
+      if (sketches.Visible()) sketches.Hide();
+      return;
+    }
+    // Shown before it moves, so the move itself carries where it lands into a panned layer.
+    if (!sketches.Visible()) sketches.Show();
+    if (sketches.Position() != canvas.View().Offset) sketches.Move(canvas.View().Offset);
+    if (rescaled) sketches.Refresh();
+  }
+
+  // Cards off screen, or sketched, are hidden and left where they were: on a day of thousands of
+  // cards a pan then reports the moves of the few in view only, and only those are looked at. A
+  // card shown at a display area of its own (a bounce) always shows.
+  void placeCards(const geometry::Rect& world, Extent size, bool sketched) {
+    std::vector<model::ItemKey> candidates;
+    if (!sketched) candidates = canvas.day->CardsMeeting(world);
     candidates.insert(candidates.end(), canvas.displayedCards.begin(), canvas.displayedCards.end());
     std::ranges::sort(candidates);
     const auto repeated = std::ranges::unique(candidates);

@@ -7,7 +7,9 @@
 
 #include "canvas/stroke_paint.h"
 #include "canvas/zoom.h"
+#include "cards/sorv_widget.h"
 #include "canvas_window.h"
+#include "theme/palette.h"
 #include "tools/erase_tool.h"
 #include "tools/tool_type.h"
 
@@ -178,6 +180,26 @@ TEST(ZoomTest, CardTextAtTwiceTheZoomMatchesDeviceScaleTwo) {
   for (int y = 66; y < 234; ++y)
     for (int x = 66; x < 354; ++x) lit += sharp.At(x, y).R > 128;
   EXPECT_GT(lit, 300);
+}
+
+// Zoomed out too far for their text, cards are sketched from the day (background and a bar per
+// line) in place of their widgets, and a card's change shows at once.
+TEST(ZoomTest, FarOutCardsAreSketchedFromTheDay) {
+  CanvasWindow w;
+  model::Day& day = w.canvas->Day();
+  const auto key = day.AddCard({"card", "[] milk\n- bread", {300, 300, 600, 300}, 0, {}});
+  w.canvas->SetView({{0, 0}, 0.25f});
+  EXPECT_EQ(w.window->Render().At(150, 140), theme::CardBg);
+  EXPECT_GT(w.window->Render().At(85, 81).R, theme::CardBg.R + 40) << "a line's bar";
+  EXPECT_FALSE(w.canvas->CardWidget(key)->Visible());
+
+  day.MoveCard(key, {1200, 300, 600, 300});
+  EXPECT_NE(w.window->Render().At(150, 140), theme::CardBg);
+  EXPECT_EQ(w.window->Render().At(375, 140), theme::CardBg);
+
+  w.canvas->SetView({{0, 0}, 0.5f});
+  w.window->Render();
+  EXPECT_TRUE(w.canvas->CardWidget(key)->Visible());
 }
 
 // Zoomed out, the ink leaves out the points the drawn line passes within the tolerance of, and
