@@ -13,7 +13,7 @@
 namespace sorvel::app {
 
 // The smallest main window at which the toolbar, the date tab and the notices never overlap.
-inline constexpr toolkit::Extent MainWindowMinSize{300, 240};
+inline constexpr toolkit::Extent MainWindowMinSize{320, 300};
 
 // Where the placement is kept; none without $XDG_STATE_HOME or $HOME.
 std::optional<std::filesystem::path> windowStateFile();
