@@ -40,9 +40,9 @@ TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
   } cases[] = {
       {"", "no width and height"},
       {"width 600\n", "no width and height"},
-      {"width 6OO\nheight 500\n", "width is not a number"},
-      {"width 600\nheight nan\n", "height is not a number"},
-      {"width 600\nheight 1e9\n", "height is not a number"},
+      {"width 6OO\nheight 500\n", "width is not a reasonable number"},
+      {"width 600\nheight nan\n", "height is not a reasonable number"},
+      {"width 600\nheight 1e9\n", "height is not a reasonable number"},
       {"width 0\nheight 500\n", "a size of 0"},
       {"width 600\nheight 500\nmaximized yes\n", "maximized is neither 0 nor 1"},
   };
