@@ -62,9 +62,12 @@ void DeleteSelection(Canvas& c) {
 }
 
 void NudgeSelection(Canvas& c, int cellsX, int cellsY) {
-  const model::Clip selected = model::CopyItems(c.Day(), c.Selection());
-  if (selected.Empty()) return;
-  const Point from = anchorOf(selected);
+  const model::Day& day = c.Day();
+  const auto bounds = model::ItemsBounds(day, c.Selection());
+  if (!bounds) return;
+  Point from{bounds->X, bounds->Y};
+  const auto card = std::ranges::find_if(c.Selection(), [&](model::ItemKey key) { return day.FindCard(key); });
+  if (card != c.Selection().end()) from = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
   auto step = [&](float v, int cells) {
     return cells > 0 ? c.SnapUp(v + 1) - v : cells < 0 ? c.Snap(v - 1) - v : 0;
   };
