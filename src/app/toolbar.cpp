@@ -86,11 +86,7 @@ std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas
   auto buttonGroup = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewGridWrapLayout({ToolButtonSize, ToolButtonSize}));
   for (const auto& [path, tool] : toolIcons) buttonGroup->Add(toolbar->createToolButton(path, tool, canvas, loadIcon));
-  if (carry) {
-    // Set apart from the tools by one button's height: it acts on the day, not on the sheet's input.
-    buttonGroup->Add(std::make_shared<FixedRect>(toolkit::Extent{ToolButtonSize, ToolButtonSize}));
-    buttonGroup->Add(toolbar->createCarryButton(std::move(carry), loadIcon));
-  }
+  if (carry) buttonGroup->Add(toolbar->createCarryButton(std::move(carry), loadIcon));
 
   auto leftPadding = std::make_shared<FixedRect>(toolkit::Extent{ToolbarLeftMargin, 0});
   auto indentedColumn = std::make_shared<toolkit::ObjectGroup>(
