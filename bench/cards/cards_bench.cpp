@@ -40,11 +40,24 @@ void BM_RefreshContent200Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshContent200Lines)->Unit(benchmark::kMicrosecond);
 
+// Lines in the scripts people write, mixed in rows: right to left, with numbers and Latin inside,
+// Devanagari, Thai, CJK and emoji.
+std::string MixedScriptText(int rows) {
+  static const char* const lines[] = {
+      "[] \u0627\u0634\u062A\u0631\u0650 \u0627\u0644\u062D\u0644\u064A\u0628 3 \u0644\u062A\u0631\u0627\u062A",
+      "[x] \u05DC\u05E7\u05E0\u05D5\u05EA \u05D7\u05DC\u05D1 and bread 12",
+      "- \u0928\u092E\u0938\u094D\u0924\u0947 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u4F60\u597D",
+      "plain \u2764\uFE0F \U0001F642 caf\u00E9 1\uFE0F\u20E3 line"};
+  std::string text;
+  for (int i = 0; i < rows; ++i) text += (i ? "\n" : "") + std::string(lines[i % 4]) + " " + std::to_string(i);
+  return text;
+}
+
 // A focused card of 200 lines in a 300 x 400 window, its caret on line 100.
 struct LongCard : Scene {
-  LongCard() : Scene({300, 400}), card(cards::NewSorvWidget(theme::CardBg)) {
+  explicit LongCard(std::string text = bench::CardText(200)) : Scene({300, 400}), card(cards::NewSorvWidget(theme::CardBg)) {
     card->StopBlink();
-    card->SetText(bench::CardText(200));
+    card->SetText(std::move(text));
     window->SetContent(card);
     toolkit::Tap(*window, {150, 200});
     for (int i = 0; i < 100; ++i) window->InjectKey(toolkit::keys::Up);
@@ -54,7 +67,7 @@ struct LongCard : Scene {
 };
 
 void BM_KeystrokeIn200LineCardWithFrame(benchmark::State& state) {
-  LongCard scene;
+  LongCard scene(state.range(0) ? MixedScriptText(200) : bench::CardText(200));
   bool typing = true;
   for (auto _ : state) {
     if (typing) scene.window->InjectCharacter(U'a');
@@ -63,7 +76,8 @@ void BM_KeystrokeIn200LineCardWithFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(&scene.window->Render());
   }
 }
-BENCHMARK(BM_KeystrokeIn200LineCardWithFrame)->Unit(benchmark::kMicrosecond);
+// 0: Latin, 1: mixed scripts.
+BENCHMARK(BM_KeystrokeIn200LineCardWithFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickPlacesCaretIn200LineCard(benchmark::State& state) {
   LongCard scene;
@@ -93,11 +107,13 @@ BENCHMARK(BM_Paste10000LinesToTheNextFrame)->Unit(benchmark::kMillisecond);
 
 // 500 overlapping cards of three rows each on the canvas, filling a 1920 x 1080 window.
 struct CardWall : Scene {
-  CardWall() : Scene({1920, 1080}) {
+  explicit CardWall(bool mixedScripts = false) : Scene({1920, 1080}) {
     auto canvas = canvas::NewSorvelCanvas();
     window->SetContent(canvas);
     for (int i = 0; i < bench::WallCards; ++i) {
-      const auto key = canvas->Day().AddCard(bench::WallCard(i));
+      model::Card record = bench::WallCard(i);
+      if (mixedScripts) record.Text = MixedScriptText(3);
+      const auto key = canvas->Day().AddCard(std::move(record));
       auto card = canvas->CardWidget(key);
       card->StopBlink();
       cards.push_back(card);
@@ -108,10 +124,11 @@ struct CardWall : Scene {
 };
 
 void BM_FrameWith500Cards(benchmark::State& state) {
-  CardWall wall;
+  CardWall wall(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(&wall.window->Capture());
 }
-BENCHMARK(BM_FrameWith500Cards)->Unit(benchmark::kMillisecond);
+// 0: Latin, 1: mixed scripts.
+BENCHMARK(BM_FrameWith500Cards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAfterOneCardBlinks(benchmark::State& state) {
   CardWall wall;
