@@ -89,7 +89,7 @@ void MoveItems(Day& day, const ItemKeys& keys, Point by) {
   }
 }
 
-void RemoveItems(Day& day, const ItemKeys& keys) {
+void RemoveItems(Day& day, ItemKeys keys) {
   StepScope step(day);
   for (ItemKey key : keys) {
     if (day.FindCard(key)) day.RemoveCard(key);

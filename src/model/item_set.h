@@ -28,7 +28,8 @@ std::optional<Rect> ItemsBounds(const Day& day, const ItemKeys& keys);
 
 // Shifts every card and stroke of `keys` by `by`, world units.
 void MoveItems(Day& day, const ItemKeys& keys, Point by);
-void RemoveItems(Day& day, const ItemKeys& keys);
+// Taken by value: the set may be one the day's listeners change as the items go (a selection).
+void RemoveItems(Day& day, ItemKeys keys);
 
 // Items taken out of a day, in drawing order, to be put into any day.
 struct Clip {

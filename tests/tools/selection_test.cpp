@@ -158,6 +158,12 @@ TEST_F(SelectionTest, DeleteNudgeAndSelectAllWorkOnTheWholeSelection) {
   EXPECT_EQ(canvas().Selection(), (ItemKeys{kept}));
   EXPECT_TRUE(ClearSelection(canvas()));
   EXPECT_FALSE(ClearSelection(canvas()));
+
+  // The selection shrinks as its items go: a large one goes whole all the same.
+  for (int i = 0; i < 300; ++i) addStroke({float(i), 0}, {float(i), 40});
+  SelectAll(canvas());
+  DeleteSelection(canvas());
+  EXPECT_TRUE(day().Items().empty());
 }
 
 TEST_F(SelectionTest, CopiedItemsPasteAtThePointerOnAnotherDay) {
