@@ -76,7 +76,18 @@ std::shared_ptr<DaySearch> DaySearch::Start(const std::shared_ptr<Days>& days, t
                   }});
   search->layer_ = ui::NewSearchLayer(search->panel_);
   days->Store().SetOnSaved([search](const dates::DateTime& date) { search->daySaved(date); });
-  search->RefreshInBackground();
+  // The first fill waits for the window's first frame, which it would slow down on a busy machine.
+  toolkit::RunOnUiThread([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* window = s->layer_->GetWindow()) {
+      window->RunAfterNextPresent([weak] {
+        if (auto later = weak.lock()) later->RefreshInBackground();
+      });
+    } else {
+      s->RefreshInBackground();
+    }
+  });
   return search;
 }
 

@@ -19,8 +19,9 @@ namespace sorvel::app {
 
 class DaySearch : public std::enable_shared_from_this<DaySearch> {
  public:
-  // Follows the days' saves and starts filling the index. The days keep the search alive, as it
-  // lives to follow them.
+  // Follows the days' saves and has the index filled once the window has shown its first frame
+  // (at once without a window). The days keep the search alive, as it lives to follow them. May
+  // run on another thread than the user interface's.
   static std::shared_ptr<DaySearch> Start(const std::shared_ptr<Days>& days, toolkit::Color color);
   // Stops a refresh that is still reading, and waits for it.
   ~DaySearch();

@@ -61,11 +61,12 @@ TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheTool
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 1u);
   auto layers = std::dynamic_pointer_cast<toolkit::ObjectGroup>(content.Layers);
   ASSERT_NE(layers, nullptr);
-  ASSERT_EQ(layers->Objects().size(), 4u);
+  // The zoom badge and the search panel's layer lie between the toolbar and the notices.
+  ASSERT_EQ(layers->Objects().size(), 6u);
   EXPECT_EQ(layers->Objects()[0], content.Days->CanvasPtr());
   EXPECT_EQ(layers->Objects()[1], content.Frame);
   EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[2]), nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<ui::NoticeStrip>(layers->Objects()[3]), nullptr) << "the notices are on top";
+  EXPECT_NE(std::dynamic_pointer_cast<ui::NoticeStrip>(layers->Objects().back()), nullptr) << "the notices are on top";
   EXPECT_EQ(content.Frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
   ::testing::internal::CaptureStdout();
   window->InjectKey("Right", toolkit::ModControl);
