@@ -91,9 +91,10 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
-      toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{
-                                     days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)), setupSearch(days),
-                                     setupZoomBadge(days), setupNoticeStrip(days)});
+      toolkit::NewStackLayout(),
+      std::vector<std::shared_ptr<toolkit::SceneObject>>{
+          days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
+          setupSearch(days), setupZoomBadge(days), setupNoticeStrip(days)});
   return {days, frame, layers};
 }
 

@@ -254,7 +254,10 @@ void SorvWidget::Dragged(const toolkit::DragEvent& event) {
 
 void SorvWidget::DragEnd() { selecting = false; }
 
-bool SorvWidget::TakesScrolls() const { return hasFocus && layout.Height > room().Height; }
+// Control with the wheel zooms the sheet, wherever the pointer is.
+bool SorvWidget::TakesScrolls(toolkit::Modifiers mods) const {
+  return hasFocus && layout.Height > room().Height && !(mods & toolkit::ModControl);
+}
 
 void SorvWidget::Scrolled(const toolkit::ScrollEvent& event) {
   scrollY = std::clamp(scrollY - event.DY / zoom, 0.0f, std::max(0.0f, layout.Height - room().Height));

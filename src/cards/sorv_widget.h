@@ -49,7 +49,7 @@ class SorvWidget : public toolkit::Widget,
   void Scrolled(const toolkit::ScrollEvent& event) override;
   bool TakesPresses() const override { return hasFocus; }
   bool TakesDrags() const override { return hasFocus; }
-  bool TakesScrolls() const override;
+  bool TakesScrolls(toolkit::Modifiers mods) const override;
   toolkit::Cursor GetCursor() const override;
 
   void SetSelected(bool selected);

@@ -139,8 +139,8 @@ class Scrollable {
  public:
   virtual ~Scrollable() = default;
   virtual void Scrolled(const ScrollEvent& event) = 0;
-  // False lets the wheel over it turn for the object below.
-  virtual bool TakesScrolls() const { return true; }
+  // False lets the wheel, turned with these modifiers held, turn for the object below.
+  virtual bool TakesScrolls(Modifiers) const { return true; }
 };
 
 class Hoverable {

@@ -72,10 +72,7 @@ bool TakesDragsNow(const SceneObject& o) {
   auto* h = dynamic_cast<const Draggable*>(&o);
   return h && h->TakesDrags();
 }
-bool TakesScrollsNow(const SceneObject& o) {
-  auto* h = dynamic_cast<const Scrollable*>(&o);
-  return h && h->TakesScrolls();
-}
+
 
 // Anything a press can reach; a press on something else (or nothing) unfocuses.
 bool TakesPress(const SceneObject& o) {
@@ -405,7 +402,11 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
 }
 
 void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
-  if (auto t = dispatch_->TopMost(position, TakesScrollsNow)) {
+  const auto takes = [mods](const SceneObject& o) {
+    auto* h = dynamic_cast<const Scrollable*>(&o);
+    return h && h->TakesScrolls(mods);
+  };
+  if (auto t = dispatch_->TopMost(position, takes)) {
     ScrollEvent e;
     static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
     e.DX = dx * WheelStep;

@@ -369,8 +369,10 @@ TEST_F(CardTest, TheCardScrollsToKeepTheCaretInView) {
   EXPECT_LE(caretTop + layout.RowHeight, card_->ScrollOffset() + room + 0.01f);
   window_->InjectKey(keys::Home, Ctrl);
   EXPECT_EQ(card_->ScrollOffset(), 0);
-  // The wheel scrolls a focused card holding more than it shows.
-  window_->InjectScroll({120, 80}, 0, -48);
+  // The wheel scrolls a focused card holding more than it shows; with Control it is the sheet's.
+  window_->InjectScroll({120, 80}, 0, -2, Ctrl);
+  EXPECT_EQ(card_->ScrollOffset(), 0);
+  window_->InjectScroll({120, 80}, 0, -2);
   EXPECT_GT(card_->ScrollOffset(), 0);
 }
 
