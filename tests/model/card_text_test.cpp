@@ -98,7 +98,8 @@ TEST(CardText, TickingRewritesOnlyItsLineMarker) {
 
 TEST(CardText, ACarriedItemKeepsItsLabel) {
   for (const std::string line : {"[] call Ann", "  [ ] call Ann \t"}) {
-    const CardLine carried = ReadCardLine(CarriedLine(ReadCardLine(line)));
+    const std::string text = CarriedLine(ReadCardLine(line));  // the line read views it
+    const CardLine carried = ReadCardLine(text);
     EXPECT_EQ(carried.Kind, LineKind::Carried) << line;
     EXPECT_EQ(carried.Text, "[>] call Ann") << line;
   }
