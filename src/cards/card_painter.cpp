@@ -112,8 +112,6 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
   cairo_rectangle(cr, -CardPadding / 2, 0, room.Width + CardPadding / 2, room.Height);
   cairo_clip(cr);
   cairo_translate(cr, 0, -state.ScrollY);
-  const float textHeight = toolkit::MeasureText(" ", RowTextSize, {}, theme).Height;
-  const float textDrop = (layout.RowHeight - textHeight) / 2;
   for (const VisualRow& row : layout.Rows) {
     if (row.Y + layout.RowHeight < state.ScrollY || row.Y > state.ScrollY + room.Height) continue;
     const LaidLine& line = layout.Lines[row.Line];
@@ -123,10 +121,10 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     if (firstRow && ringed(line.Kind)) paintRing(cr, line);
     if (firstRow && line.Kind == model::LineKind::Bullet) {
       const float bulletX = line.RightToLeft ? row.X + row.Width : 0;
-      toolkit::DrawText(cr, BulletPrefix, RowTextSize, RowStyle(line), theme::InkWhite, {bulletX, row.Y + textDrop}, theme);
+      toolkit::DrawText(cr, BulletPrefix, RowTextSize, RowStyle(line), theme::InkWhite, {bulletX, row.Y + layout.TextTop}, theme);
     }
     toolkit::DrawText(cr, row.Text, RowTextSize, RowStyle(line), done ? DoneInk : theme::InkWhite,
-                      {row.X, row.Y + textDrop}, theme);
+                      {row.X, row.Y + layout.TextTop}, theme);
   }
   if (state.Caret) {
     const toolkit::Point at = CaretPoint(layout, *state.Caret);

@@ -54,6 +54,7 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   CardTextLayout layout;
   const float textHeight = toolkit::MeasureText(" ", RowTextSize, {}, theme).Height;
   layout.RowHeight = std::max(textHeight, RowMinHeight);
+  layout.TextTop = (layout.RowHeight - textHeight) / 2;
   const float bulletWidth = toolkit::MeasureText(BulletPrefix, RowTextSize, {}, theme).Width;
   float y = 0;
   int64_t position = 0;

@@ -48,6 +48,7 @@ struct CardTextLayout {
   std::vector<LaidLine> Lines;
   std::vector<VisualRow> Rows;
   float RowHeight = 0;
+  float TextTop = 0;  // how far a row's text sits below the row's top, centred in it
   float Height = 0;  // of all rows, the gaps between them included
 };
 
