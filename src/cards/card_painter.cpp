@@ -1,6 +1,10 @@
 #include "cards/card_painter.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -101,7 +105,94 @@ void paintScrollBar(cairo_t* cr, float rowsHeight, float scrollY, toolkit::Exten
   cairo_restore(cr);
 }
 
+// Where a device coordinate lands on the pixel grid. The widget and the painter reach a corner
+// through different sums, so one that lies on half a pixel may come out a rounding error either
+// side of it; the hair of slack sends both the same way.
+double onPixelGrid(double deviceCoordinate) { return std::floor(deviceCoordinate + 0.5 + 1e-3); }
+
+void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius) {
+  constexpr double pi = std::numbers::pi;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
+  cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
+  cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
+  cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+}
+
+// The four rounded corners of a face whose sides lie on `box` (device pixels: left, top, right,
+// bottom), each `radius` pixels square. One corner is composed, fill and edge together, and copied
+// mirrored to the others: each pixel then reaches the target in one step, the same whether it lands
+// on the sheet or first on a transparent layer that is laid on the sheet later.
+void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Color fillColor) {
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, radius, radius);
+  cairo_t* tileCr = cairo_create(tile);
+  cairo_arc(tileCr, radius, radius, radius, 0, 2 * std::numbers::pi);
+  fill(tileCr, fillColor);
+  cairo_arc(tileCr, radius, radius, radius - 0.5, 0, 2 * std::numbers::pi);
+  cairo_set_line_width(tileCr, 1);
+  setInk(tileCr, theme::CardEdge);
+  cairo_stroke(tileCr);
+  cairo_destroy(tileCr);
+  const auto [left, top, right, bottom] = box;
+  for (const bool atRight : {false, true}) {
+    for (const bool atBottom : {false, true}) {
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+      cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+      cairo_matrix_t mirror;
+      cairo_matrix_init(&mirror, atRight ? -1 : 1, 0, 0, atBottom ? -1 : 1, atRight ? right : -left,
+                        atBottom ? bottom : -top);
+      cairo_pattern_set_matrix(pattern, &mirror);
+      cairo_set_source(cr, pattern);
+      cairo_rectangle(cr, atRight ? right - radius : left, atBottom ? bottom - radius : top, radius, radius);
+      cairo_fill(cr);
+      cairo_pattern_destroy(pattern);
+    }
+  }
+  cairo_surface_destroy(tile);
+}
+
 }  // namespace
+
+void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face) {
+  double x0 = area.X, y0 = area.Y, x1 = area.X + area.Width, y1 = area.Y + area.Height;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  double radius = cornerRadius, outline = face.OutlineWidth, unused = 0;
+  cairo_user_to_device_distance(cr, &radius, &unused);
+  cairo_user_to_device_distance(cr, &outline, &unused);
+  const int left = int(onPixelGrid(std::min(x0, x1))), right = int(onPixelGrid(std::max(x0, x1)));
+  const int top = int(onPixelGrid(std::min(y0, y1))), bottom = int(onPixelGrid(std::max(y0, y1)));
+  if (right <= left || bottom <= top) return;
+  const int corner = std::min(int(onPixelGrid(std::abs(radius))), std::min(right - left, bottom - top) / 2);
+  // The rows where the left and right sides run straight: between the corners, and never the top
+  // or bottom edge's own row.
+  const int straight = std::max(corner, 1);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  const auto blocks = [cr](std::initializer_list<std::array<int, 4>> spans, toolkit::Color color) {
+    for (const auto& [x, y, xEnd, yEnd] : spans)
+      if (xEnd > x && yEnd > y) cairo_rectangle(cr, x, y, xEnd - x, yEnd - y);
+    fill(cr, color);
+  };
+  blocks({{left + corner, top, right - corner, top + 1},
+          {left + corner, bottom - 1, right - corner, bottom},
+          {left, top + straight, left + 1, bottom - straight},
+          {right - 1, top + straight, right, bottom - straight}},
+         theme::CardEdge);
+  blocks({{left + 1, top + straight, right - 1, bottom - straight},
+          {left + corner, top + 1, right - corner, top + straight},
+          {left + corner, bottom - straight, right - corner, bottom - 1}},
+         face.Fill);
+  if (corner > 0) paintCorners(cr, {left, top, right, bottom}, corner, face.Fill);
+  if (face.OutlineWidth > 0 && face.Outline.A > 0) {
+    roundedRectPath(cr, left, top, right - left, bottom - top, corner);
+    cairo_set_line_width(cr, std::abs(outline));
+    setInk(cr, face.Outline);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
 
 void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state, toolkit::Extent room,
                const toolkit::Theme& theme) {
@@ -138,11 +229,7 @@ void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, to
                const toolkit::Theme& theme) {
   cairo_save(cr);
   cairo_translate(cr, area.X, area.Y);
-  toolkit::RectShape card(background);
-  card.SetCornerRadius(CardCornerRadius);
-  card.SetStrokeWidth(0);
-  card.Resize({area.Width, area.Height});
-  card.Paint(cr);
+  PaintCardFace(cr, {0, 0, area.Width, area.Height}, CardCornerRadius, {.Fill = background});
   const toolkit::Extent room{area.Width - 2 * CardPadding, area.Height - 2 * CardPadding};
   if (room.Width > 0 && room.Height > 0) {
     cairo_translate(cr, CardPadding, CardPadding);

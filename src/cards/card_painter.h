@@ -29,6 +29,20 @@ struct RowsState {
 void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state, toolkit::Extent room,
                const toolkit::Theme& theme);
 
+// How a card's face is drawn: its fill and, when `OutlineWidth` is above zero, an outline centred
+// on its border (the selection's).
+struct CardFace {
+  toolkit::Color Fill;
+  toolkit::Color Outline = toolkit::Transparent;
+  float OutlineWidth = 0;
+};
+
+// Paints a card's face over `area` (the context's current units), with its rounded corners and a
+// one-pixel edge in the palette's card edge just inside its border, so that a card lying over
+// another stands apart from it. Corners and radius land on whole device pixels, so the card widget
+// and pictures of a day draw the very same pixels at any zoom and device scale.
+void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face);
+
 // Paints a card of `text` over `area` (the context's current units), in `background`, its rows
 // scrolled to the top.
 void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, toolkit::Color background,

@@ -40,6 +40,16 @@ std::string withLineFeeds(std::string_view text) {
 
 }  // namespace
 
+// The card's background as the card painter draws it, with the selection's outline when selected.
+class cardFace : public toolkit::RectShape {
+ public:
+  using RectShape::RectShape;
+  void Paint(cairo_t* cr) const override {
+    PaintCardFace(cr, {0, 0, Size().Width, Size().Height}, CornerRadius(),
+                  {.Fill = FillColor(), .Outline = StrokeColor(), .OutlineWidth = StrokeWidth()});
+  }
+};
+
 // The rows inside the card's padding: drawn from the card's layout at the card's zoom.
 class cardRows : public toolkit::SceneObject {
  public:
@@ -91,7 +101,7 @@ class sorvView : public toolkit::WidgetView {
 };
 
 SorvWidget::SorvWidget(toolkit::Color background) {
-  bg = std::make_shared<toolkit::RectShape>(background);
+  bg = std::make_shared<cardFace>(background);
   bg->SetCornerRadius(CardCornerRadius);
   bg->SetStrokeColor(toolkit::Transparent);
   bg->SetStrokeWidth(0);
