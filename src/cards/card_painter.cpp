@@ -110,16 +110,6 @@ void paintScrollBar(cairo_t* cr, float rowsHeight, float scrollY, toolkit::Exten
 // side of it; the hair of slack sends both the same way.
 double onPixelGrid(double deviceCoordinate) { return std::floor(deviceCoordinate + 0.5 + 1e-3); }
 
-void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius) {
-  constexpr double pi = std::numbers::pi;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
-  cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
-  cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
-  cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
-  cairo_close_path(cr);
-}
-
 // The four rounded corners of a face whose sides lie on `box` (device pixels: left, top, right,
 // bottom), each `radius` pixels square. One corner is composed, fill and edge together, and copied
 // mirrored to the others: each pixel then reaches the target in one step, the same whether it lands
@@ -186,10 +176,13 @@ void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, c
          face.Fill);
   if (corner > 0) paintCorners(cr, {left, top, right, bottom}, corner, face.Fill);
   if (face.OutlineWidth > 0 && face.Outline.A > 0) {
-    roundedRectPath(cr, left, top, right - left, bottom - top, corner);
-    cairo_set_line_width(cr, std::abs(outline));
-    setInk(cr, face.Outline);
-    cairo_stroke(cr);
+    toolkit::RectShape ring(toolkit::Transparent);
+    ring.SetStrokeColor(face.Outline);
+    ring.SetStrokeWidth(float(std::abs(outline)));
+    ring.SetCornerRadius(float(corner));
+    ring.Resize({float(right - left), float(bottom - top)});
+    cairo_translate(cr, left, top);
+    ring.Paint(cr);
   }
   cairo_restore(cr);
 }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -112,16 +114,14 @@ toolkit::Image painted(const View& v, const toolkit::Theme& theme) {
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
   return image;
 }
 
-int differingPixels(const toolkit::Image& a, const toolkit::Image& b) {
-  int count = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) count += a.At(x, y) != b.At(x, y);
-  return count;
+// Pixels that differ as stored (premultiplied), stricter than comparing their colours.
+long differingPixels(const toolkit::Image& a, const toolkit::Image& b) {
+  const size_t count = size_t(a.Width()) * a.Height();
+  return std::transform_reduce(a.Data(), a.Data() + count, b.Data(), 0L, std::plus{}, std::not_equal_to{});
 }
 
 // Pixels of the straight runs of the card's border whose colour is not `want`, and those of the
@@ -175,7 +175,9 @@ TEST(CardFace, OverlappingCardsStandApartAndTheWidgetDrawsWhatThePainterDraws) {
     const int overlapBottom = std::min<int>(std::lround((beneath.Y + beneath.Height) * v.deviceScale) - 1, shown.Height());
     int fillBeneath = 0;
     for (int y = overlapTop; y < overlapBottom && edgeX >= 1; ++y) fillBeneath += shown.At(edgeX - 1, y) == theme::CardBg;
-    if (overlapBottom > overlapTop && edgeX >= 1) EXPECT_GT(fillBeneath, 0);
+    if (overlapBottom > overlapTop && edgeX >= 1) {
+      EXPECT_GT(fillBeneath, 0);
+    }
   }
 }
 
