@@ -43,16 +43,16 @@ struct BusyDay {
 };
 
 // The busy day in the window, not shown yet.
-std::unique_ptr<Scene> filledScene(const BusyDay& busy) {
-  auto scene = std::make_unique<Scene>();
+std::unique_ptr<Scene> filledScene(const BusyDay& busy, float scale = 1, bool shiftsPixels = false) {
+  auto scene = std::make_unique<Scene>(bench::FullHD, scale, shiftsPixels);
   busy.AddCards(scene->canvas->Day());
   busy.AddStrokes(scene->canvas->Day());
   return scene;
 }
 
 // The busy day shown, its first frame drawn.
-std::unique_ptr<Scene> shownScene(const BusyDay& busy) {
-  auto scene = filledScene(busy);
+std::unique_ptr<Scene> shownScene(const BusyDay& busy, float scale = 1, bool shiftsPixels = false) {
+  auto scene = filledScene(busy, scale, shiftsPixels);
   scene->ShowMiddleOf(busy.Area());
   scene->window->Render();
   return scene;
@@ -68,11 +68,12 @@ void Cases(benchmark::internal::Benchmark* b) {
       ->Unit(benchmark::kMillisecond);
 }
 
-void BM_FirstFrame(benchmark::State& state) {
+// Times the first frame of the busy day, each in a window of its own.
+void TimeFirstFrames(benchmark::State& state, float scale, bool shiftsPixels) {
   const BusyDay busy(state);
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = filledScene(busy);
+    auto scene = filledScene(busy, scale, shiftsPixels);
     state.ResumeTiming();
     scene->ShowMiddleOf(busy.Area());
     benchmark::DoNotOptimize(scene->window->Render());
@@ -81,6 +82,8 @@ void BM_FirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_FirstFrame(benchmark::State& state) { TimeFirstFrames(state, 1, false); }
 BENCHMARK(BM_FirstFrame)->Apply(Cases)->Iterations(5);
 
 // Right-button drag steps of 7 units, sweeping back and forth across the window.
@@ -89,6 +92,27 @@ void BM_PanStep(benchmark::State& state) {
   bench::TimePanSteps(state, *scene->window, *scene->canvas);
 }
 BENCHMARK(BM_PanStep)->Apply(Cases);
+
+// The same at device scales 1 and 2 (range(2)), presented as the X server's way does: the frame
+// is painted only where the shift of the window's pixels leaves them wrong.
+void BM_PanStepShiftingScreen(benchmark::State& state) {
+  auto scene = shownScene(BusyDay(state), float(state.range(2)), true);
+  bench::TimePanSteps(state, *scene->window, *scene->canvas);
+}
+BENCHMARK(BM_PanStepShiftingScreen)
+    ->ArgNames({"segments", "spread", "scale"})
+    ->ArgsProduct({{100'000}, {0, 1}, {1, 2}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The first frame at device scale 2, the whole window painted.
+void BM_FirstFrameScale2(benchmark::State& state) { TimeFirstFrames(state, 2, true); }
+BENCHMARK(BM_FirstFrameScale2)
+    ->ArgNames({"segments", "spread"})
+    ->Args({100'000, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Drawing a wavy stroke of `SegmentsPerStroke` 4-unit steps from `start`, in window units.
 struct StrokePath {

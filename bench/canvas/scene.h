@@ -18,9 +18,10 @@
 namespace sorvel::bench {
 
 struct Scene {
-  // The window and a canvas with an empty day, not shown yet.
-  explicit Scene(toolkit::Extent size = FullHD)
-      : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(1)) {
+  // The window and a canvas with an empty day, not shown yet; `shiftsPixels` as the X server's
+  // presenting, which keeps the window's pixels and shifts them for a pan.
+  explicit Scene(toolkit::Extent size = FullHD, float scale = 1, bool shiftsPixels = false)
+      : app("org.sorvel.bench", std::make_unique<toolkit::HeadlessDriver>(scale, shiftsPixels)) {
     // Before any window, as the program does, so cards get the planner's font.
     app.SetTheme(theme::NewSorvelTheme());
     window = app.NewWindow("Sorvel");

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "cards/card_measures.h"
+#include "cards/card_painter.h"
 #include "theme/palette.h"
 #include "toolkit/object_group.h"
 
@@ -22,15 +23,7 @@ void setColor(cairo_t* cr, toolkit::Color c, double alpha) {
 
 void sketchCard(cairo_t* cr, const model::Card& card, float scale) {
   const geometry::Rect area{card.Area.X * scale, card.Area.Y * scale, card.Area.Width * scale, card.Area.Height * scale};
-  const double r = std::min({double(cards::CardCornerRadius) * scale, area.Width / 2.0, area.Height / 2.0});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, area.Right() - r, area.Y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, area.Right() - r, area.Bottom() - r, r, 0, M_PI / 2);
-  cairo_arc(cr, area.X + r, area.Bottom() - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, area.X + r, area.Y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-  setColor(cr, theme::CardBg, 1);
-  cairo_fill(cr);
+  cards::PaintCardFace(cr, area, cards::CardCornerRadius * scale, {.Fill = theme::CardBg});
 
   const float room = card.Area.Width - 2 * cards::CardPadding;
   float y = cards::CardPadding;

@@ -30,7 +30,8 @@ struct Placement {
 
 inline void Push(Walk& w, const Rect& r) {
   if (r.Empty()) return;
-  w.window->Damage(r);
+  if (w.suppressed) w.window->DamageByMove(r);
+  else w.window->Damage(r);
   for (ObjectGroup* g : w.cached) {
     LayerCache* layer = g->Layer();
     if (g == w.suppressed || !layer || !layer->valid) continue;

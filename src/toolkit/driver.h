@@ -33,8 +33,12 @@ class WindowBackend {
   virtual void SetIcon(const Image& icon) = 0;
   virtual void SetCursor(Cursor cursor) = 0;
   virtual void Show() = 0;
-  // Shows a rendered frame; `damaged` are the device-pixel areas that changed since the last one.
-  virtual void Present(const Image& frame, std::span<const Rect> damaged) = 0;
+  // Shows a rendered frame: the screen's pixels moved by `shift`, then the device-pixel areas
+  // `damaged` put from the frame. Only backends that shift pixels get a shift that moves.
+  virtual void Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) = 0;
+  // Whether the screen keeps the window's pixels, so a pan can shift them there instead of
+  // taking the whole frame again.
+  virtual bool ShiftsPixels() const { return false; }
   virtual void Close() = 0;
   // Brings the shown window to the front, restored if minimised, and asks for the keyboard focus;
   // nothing where windows have no stacking order.

@@ -22,4 +22,12 @@ struct Color {
 
 inline constexpr Color Transparent{0, 0, 0, 0};
 
+// The device pixels of `Area` moved by (DX, DY) whole pixels since the last frame, as a pan moves
+// them; no move when both are 0.
+struct PixelShift {
+  Rect Area;
+  int DX = 0, DY = 0;
+  bool Moves() const { return DX != 0 || DY != 0; }
+};
+
 }  // namespace sorvel::toolkit

@@ -31,7 +31,8 @@ class GlPresenter : public Presenter {
     glfwMakeContextCurrent(nullptr);
   }
 
-  void Present(const Image& frame, std::span<const Rect> damaged) override;
+  // Never given a shift: the texture is the whole frame.
+  std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) override;
 
   void Repaint() override {
     if (!texture_) return;
@@ -59,7 +60,7 @@ class GlPresenter : public Presenter {
   int presentedWidth_ = 0, presentedHeight_ = 0;  // framebuffer size at the last swap
 };
 
-void GlPresenter::Present(const Image& frame, std::span<const Rect> damaged) {
+std::vector<Rect> GlPresenter::Present(const Image& frame, const PixelShift&, std::span<const Rect> damaged) {
   glfwMakeContextCurrent(window_);
   if (!texture_) glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -82,6 +83,7 @@ void GlPresenter::Present(const Image& frame, std::span<const Rect> damaged) {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   }
   DrawAndSwap();
+  return {};
 }
 
 void GlPresenter::DefineTexture(int width, int height, const void* pixels) {

@@ -128,7 +128,8 @@ class GlfwBackend : public WindowBackend {
   void SetIcon(const Image& icon) override;
   void SetCursor(Cursor cursor) override;
   void Show() override;
-  void Present(const Image& frame, std::span<const Rect> damaged) override;
+  void Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) override;
+  bool ShiftsPixels() const override { return presenter_ && presenter_->ShiftsPixels(); }
   void Close() override;
   void Raise() override {
     if (!Usable()) return;
@@ -299,7 +300,7 @@ class GlfwDriver : public Driver {
       auto* backend = static_cast<GlfwBackend*>(w->Backend());
       if (w->Closed() || !backend || !backend->Usable() || !w->NeedsRender()) continue;
       const Image& frame = w->Render();
-      backend->Present(frame, w->LastPaintedAreas());
+      backend->Present(frame, w->LastShift(), w->LastPaintedAreas());
       w->FramePresented();
     }
   }
@@ -417,7 +418,15 @@ void GlfwBackend::InstallCallbacks() {
                                   static_cast<float>(height / self->unitsToScreen_)});
   });
   glfwSetWindowRefreshCallback(handle_, [](GLFWwindow* w) {
-    if (auto* self = From(w); self && self->presenter_) self->presenter_->Repaint();
+    auto* self = From(w);
+    if (!self || !self->presenter_) return;
+    // Where the screen shifts pixels the frame is up to date only where last painted.
+    if (self->presenter_->ShiftsPixels()) {
+      const Extent size = self->window_.Size();
+      self->window_.Damage({0, 0, size.Width, size.Height});
+    } else {
+      self->presenter_->Repaint();
+    }
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
     glfwSetWindowShouldClose(w, GLFW_FALSE);  // the toolkit decides
@@ -510,9 +519,11 @@ void GlfwBackend::Close() {
   if (handle_) glfwHideWindow(handle_);
 }
 
-void GlfwBackend::Present(const Image& frame, std::span<const Rect> damaged) {
+void GlfwBackend::Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) {
   if (!Usable() || frame.Width() <= 0 || frame.Height() <= 0) return;
-  presenter_->Present(frame, damaged);
+  const float scale = window_.Scale();
+  for (const Rect& lost : presenter_->Present(frame, shift, damaged))
+    window_.Damage({lost.X / scale, lost.Y / scale, lost.Width / scale, lost.Height / scale});
 }
 
 }  // namespace

@@ -15,13 +15,18 @@ namespace {
 // A window without a screen: every call is accepted and nothing is shown.
 class HeadlessBackend : public WindowBackend {
  public:
+  explicit HeadlessBackend(bool shiftsPixels) : shiftsPixels_(shiftsPixels) {}
   void SetTitle(const std::string&) override {}
   void SetSize(Extent) override {}
   void SetIcon(const Image&) override {}
   void SetCursor(Cursor) override {}
   void Show() override {}
-  void Present(const Image&, std::span<const Rect>) override {}
+  void Present(const Image&, const PixelShift&, std::span<const Rect>) override {}
   void Close() override {}
+  bool ShiftsPixels() const override { return shiftsPixels_; }
+
+ private:
+  bool shiftsPixels_;
 };
 
 App& TheApp(Driver& driver) {
@@ -33,11 +38,11 @@ App& TheApp(Driver& driver) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(float scale) : scale_(scale) {}
+HeadlessDriver::HeadlessDriver(float scale, bool shiftsPixels) : scale_(scale), shiftsPixels_(shiftsPixels) {}
 
 std::unique_ptr<WindowBackend> HeadlessDriver::CreateWindowBackend(Window& window) {
   window.InjectScale(scale_);
-  return std::make_unique<HeadlessBackend>();
+  return std::make_unique<HeadlessBackend>(shiftsPixels_);
 }
 
 void HeadlessDriver::Run(App& app) {
@@ -46,7 +51,7 @@ void HeadlessDriver::Run(App& app) {
   for (const auto& w : app.Windows()) {
     if (w->NeedsRender()) {
       const Image& frame = w->Render();
-      if (w->Backend()) w->Backend()->Present(frame, w->LastPaintedAreas());
+      if (w->Backend()) w->Backend()->Present(frame, w->LastShift(), w->LastPaintedAreas());
     }
   }
 }

@@ -10,7 +10,9 @@ namespace sorvel::toolkit {
 
 class HeadlessDriver : public Driver {
  public:
-  explicit HeadlessDriver(float scale = 1);
+  // `shiftsPixels`: the windows take frames as a screen that keeps their pixels would (a pan as a
+  // shift of them and a few painted areas), as the X server's presenting does.
+  explicit HeadlessDriver(float scale = 1, bool shiftsPixels = false);
 
   std::unique_ptr<WindowBackend> CreateWindowBackend(Window& window) override;
   VirtualClock& GetClock() override { return clock_; }
@@ -33,6 +35,7 @@ class HeadlessDriver : public Driver {
  private:
   VirtualClock clock_;
   float scale_;
+  bool shiftsPixels_;
   App* app_ = nullptr;
   std::string clipboard_;
 };

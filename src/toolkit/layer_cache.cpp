@@ -157,6 +157,7 @@ void LayerCache::Allocate(int width, int height) {
 }
 
 std::vector<Rect> LayerCache::Prepare(const ObjectGroup& group, const Rect& area, float pixelScale) {
+  shifted = {};
   PixelBox px = PixelsCovering(area, pixelScale);
   int w = px.Width(), h = px.Height();
   if (w <= 0 || h <= 0) return {};
@@ -213,6 +214,7 @@ void LayerCache::ApplyMoves(const ObjectGroup& group) {
     int dx = static_cast<int>(std::lround(plan.delta.X * scale));
     int dy = static_cast<int>(std::lround(plan.delta.Y * scale));
     ShiftPixels(*this, dx, dy);
+    shifted = {Rect{float(originX), float(originY), float(image.Width()), float(image.Height())}, dx, dy};
     DamageAfterShift(*this, group, plan, dx, dy, scale);
   } else {
     for (const MoveRecord& m : moves) {

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include "toolkit/damage_set.h"
+#include "toolkit/geometry.h"
 #include "toolkit/image.h"
 
 namespace sorvel::toolkit {
@@ -56,6 +57,7 @@ struct LayerCache {
   float scale = 0;
   bool valid = false;            // false: redraw it whole at the next frame
   DamageSet damage;              // window units
+  PixelShift shifted;            // how the last Prepare shifted the pixels, if it did
   std::vector<MoveRecord> moves;
 
  private:

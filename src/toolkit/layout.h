@@ -41,6 +41,8 @@ class Spacer : public SceneObject {
       : horizontal_(expandHorizontal), vertical_(expandVertical) {}
   bool ExpandHorizontal() const { return horizontal_; }
   bool ExpandVertical() const { return vertical_; }
+  // It only takes room.
+  std::vector<Rect> DrawnAreas() const override { return {}; }
 
  private:
   bool horizontal_, vertical_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"
@@ -12,9 +13,14 @@ namespace sorvel::toolkit {
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Shows `frame` pixel for pixel from the window's top-left; only `damaged` (device pixels)
-  // changed since the last call, unless the frame's size did.
-  virtual void Present(const Image& frame, std::span<const Rect> damaged) = 0;
+  // Shows `frame` pixel for pixel from the window's top-left: moves the pixels on the screen by
+  // `shift` (presenters that shift pixels only), then puts `damaged` (device pixels), all that
+  // changed since the last call unless the frame's size did. Returns the device pixel areas the
+  // shift could not carry (covered by another window), to be drawn again.
+  virtual std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) = 0;
+  // Whether the screen keeps the window's pixels for a shift; then the frame is up to date only
+  // where it was painted, and a window uncovered by another is drawn again instead of repainted.
+  virtual bool ShiftsPixels() const { return false; }
   // Puts the last frame again, for a window uncovered by another.
   virtual void Repaint() = 0;
 };

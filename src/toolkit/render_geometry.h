@@ -34,6 +34,11 @@ bool OnPixelEdges(const Rect& area, float scale);
 // The parts of `areas` that lie outside `cover`.
 std::vector<Rect> Outside(std::span<const Rect> areas, const Rect& cover);
 
+// A few disjoint rectangles covering `areas` within `bounds`: the cells of a `cell`-sized grid
+// (from bounds' top-left) that the areas touch, joined along each row, and runs of the same span
+// joined down the rows. Overlapping clip rectangles would send drawing down a slow path.
+std::vector<Rect> CoverWithCells(std::span<const Rect> areas, const Rect& bounds, float cell);
+
 // Window areas as pixel rectangles of a target that shows the window from pixel (originX,
 // originY) on: whole pixels, cut to the target's width × height; areas outside it are dropped.
 std::vector<Rect> DeviceRects(std::span<const Rect> areas, float scale, int originX, int originY, int width,

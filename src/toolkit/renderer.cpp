@@ -1,6 +1,7 @@
 #include "toolkit/renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "toolkit/render_geometry.h"
 #include "toolkit/scene_painter.h"
@@ -8,6 +9,9 @@
 namespace sorvel::toolkit {
 
 namespace {
+
+// The grid (window units) that the areas a shift leaves wrong are gathered on.
+constexpr float ShiftCell = 16;
 
 void FillBackground(cairo_t* cr, Color c) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -52,12 +56,16 @@ void Renderer::SetViewport(Extent size, float scale) {
   size_ = size;
   scale_ = scale;
   damage_.SetLimit({0, 0, size.Width, size.Height});
+  moveDamage_.SetLimit({0, 0, size.Width, size.Height});
   DamageAll();
 }
 
 void Renderer::Damage(const Rect& area) { damage_.Add(area); }
 
+void Renderer::DamageByMove(const Rect& area) { moveDamage_.Add(area); }
+
 void Renderer::DamageAll() {
+  moveDamage_.Clear();
   damage_.Clear();
   damage_.Add({0, 0, size_.Width, size_.Height});
 }
@@ -74,13 +82,21 @@ const Image& Renderer::Render(const SceneObject& root, Color background) {
   PixelBox px = PixelsCovering({0, 0, size_.Width, size_.Height}, scale_);
   int fw = px.Width(), fh = px.Height();
   lastPainted_.clear();
+  lastShift_ = {};
   if (fw <= 0 || fh <= 0) {
     damage_.Clear();
+    moveDamage_.Clear();
     return frame_;
   }
   FitFrame(fw, fh);
-  if (damage_.Empty()) return frame_;
+  if (!moveDamage_.Empty()) TakeMoveDamage(root);
+  if (damage_.Empty() && shiftAreas_.empty()) return frame_;
   std::vector<Rect> areas = damage_.Rects();
+  if (!shiftAreas_.empty()) {
+    areas.insert(areas.end(), shiftAreas_.begin(), shiftAreas_.end());
+    areas = CoverWithCells(areas, {0, 0, size_.Width, size_.Height}, ShiftCell);
+    shiftAreas_.clear();
+  }
   damage_.Clear();  // damage reported while painting (views made on first use) waits for the next frame
   std::vector<Rect> dev = DeviceRects(areas, scale_, 0, 0, fw, fh);
   if (dev.empty()) return frame_;
@@ -93,6 +109,31 @@ const Image& Renderer::Render(const SceneObject& root, Color background) {
   cairo_surface_flush(frameSurface_);
   lastPainted_ = std::move(dev);
   return frame_;
+}
+
+void Renderer::TakeMoveDamage(const SceneObject& root) {
+  std::optional<ShiftedLayer> shifted;
+  if (shiftsOnScreen_) shifted = ScenePainter(size_, scale_, false).PrepareShiftedLayer(root);
+  if (!shifted) {
+    for (const Rect& r : moveDamage_.Rects()) damage_.Add(r);
+    moveDamage_.Clear();
+    return;
+  }
+  moveDamage_.Clear();
+  // The screen's pixels move as the layer's did. Wrong after that: what the move uncovers, what
+  // the layer drew again, and whatever lay or lies over the layer (drawn over the layer's pixels
+  // before, so carried along, or drawn over them now), as well as the frame's own damage.
+  const PixelShift& s = shifted->Shift;
+  const Point d{s.DX / scale_, s.DY / scale_};
+  const Rect area{s.Area.X / scale_, s.Area.Y / scale_, s.Area.Width / scale_, s.Area.Height / scale_};
+  // Kept apart from the damage set, which would merge the frame's band along all four edges
+  // into the whole window, and gathered on a grid before painting. A small shift makes an area
+  // and its shifted copy overlap: one box.
+  for (const Rect& r : damage_.Rects()) shiftAreas_.push_back(Offset(r, d));
+  for (const Rect& r : Outside(std::span(&area, 1), Offset(area, d))) shiftAreas_.push_back(r);
+  for (const Rect& r : shifted->Redrawn) shiftAreas_.push_back(r);
+  for (const Rect& r : shifted->Above) shiftAreas_.push_back(r.United(Offset(r, d)));
+  lastShift_ = s;
 }
 
 const Image& Renderer::Capture(const SceneObject& root, Color background) {

@@ -23,8 +23,14 @@ class Renderer {
 
   void SetViewport(Extent size, float scale);
   void Damage(const Rect& area);
+  // Damage from a child's move that a cached layer recorded: with a screen that shifts pixels it
+  // may become a shift of the frame and the few areas the shift leaves wrong.
+  void DamageByMove(const Rect& area);
   void DamageAll();
-  bool NeedsRender() const { return !damage_.Empty(); }
+  bool NeedsRender() const { return !damage_.Empty() || !moveDamage_.Empty(); }
+  // Whether the screen takes frames as a shift of its own pixels followed by the painted areas;
+  // then only those areas of the frame are kept up to date.
+  void SetShiftsOnScreen(bool shifts) { shiftsOnScreen_ = shifts; }
 
   // Paints the damaged areas of `root` into the frame and forgets the damage.
   const Image& Render(const SceneObject& root, Color background);
@@ -32,6 +38,8 @@ class Renderer {
   const Image& Capture(const SceneObject& root, Color background);
   // The device pixel rectangles the last Render() painted.
   const std::vector<Rect>& LastPainted() const { return lastPainted_; }
+  // How the screen's pixels must move before the last Render()'s painted areas are put.
+  const PixelShift& LastShift() const { return lastShift_; }
 
  private:
   // Makes the frame fit the viewport; a new frame is damaged whole.
@@ -39,6 +47,9 @@ class Renderer {
   // The device pixel rectangles of `dev` that no opaque cached layer is copied over: only these
   // need the background.
   std::vector<Rect> BareAreas(const SceneObject& root, std::vector<Rect> dev) const;
+  // Turns the damage of recorded moves into a shift of the frame where a layer shifted, else
+  // into plain damage.
+  void TakeMoveDamage(const SceneObject& root);
 
   Extent size_{};
   float scale_ = 1;
@@ -46,7 +57,11 @@ class Renderer {
   cairo_surface_t* frameSurface_ = nullptr;
   Image capture_;
   DamageSet damage_;
+  DamageSet moveDamage_;
+  std::vector<Rect> shiftAreas_;  // what a shift of the frame leaves wrong
+  bool shiftsOnScreen_ = false;
   std::vector<Rect> lastPainted_;
+  PixelShift lastShift_;
 };
 
 }  // namespace sorvel::toolkit

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <cairo.h>
 
@@ -63,6 +64,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   virtual void Paint(cairo_t* cr) const;
   // What Paint may touch, in the parent's coordinates (lines and outlines reach past the size).
   virtual Rect PaintBounds() const { return {position_.X, position_.Y, size_.Width, size_.Height}; }
+  // Rectangles (parent's coordinates) holding every pixel Paint leaves: its paint bounds unless
+  // the object knows tighter ones. A pan shifts the screen below objects drawn over the sheet, so
+  // only these areas need drawing again.
+  virtual std::vector<Rect> DrawnAreas() const { return {PaintBounds()}; }
 
   // The group this object is, or nullptr: cheaper than a dynamic_cast on paths that visit
   // thousands of objects.

@@ -72,6 +72,51 @@ void ScenePainter::PaintNode(PaintTarget& target, const SceneObject& object, Poi
   if (clips) cairo_restore(target.cr);
 }
 
+struct ScenePainter::ShiftSearch {
+  std::optional<ShiftedLayer> found;
+  bool done = false;  // a layer with moves was prepared and did not shift
+};
+
+std::optional<ShiftedLayer> ScenePainter::PrepareShiftedLayer(const SceneObject& root) const {
+  ShiftSearch search;
+  if (layers_ && !fresh_) SearchShift(root, {}, search);
+  return std::move(search.found);
+}
+
+void ScenePainter::SearchShift(const SceneObject& object, Point parentAbs, ShiftSearch& search) const {
+  if (search.done || !object.Visible()) return;
+  const Point abs = parentAbs + object.Position();
+  const ObjectGroup* group = object.AsGroup();
+  const bool cached = group && group->Cached();
+  if (search.found) {
+    // Drawn over the shifted layer. Clips are ignored: the areas may only grow by it.
+    std::vector<Rect>& above = search.found->Above;
+    if (cached) {
+      above.push_back({abs.X, abs.Y, object.Size().Width, object.Size().Height});
+      return;
+    }
+    for (const Rect& r : object.DrawnAreas()) {
+      if (!r.Empty()) above.push_back(Offset(r, parentAbs));
+    }
+  } else if (cached) {
+    const Rect area = Rect{abs.X, abs.Y, group->Size().Width, group->Size().Height}.Intersected(window_);
+    const LayerCache* kept = group->Layer();
+    if (!kept || kept->moves.empty() || area.Empty() || !CopiesOver(*group, area, scale_)) return;
+    LayerCache& layer = group->EnsureLayer();
+    std::vector<Rect> stale = layer.Prepare(*group, area, scale_);
+    if (!stale.empty()) PaintLayerAreas(*group, layer, stale, abs);
+    if (!layer.shifted.Moves()) {
+      search.done = true;
+      return;
+    }
+    search.found = ShiftedLayer{layer.shifted, std::move(stale), {}};
+    return;
+  }
+  for (const auto& child : object.Children()) {
+    if (child) SearchShift(*child, abs, search);
+  }
+}
+
 void ScenePainter::PaintChildren(PaintTarget& target, const SceneObject& parent, Point abs) const {
   auto children = parent.Children();
   const ObjectGroup* group = parent.AsGroup();

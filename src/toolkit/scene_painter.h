@@ -4,6 +4,7 @@
 // on the way.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,13 @@ bool CopiesOver(const ObjectGroup& group, const Rect& area, float scale);
 // over, so nothing below them needs drawing there; `parentAbs` is the parent's top-left.
 void CollectCopiedAreas(const SceneObject& object, Point parentAbs, Rect clip, float scale, std::vector<Rect>& out);
 
+// A cached group's layer that a pan shifted, brought up to date before the frame is painted.
+struct ShiftedLayer {
+  PixelShift Shift;           // the layer's device pixels and how far they moved
+  std::vector<Rect> Redrawn;  // window areas drawn again in the layer after the shift
+  std::vector<Rect> Above;    // window areas where objects drawn over the layer may leave pixels
+};
+
 class ScenePainter {
  public:
   // `fresh`: trust no recorded area or kept layer, as a capture from scratch must. Without
@@ -53,7 +61,14 @@ class ScenePainter {
   // Paints `object` and its subtree; `parentAbs` is its parent's top-left in window units.
   void PaintNode(PaintTarget& target, const SceneObject& object, Point parentAbs) const;
 
+  // Brings the layer of the first opaque cached group (in drawing order) that recorded moves up
+  // to date, so a frame can shift its own pixels as the layer's moved. Nothing when the layer was
+  // not shifted.
+  std::optional<ShiftedLayer> PrepareShiftedLayer(const SceneObject& root) const;
+
  private:
+  struct ShiftSearch;
+  void SearchShift(const SceneObject& object, Point parentAbs, ShiftSearch& search) const;
   void PaintChildren(PaintTarget& target, const SceneObject& parent, Point abs) const;
   void PaintCached(PaintTarget& target, const ObjectGroup& group, Point abs) const;
   // Clears the areas of the layer and draws the group's children into them.

@@ -171,6 +171,7 @@ Window::Window(App& app, std::string title, Extent size) : app_(app), title_(std
   root_ = std::make_shared<Root>(*this);
   if (size.Width > 0 && size.Height > 0) InjectResize(size);
   backend_ = app.GetDriver().CreateWindowBackend(*this);
+  renderer_->SetShiftsOnScreen(backend_ && backend_->ShiftsPixels());
 }
 
 Window::~Window() {
@@ -286,6 +287,8 @@ void Window::AddShortcut(Shortcut shortcut, std::function<void()> action) {
 
 void Window::Damage(const Rect& area) { renderer_->Damage(area); }
 
+void Window::DamageByMove(const Rect& area) { renderer_->DamageByMove(area); }
+
 bool Window::NeedsRender() const { return renderer_->NeedsRender(); }
 
 const Image& Window::Render() {
@@ -300,6 +303,8 @@ const Image& Window::Capture() {
 }
 
 const std::vector<Rect>& Window::LastPaintedAreas() const { return renderer_->LastPainted(); }
+
+const PixelShift& Window::LastShift() const { return renderer_->LastShift(); }
 
 void Window::RunAfterNextPresent(std::function<void()> action) { afterNextPresent_.push_back(std::move(action)); }
 

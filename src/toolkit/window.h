@@ -72,6 +72,8 @@ class Window {
 
   // Drawing. Damage() takes window-unit rectangles; objects call it through Invalidate().
   void Damage(const Rect& area);
+  // Damage from a move that a cached layer recorded (the toolkit's change tracking reports it).
+  void DamageByMove(const Rect& area);
   bool NeedsRender() const;
   // Paints the damaged areas into the frame (device pixels) and clears the damage.
   const Image& Render();
@@ -79,6 +81,8 @@ class Window {
   const Image& Capture();
   // The areas (device pixels) that the last Render() painted, for presenting.
   const std::vector<Rect>& LastPaintedAreas() const;
+  // How the screen's pixels move before those areas are put (backends that shift pixels only).
+  const PixelShift& LastShift() const;
   Cursor CurrentCursor() const { return cursor_; }
   // Runs `action` once, right after the next frame is on the screen (at start-up, the first), so
   // that work the first frame does not need waits for it.

@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -37,6 +38,14 @@ int NoteAttachRefused(Display*, XErrorEvent*) {
   return 0;
 }
 
+// The events that tell how a copy within `window` went: what it could not copy, or that it
+// copied all.
+Bool IsCopyOutcome(Display*, XEvent* event, XPointer window) {
+  const ::Window w = *reinterpret_cast<::Window*>(window);
+  return (event->type == GraphicsExpose && event->xgraphicsexpose.drawable == w) ||
+         (event->type == NoExpose && event->xnoexpose.drawable == w);
+}
+
 class X11Presenter : public Presenter {
  public:
   X11Presenter(Display* display, ::Window window, bool sharedMemory)
@@ -50,23 +59,50 @@ class X11Presenter : public Presenter {
     XFreeGC(display_, gc_);
   }
 
-  void Present(const Image& frame, std::span<const Rect> damaged) override {
+  std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) override {
     const bool resized = frame.Width() != width_ || frame.Height() != height_;
     width_ = frame.Width(), height_ = frame.Height();
     lastFrame_ = &frame;
     if (sharedMemory_ && (resized || !shared_)) sharedMemory_ = MakeSharedImage();
+    const bool shifted = !resized && shift.Moves() && CopyWithin(shift);
     const Rect whole{0, 0, float(width_), float(height_)};
     for (const Rect& r : resized ? std::span<const Rect>(&whole, 1) : damaged) {
       PixelSpan s = ClampToImage(r, width_, height_);
       if (!s.Empty()) Put(frame, s);
     }
     // The server reads a shared image when it gets to the request: the next frame may be copied
-    // into it only once it has.
-    if (sharedMemory_) {
+    // into it only once it has. A copy's outcome is known once it has been done.
+    if (sharedMemory_ || shifted) {
       XSync(display_, False);
     } else {
       XFlush(display_);
     }
+    return shifted ? TakeUncopied() : std::vector<Rect>{};
+  }
+
+  bool ShiftsPixels() const override { return true; }
+
+  // Where the window is covered, a copy within it has nothing to take: the server reports those
+  // areas, and they are drawn again.
+  std::vector<Rect> TakeUncopied() {
+    std::vector<Rect> lost;
+    XEvent event;
+    while (XCheckIfEvent(display_, &event, IsCopyOutcome, reinterpret_cast<XPointer>(&window_))) {
+      if (event.type != GraphicsExpose) continue;
+      const XGraphicsExposeEvent& e = event.xgraphicsexpose;
+      lost.push_back({float(e.x), float(e.y), float(e.width), float(e.height)});
+    }
+    return lost;
+  }
+
+  // Moves the window's pixels in the shifted area on the server; false when nothing of it moves.
+  bool CopyWithin(const PixelShift& shift) {
+    const PixelSpan area = ClampToImage(shift.Area, width_, height_);
+    const int x0 = std::max(area.x0, area.x0 + shift.DX), x1 = std::min(area.x1, area.x1 + shift.DX);
+    const int y0 = std::max(area.y0, area.y0 + shift.DY), y1 = std::min(area.y1, area.y1 + shift.DY);
+    if (x1 <= x0 || y1 <= y0) return false;
+    XCopyArea(display_, window_, window_, gc_, x0 - shift.DX, y0 - shift.DY, unsigned(x1 - x0), unsigned(y1 - y0), x0, y0);
+    return true;
   }
 
   void Repaint() override {

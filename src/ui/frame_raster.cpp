@@ -90,6 +90,20 @@ void FrameRaster::Paint(cairo_t* cr) const {
   paintStretched(cr, picture_, inked_, pixelForPixel, CAIRO_OPERATOR_OVER);
 }
 
+std::vector<toolkit::Rect> FrameRaster::DrawnAreas() const {
+  if (!painted_ || picture_.Width() <= 0 || picture_.Height() <= 0) return {PaintBounds()};
+  std::vector<toolkit::Rect> areas;
+  // A pixel of margin covers the spread of a stretched picture.
+  auto add = [&](const toolkit::Image& image, const std::vector<toolkit::Rect>& inked) {
+    const float sx = Size().Width / image.Width(), sy = Size().Height / image.Height();
+    for (const toolkit::Rect& r : inked)
+      areas.push_back({Position().X + (r.X - 1) * sx, Position().Y + (r.Y - 1) * sy, (r.Width + 2) * sx, (r.Height + 2) * sy});
+  };
+  add(picture_, inked_);
+  add(edge_, edgeInked_);
+  return areas;
+}
+
 void FrameRaster::paintStretched(cairo_t* cr, const toolkit::Image& image, const std::vector<toolkit::Rect>& inked,
                                  bool pixelForPixel, cairo_operator_t op) const {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(

@@ -27,6 +27,8 @@ class FrameRaster : public toolkit::SceneObject {
   explicit FrameRaster(InputsFor inputsFor);
 
   void Paint(cairo_t* cr) const override;
+  // The band's, tabs' and edge's rectangles as last painted; the whole object before that.
+  std::vector<toolkit::Rect> DrawnAreas() const override;
 
   // The picture as last made, and how many times one was made.
   const toolkit::Image& Picture() const { return picture_; }

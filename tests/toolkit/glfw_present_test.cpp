@@ -1,6 +1,7 @@
 // Frames reach the screen on each way of presenting (the X server's shared-memory images, its
 // plain image requests, an OpenGL texture): the first frame, a frame with only part of it damaged,
-// and the first frame after the window grew, pixel for pixel. Reads the window back from the X
+// and the first frame after the window grew, pixel for pixel; and pans, which the X server's paths
+// put as a shift of the window's own pixels and a few areas, leave the screen as a fresh frame. Reads the window back from the X
 // server, so it needs a display (the test runner provides Xvfb).
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/glfw_driver.h"
+#include "toolkit/object_group.h"
 #include "toolkit/scene_object.h"
 #include "toolkit/window.h"
 
@@ -46,6 +48,31 @@ class Field : public SceneObject {
   }
 };
 
+// A sheet wider and taller than the window whose every pixel tells where it is: a pan that lands
+// its pixels in the wrong place shows.
+class Sheet : public SceneObject {
+ public:
+  void Paint(cairo_t* cr) const override {
+    for (int y = 0; y < Size().Height; y += 8) {
+      for (int x = 0; x < Size().Width; x += 8) {
+        cairo_set_source_rgb(cr, (x % 256) / 255.0, (y % 256) / 255.0, ((x + y) / 8 % 7) / 6.0);
+        cairo_rectangle(cr, x, y, 8, 8);
+        cairo_fill(cr);
+      }
+    }
+  }
+};
+
+// A translucent shape over the sheet, as the frame and the toolbar lie over the canvas.
+class Veil : public SceneObject {
+ public:
+  void Paint(cairo_t* cr) const override {
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.4, 0.6);
+    cairo_rectangle(cr, 0, 0, Size().Width, Size().Height);
+    cairo_fill(cr);
+  }
+};
+
 // The window's pixels as the X server holds them, through a connection of the test's own.
 class ScreenReader {
  public:
@@ -64,6 +91,24 @@ class ScreenReader {
     unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return Color{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+  }
+
+  // How many pixels of the window differ from `frame` (opaque ARGB32), or -1 without the window.
+  int Differences(const std::string& title, const Image& frame) {
+    XSync(display_, False);
+    ::Window w = Find(DefaultRootWindow(display_), title);
+    if (!w) return -1;
+    XImage* image = XGetImage(display_, w, 0, 0, unsigned(frame.Width()), unsigned(frame.Height()), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int differ = 0;
+    for (int y = 0; y < frame.Height(); ++y) {
+      for (int x = 0; x < frame.Width(); ++x) {
+        const uint32_t want = frame.Data()[size_t(y) * frame.StrideBytes() / 4 + x] & 0xffffff;
+        differ += (XGetPixel(image, x, y) & 0xffffff) != want;
+      }
+    }
+    XDestroyImage(image);
+    return differ;
   }
 
  private:
@@ -100,19 +145,31 @@ class GlfwPresentTest : public testing::TestWithParam<const char*> {
     screen = nullptr;
   }
   static ScreenReader* screen;
+
+  // An app presenting the way under test and an unpadded window of it titled after `name`.
+  struct Opened {
+    std::unique_ptr<App> app;
+    std::shared_ptr<Window> window;
+    std::string title;
+  };
+  static Opened Open(const std::string& name, Extent size) {
+    setenv("SORVEL_PRESENT", GetParam(), 1);
+    auto driver = NewGlfwDriver();
+    unsetenv("SORVEL_PRESENT");
+    if (!driver) return {};
+    Opened o{std::make_unique<App>("test.present", std::move(driver)), nullptr,
+             name + "-" + GetParam() + "-" + std::to_string(getpid())};
+    o.window = o.app->NewWindow(o.title, size);
+    o.window->SetPadded(false);
+    return o;
+  }
 };
 ScreenReader* GlfwPresentTest::screen = nullptr;
 
 TEST_P(GlfwPresentTest, FramesArriveWholeDamagedAndAfterAResize) {
-  setenv("SORVEL_PRESENT", GetParam(), 1);
-  auto driver = NewGlfwDriver();
-  unsetenv("SORVEL_PRESENT");
-  ASSERT_TRUE(driver) << "needs an X display";
+  auto [app, window, title] = Open("present", {160, 100});
+  ASSERT_TRUE(app) << "needs an X display";
   ASSERT_TRUE(screen->Open());
-  App app("test.present", std::move(driver));
-  const std::string title = std::string("present-") + GetParam() + "-" + std::to_string(getpid());
-  auto window = app.NewWindow(title, {160, 100});
-  window->SetPadded(false);
   auto field = std::make_shared<Field>();
   window->SetContent(field);
 
@@ -149,15 +206,58 @@ TEST_P(GlfwPresentTest, FramesArriveWholeDamagedAndAfterAResize) {
   size_t next = 0;
   std::shared_ptr<Timer> pending;
   std::function<void()> afterPresent = [&] {
-    pending = app.After(std::chrono::milliseconds(150), [&] {
+    pending = app->After(std::chrono::milliseconds(150), [&] {
       steps[next++].action();
       if (next < steps.size()) window->RunAfterNextPresent(afterPresent);
     });
   };
   window->RunAfterNextPresent(afterPresent);
-  auto giveUp = app.After(std::chrono::seconds(10), [&] { window->Close(); });
+  auto giveUp = app->After(std::chrono::seconds(10), [&] { window->Close(); });
   window->ShowAndRun();
   EXPECT_EQ(next, steps.size()) << "stopped before: " << (next < steps.size() ? steps[next].what : "");
+}
+
+TEST_P(GlfwPresentTest, PannedFramesMatchFreshOnes) {
+  auto [app, window, title] = Open("pan", {200, 150});
+  ASSERT_TRUE(app) << "needs an X display";
+  ASSERT_TRUE(screen->Open());
+  auto sheet = std::make_shared<Sheet>();
+  sheet->Resize({1200, 450});
+  sheet->Move({-500, -150});
+  auto veil = std::make_shared<Veil>();
+  veil->Resize({40, 30});
+  veil->Move({20, 100});
+  auto canvas = std::make_shared<ObjectGroup>(nullptr, std::vector<std::shared_ptr<SceneObject>>{sheet});
+  canvas->SetCached(true);
+  canvas->SetOpaque(true);
+  canvas->Resize({200, 150});
+  window->SetContent(std::make_shared<ObjectGroup>(nullptr, std::vector<std::shared_ptr<SceneObject>>{canvas, veil}));
+
+  // Pans in every direction, one while the veil moves and one while it goes; then the screen must
+  // hold what a frame painted from scratch holds.
+  const std::vector<std::pair<Point, std::function<void()>>> pans = {
+      {{7, 0}, {}},  {{0, -5}, {}}, {{-13, 9}, {}}, {{3, 3}, [&] { veil->Move({60, 20}); }},
+      {{-9, -4}, [&] { veil->Hide(); }}, {{250, 0}, {}},
+  };
+  size_t next = 0;
+  std::shared_ptr<Timer> pending;
+  std::function<void()> afterPresent = [&] {
+    pending = app->After(std::chrono::milliseconds(100), [&] {
+      if (next > 0) {
+        const int differ = screen->Differences(title, window->Capture());
+        EXPECT_EQ(differ, 0) << "after pan " << next << " on " << GetParam();
+      }
+      if (next == pans.size()) return window->Close();
+      const auto& [by, also] = pans[next++];
+      sheet->Move(sheet->Position() + by);
+      if (also) also();
+      window->RunAfterNextPresent(afterPresent);
+    });
+  };
+  window->RunAfterNextPresent(afterPresent);
+  auto giveUp = app->After(std::chrono::seconds(10), [&] { window->Close(); });
+  window->ShowAndRun();
+  EXPECT_EQ(next, pans.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GlfwPresentTest, testing::Values("x11", "x11-noshm", "gl"),

@@ -4,6 +4,7 @@
 // rasters are generated again only on refresh or a change of pixel size; a child inserted into
 // a group is drawn at its place in the order and later changes still cull by the right areas;
 // images keep premultiplied pixels behind straight colours.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -436,6 +437,40 @@ TEST(RenderGeometryTest, OutsideLeavesWhatTheCoverMisses) {
     EXPECT_EQ(sum, k.area) << k.cover.X << "," << k.cover.Y;
     EXPECT_EQ(left.size(), k.pieces) << k.cover.X << "," << k.cover.Y;
   }
+}
+
+// Cells cover: pieces never overlap, lie within the bounds, cover every area there, stay on the
+// grid, and a frame-like band along the four edges with a tab comes out as a handful of pieces.
+TEST(RenderGeometryTest, CoverWithCellsGivesFewDisjointPiecesOverTheAreas) {
+  const Rect bounds{0, 0, 600, 500};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> at(-50, 620), size(0, 200);
+  std::vector<std::vector<Rect>> inputs = {
+      {{0, 0, 600, 13}, {0, 488, 600, 12}, {0, 10, 56, 480}, {580, 10, 20, 480}, {185, 459, 231, 32}, {8, 154, 37, 37}},
+      {{-30, -30, 10, 10}},
+      {},
+  };
+  for (int n = 0; n < 20; ++n) {
+    std::vector<Rect> areas;
+    for (int i = 0; i < 12; ++i) areas.push_back({at(random), at(random), size(random), size(random)});
+    inputs.push_back(areas);
+  }
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    const std::vector<Rect> pieces = CoverWithCells(inputs[k], bounds, 16);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i].Intersected(bounds), pieces[i]) << k;
+      EXPECT_EQ(std::fmod(pieces[i].X, 16.f), 0) << k;
+      for (size_t j = i + 1; j < pieces.size(); ++j) EXPECT_FALSE(pieces[i].Intersects(pieces[j])) << k;
+    }
+    for (const Rect& area : inputs[k]) {
+      std::vector<Rect> left{area.Intersected(bounds)};
+      if (left.front().Empty()) continue;
+      for (const Rect& piece : pieces) left = Outside(left, piece);
+      EXPECT_TRUE(left.empty()) << k << ": an area is not covered";
+    }
+  }
+  EXPECT_LE(CoverWithCells(inputs[0], bounds, 16).size(), 6u);
+  EXPECT_TRUE(CoverWithCells(inputs[1], bounds, 16).empty());
 }
 
 TEST(ImageTest, StoresPremultipliedAndReadsStraight) {
