@@ -45,18 +45,19 @@ int main(int argc, char** argv) {
     if (auto removed = storage::RemoveLeftoverSaves(); !removed) app::log({"Could not remove leftover saves:", removed.error().Message});
   }
 
-  auto driver = toolkit::NewGlfwDriver();
-  if (!driver) {
-    std::fprintf(stderr, "Sorvel needs a graphical display\n");
-    return 1;
-  }
+  auto driver = toolkit::NewGlfwDriverUnconnected();
+  toolkit::Driver& platform = *driver;
   toolkit::App app(std::string(app::AppID), std::move(driver));
   // Before any content exists, so everything is built with it.
   app.SetTheme(theme::NewSorvelTheme());
   const dates::DateTime firstDay = asked.Day.value_or(dates::DateTime::Now());
-  // Today's day is read and the content built on another thread while this one opens the window,
-  // whose GL context takes as long as a busy day.
+  // Today's day is read and the content built on another thread while this one connects to the
+  // display and opens the window.
   auto content = std::async(std::launch::async, app::buildMainContent, firstDay);
+  if (!toolkit::ConnectGlfwDriver(platform)) {
+    std::fprintf(stderr, "Sorvel needs a graphical display\n");
+    return 1;
+  }
   auto window = app::setupMainWindow(app);
   app::restoreWindowState(*window);
   mainWindow = window;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,15 @@ std::unexpected<Error> notRegular(const std::string& path, mode_t mode) {
                                   ", not a regular file");
 }
 
+// A large buffer is about to be filled once, front to back: in 2 MB pages where the system has
+// them, that costs one fault per 2 MB instead of one per 4 KB.
+void preferHugePages(void* data, size_t size) {
+  constexpr uintptr_t huge = 2u << 20;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 std::expected<FileBytes, Error> readFile(const std::string& path) {
   // Non-blocking, so that a named pipe in the file's place is refused instead of waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -128,6 +138,7 @@ std::expected<FileBytes, Error> readFile(const std::string& path) {
   try {
     size_t capacity = static_cast<size_t>(st.st_size) + 1;
     FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
+    preferHugePages(file.data.get(), capacity + kJsonPadding);
     for (;;) {
       if (file.size == capacity) {  // the file grew since fstat
         if (capacity > kMaxDocumentBytes) return tooLarge(path);

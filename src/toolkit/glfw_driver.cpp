@@ -184,7 +184,18 @@ class GlfwBackend : public WindowBackend {
 
 class GlfwDriver : public Driver {
  public:
-  GlfwDriver() : x11_(X11Access::Find()), path_(ChoosePath(x11_)) { alive_ = true; }
+  // Starts GLFW, on the main thread; false when it cannot (no display).
+  bool Connect() {
+    glfwSetErrorCallback([](int code, const char* description) {
+      std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
+    });
+    if (!glfwInit()) return false;
+    x11_ = X11Access::Find();
+    path_ = ChoosePath(x11_);
+    std::lock_guard lock(wakeMutex_);
+    alive_ = true;
+    return true;
+  }
 
   ~GlfwDriver() override {
     {
@@ -311,7 +322,7 @@ class GlfwDriver : public Driver {
   }
 
   X11Access x11_;
-  PresentPath path_;
+  PresentPath path_ = PresentPath::Gl;
   SteadyClock clock_;
   std::atomic<bool> quit_ = false;
   std::mutex wakeMutex_;
@@ -529,11 +540,12 @@ void GlfwBackend::Present(const Image& frame, const PixelShift& shift, std::span
 }  // namespace
 
 std::unique_ptr<Driver> NewGlfwDriver() {
-  glfwSetErrorCallback([](int code, const char* description) {
-    std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
-  });
-  if (!glfwInit()) return nullptr;
-  return std::make_unique<GlfwDriver>();
+  auto driver = NewGlfwDriverUnconnected();
+  return ConnectGlfwDriver(*driver) ? std::move(driver) : nullptr;
 }
+
+std::unique_ptr<Driver> NewGlfwDriverUnconnected() { return std::make_unique<GlfwDriver>(); }
+
+bool ConnectGlfwDriver(Driver& driver) { return static_cast<GlfwDriver&>(driver).Connect(); }
 
 }  // namespace sorvel::toolkit

@@ -12,4 +12,11 @@ namespace sorvel::toolkit {
 // Null when GLFW cannot start (no display); GLFW prints the reason on standard error.
 std::unique_ptr<Driver> NewGlfwDriver();
 
+// The same driver before GLFW starts, so that an app can be made around it and work that needs
+// only the app (its theme, timers, work handed to the loop) can begin on another thread while
+// ConnectGlfwDriver starts GLFW on the main thread, which takes a good part of a start-up.
+std::unique_ptr<Driver> NewGlfwDriverUnconnected();
+// For a driver from NewGlfwDriverUnconnected, before any window; false as NewGlfwDriver is null.
+bool ConnectGlfwDriver(Driver& driver);
+
 }  // namespace sorvel::toolkit
