@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "app/png_writer.h"
 #include "canvas/canvas.h"
 #include "canvas/day_painter.h"
-#include "model/workspace_conversion.h"
+#include "model/records.h"
 #include "theme/theme.h"
 #include "toolkit/image.h"
 
@@ -20,11 +22,15 @@ namespace {
 // Cairo's limit for an image surface side.
 constexpr int MaxPixelSide = 32767;
 
-// The day as the canvas would hold it, and the app's theme for the cards' font.
+// A day's cards and strokes as the canvas would show them, each bottom to top, and the app's theme
+// for the cards' font. Only what a paint reads is built: no day store and no spatial index.
 struct DayPicture {
   DayPicture(const storage::WorkspaceState& state, const PictureOptions& options)
       : bounds(PictureBounds(state)), theme(theme::NewSorvelTheme()), grid(options.Grid) {
-    model::LoadWorkspaceState(day, state);
+    cards.reserve(state.Cards.size());
+    for (const storage::SorvData& c : state.Cards)
+      cards.push_back({c.ID, c.Content, {c.PosX, c.PosY, c.Width, c.Height}, c.ColorIdx, c.CreatedAt});
+    gatherStrokes(state.Strokes);
   }
 
   // The window's background, then the day in world units whatever zoom it was saved with.
@@ -32,13 +38,28 @@ struct DayPicture {
     const toolkit::Color background = theme->GetColor(toolkit::colors::Background, toolkit::ThemeVariant::Light);
     cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
     cairo_paint(cr);
-    canvas::PaintDay(cr, day, {{-bounds.X, -bounds.Y}, 1}, {.Grid = grid}, {bounds.Width, bounds.Height}, *theme);
+    canvas::PaintDay(cr, {cards, strokes}, {{-bounds.X, -bounds.Y}, 1}, {.Grid = grid}, {bounds.Width, bounds.Height},
+                     *theme);
   }
 
   geometry::Rect bounds;
-  model::Day day;
+  std::vector<model::Card> cards;
+  std::vector<model::Stroke> strokes;
   std::shared_ptr<const toolkit::Theme> theme;
   bool grid;
+
+ private:
+  // A stroke's segments wherever they lie in the file, the strokes in the order each first
+  // appears, as a loaded day holds them; a segment without a stroke identifier is a stroke alone.
+  void gatherStrokes(const std::vector<storage::StrokeData>& segments) {
+    std::unordered_map<int64_t, size_t> byID;
+    for (const storage::StrokeData& s : segments) {
+      size_t at = strokes.size();
+      if (s.StrokeID > 0) at = byID.try_emplace(s.StrokeID, at).first->second;
+      if (at == strokes.size()) strokes.push_back({s.StrokeID, {}});
+      strokes[at].Segments.push_back({{s.P1X, s.P1Y}, {s.P2X, s.P2Y}});
+    }
+  }
 };
 
 cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {

@@ -1,5 +1,5 @@
 // Pictures of a day: its cards and strokes as the canvas draws them, cropped to the content's
-// bounding box plus one grid cell, rendered by a headless window (no display needed).
+// bounding box plus one grid cell, painted straight from the day's records (no display needed).
 #pragma once
 
 #include <cstdio>

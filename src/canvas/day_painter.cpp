@@ -1,7 +1,5 @@
 #include "canvas/day_painter.h"
 
-#include <variant>
-
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "canvas/stroke_paint.h"
@@ -19,20 +17,18 @@ geometry::Rect clippedWorld(cairo_t* cr, const geometry::ViewTransform& view) {
   return view.AreaToWorld({float(x1), float(y1), float(x2 - x1), float(y2 - y1)});
 }
 
-void paintStrokes(cairo_t* cr, const model::Day& day, const geometry::ViewTransform& view,
+void paintStrokes(cairo_t* cr, std::span<const model::Stroke> strokes, const geometry::ViewTransform& view,
                   const geometry::Rect& world) {
   cairo_save(cr);
   cairo_translate(cr, view.Offset.X, view.Offset.Y);
   const cairo_matrix_t toDevice = SurfaceMatrix(cr);
   Polylines lines;
-  for (const auto& [key, item] : day.Items()) {
-    const auto* stroke = std::get_if<model::Stroke>(&item);
-    if (!stroke) continue;
-    const auto box = StrokeBounds(stroke->Segments);
+  for (const model::Stroke& stroke : strokes) {
+    const auto box = StrokeBounds(stroke.Segments);
     if (!box || !model::BoxesMeet(*box, world)) continue;
-    for (size_t i = 0; i < stroke->Segments.size(); ++i) {
-      const bool continues = i > 0 && stroke->Segments[i - 1].P2 == stroke->Segments[i].P1;
-      lines.Add(stroke->Segments[i], continues, toDevice, view.Scale);
+    for (size_t i = 0; i < stroke.Segments.size(); ++i) {
+      const bool continues = i > 0 && stroke.Segments[i - 1].P2 == stroke.Segments[i].P1;
+      lines.Add(stroke.Segments[i], continues, toDevice, view.Scale);
     }
     lines.Finish();
   }
@@ -42,7 +38,7 @@ void paintStrokes(cairo_t* cr, const model::Day& day, const geometry::ViewTransf
 
 }  // namespace
 
-void PaintDay(cairo_t* cr, const model::Day& day, const geometry::ViewTransform& view,
+void PaintDay(cairo_t* cr, const DayContent& day, const geometry::ViewTransform& view,
               const DayPaintOptions& options, toolkit::Extent size, const toolkit::Theme& theme) {
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, size.Width, size.Height);
@@ -51,18 +47,17 @@ void PaintDay(cairo_t* cr, const model::Day& day, const geometry::ViewTransform&
   const float reach = StrokeLineWidth + 1 / view.Scale;
   const geometry::Rect world = clippedWorld(cr, view);
   if (options.Grid) PaintGrid(cr, view, GridSize, theme::GridLine, theme::GridBg);
-  for (const auto& [key, item] : day.Items()) {
-    const auto* card = std::get_if<model::Card>(&item);
-    if (!card || !model::BoxesMeet(card->Area, world)) continue;
+  for (const model::Card& card : day.Cards) {
+    if (!model::BoxesMeet(card.Area, world)) continue;
     // Drawn at the zoom, as the canvas's card widgets are.
-    const geometry::Rect screen = view.AreaToScreen(card->Area);
+    const geometry::Rect screen = view.AreaToScreen(card.Area);
     cairo_save(cr);
     cairo_translate(cr, screen.X, screen.Y);
     cairo_scale(cr, view.Scale, view.Scale);
-    cards::PaintCard(cr, card->Text, {0, 0, card->Area.Width, card->Area.Height}, theme::CardBg, theme);
+    cards::PaintCard(cr, card.Text, {0, 0, card.Area.Width, card.Area.Height}, theme::CardBg, theme);
     cairo_restore(cr);
   }
-  paintStrokes(cr, day, view, {world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach});
+  paintStrokes(cr, day.Strokes, view, {world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach});
   cairo_restore(cr);
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/day_painter.h"
@@ -31,6 +33,18 @@ void fillDay(model::Day& day) {
   day.AddStroke({2, {{{250, 180}, {330, 240}}, {{340, 250}, {370, 250}}}});
 }
 
+// The day's cards and strokes, each bottom to top, as a picture takes them.
+struct ContentOf {
+  explicit ContentOf(const model::Day& day) {
+    for (const auto& [key, item] : day.Items()) {
+      if (const auto* card = std::get_if<model::Card>(&item)) cards.push_back(*card);
+      else strokes.push_back(std::get<model::Stroke>(item));
+    }
+  }
+  std::vector<model::Card> cards;
+  std::vector<model::Stroke> strokes;
+};
+
 toolkit::Image painted(const model::Day& day, const geometry::ViewTransform& view, bool grid, float deviceScale,
                        const toolkit::Theme& theme) {
   toolkit::Image image{int(WindowSize.Width * deviceScale), int(WindowSize.Height * deviceScale)};
@@ -43,7 +57,8 @@ toolkit::Image painted(const model::Day& day, const geometry::ViewTransform& vie
   const toolkit::Color background = theme.GetColor(toolkit::colors::Background, toolkit::ThemeVariant::Light);
   cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
   cairo_paint(cr);
-  PaintDay(cr, day, view, {.Grid = grid}, WindowSize, theme);
+  const ContentOf content(day);
+  PaintDay(cr, {content.cards, content.strokes}, view, {.Grid = grid}, WindowSize, theme);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
