@@ -64,9 +64,9 @@ struct MainContent {
 };
 
 // Builds the main content with today's day loaded, but the frame without its calendar. It may run
-// on another thread while the user-interface thread opens the window, as long as that thread arms
-// no timers and touches no scene object until it has the result: everything built here is new,
-// and cards arm their blink timers.
+// on another thread while the user-interface thread connects to the display and opens the
+// window, as long as that thread arms no timers and touches no scene object until it has the
+// result: everything built here is new.
 MainContent buildMainContent(const dates::DateTime& today);
 
 // Builds the calendar panel (newCalendar) on the calling thread and has the user-interface thread

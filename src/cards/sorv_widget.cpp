@@ -111,11 +111,7 @@ SorvWidget::SorvWidget(toolkit::Color background) {
 
 SorvWidget::~SorvWidget() { StopBlink(); }
 
-std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background) {
-  auto card = std::make_shared<SorvWidget>(background);
-  card->startBlink();
-  return card;
-}
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background) { return std::make_shared<SorvWidget>(background); }
 
 void SorvWidget::startBlink() {
   if (cursorTicker) return;
@@ -196,11 +192,15 @@ void SorvWidget::moveCaret(int64_t to, bool extend) {
 void SorvWidget::FocusGained() {
   hasFocus = true;
   cursorVisible = true;
+  // Only the focused card ticks: a day of hundreds of cards would otherwise wake the loop for
+  // each of them twice a second.
+  startBlink();
   scrollToCaret();
   rows->Invalidate();
 }
 
 void SorvWidget::FocusLost() {
+  StopBlink();
   hasFocus = false;
   cursorVisible = false;
   anchorPos = cursorPos;

@@ -60,7 +60,8 @@ class SorvWidget : public toolkit::Widget,
   // Lays the rows out again from the text and redraws them.
   void RefreshContent();
   void SetOnChanged(std::function<void(Edit)> callback) { onChanged = std::move(callback); }
-  // Stops the caret blink for good; the canvas calls it when the card leaves it.
+  // Stops the caret blink until the card has the focus again; the canvas calls it when the card
+  // leaves it.
   void StopBlink();
   // Draws everything inside the card at `zoom` times its size; the area stays the canvas's.
   void SetZoom(float zoom);

@@ -253,6 +253,7 @@ TEST(CanvasTest, RemovingACardStopsItsCursorBlinkAndSelection) {
   CanvasWindow w;
   const auto key = w.canvas->Day().AddCard({"card", "", {0, 0, 30, 30}, 0, {}});
   w.canvas->SetSelectedCard(key);
+  w.window->Focus(w.canvas->CardWidget(key));
   ASSERT_TRUE(w.app.Loop().NextDeadline().has_value());
   w.canvas->Day().RemoveCard(key);
   EXPECT_FALSE(w.app.Loop().NextDeadline().has_value());

@@ -398,7 +398,9 @@ TEST_F(CardTest, BlinksEveryHalfSecondWhileFocusedAndShowsAMovedCaretAtOnce) {
   driver_->Advance(100ms);
   focus();
   EXPECT_TRUE(card_->CursorVisible());
-  driver_->Advance(400ms);  // tick at 500
+  driver_->Advance(499ms);
+  EXPECT_TRUE(card_->CursorVisible()) << "a whole half second from the focus";
+  driver_->Advance(1ms);
   EXPECT_FALSE(card_->CursorVisible());
   toolkit::Type(*window_, "a");
   EXPECT_TRUE(card_->CursorVisible());
@@ -413,14 +415,23 @@ TEST_F(CardTest, BlinksEveryHalfSecondWhileFocusedAndShowsAMovedCaretAtOnce) {
   EXPECT_FALSE(window_->NeedsRender()) << "an unfocused card does not redraw on ticks";
 }
 
-TEST_F(CardTest, BlinkTickerStopsOnStopBlinkAndWithTheCard) {
-  ASSERT_TRUE(app_->Loop().NextDeadline().has_value());
-  card_->StopBlink();
-  EXPECT_FALSE(app_->Loop().NextDeadline().has_value());
+// Only a focused card keeps a ticker, and none past StopBlink until it is focused again.
+TEST_F(CardTest, BlinkTickerRunsOnlyWhileTheCardHasTheFocus) {
+  auto ticking = [&] { return app_->Loop().NextDeadline().has_value(); };
+  window_->Unfocus();
+  EXPECT_FALSE(ticking());
   auto other = NewSorvWidget(theme::CardBg);
-  EXPECT_TRUE(app_->Loop().NextDeadline().has_value());
-  other.reset();
-  EXPECT_FALSE(app_->Loop().NextDeadline().has_value());
+  EXPECT_FALSE(ticking()) << "a new card";
+  window_->Focus(card_);
+  EXPECT_TRUE(ticking());
+  window_->Unfocus();
+  EXPECT_FALSE(ticking()) << "after the focus went";
+  window_->Focus(card_);
+  card_->StopBlink();
+  EXPECT_FALSE(ticking()) << "after StopBlink";
+  window_->Unfocus();
+  window_->Focus(card_);
+  EXPECT_TRUE(ticking()) << "focused again";
 }
 
 TEST_F(CardTest, RendersRingsApartDimsDoneItemsAndShowsTheSelection) {
