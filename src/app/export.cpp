@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "app/export_markdown.h"
@@ -95,7 +96,7 @@ std::expected<void, std::string> exportDays(const DayRange& days, const std::str
   if (!file) return std::unexpected(file.error());
   std::expected<void, std::string> written;
   switch (*format) {
-    case Format::Png: written = WritePngPicture(files->States.front(), options, file->Stream()); break;
+    case Format::Png: written = WritePngPicture(std::move(files->States.front()), options, file->Stream()); break;
     case Format::Pdf: written = WritePdfPicture(files->States, options, file->Stream()); break;
     case Format::Markdown: written = writeMarkdown(*files, file->Stream()); break;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/png_writer.h"
@@ -85,9 +86,11 @@ geometry::Rect PictureBounds(const storage::WorkspaceState& state) {
   return {x, y, std::ceil(right) + margin - x, std::ceil(bottom) + margin - y};
 }
 
-std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& state, const PictureOptions& options,
+std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, const PictureOptions& options,
                                                  FILE* stream) {
-  const DayPicture picture(state, options);
+  // The records are let go as soon as the picture holds what it paints, before the pixels are
+  // taken, so the two are never in memory at once.
+  const DayPicture picture(std::exchange(state, {}), options);
   const double width = std::ceil(double(picture.bounds.Width) * options.Scale);
   const double height = std::ceil(double(picture.bounds.Height) * options.Scale);
   if (width > MaxPixelSide || height > MaxPixelSide) {

@@ -22,8 +22,8 @@ struct PictureOptions {
 // strokes (the origin for an empty day), widened to whole units and by one grid cell on each side.
 geometry::Rect PictureBounds(const storage::WorkspaceState& state);
 
-// Writes the picture as an opaque PNG.
-std::expected<void, std::string> WritePngPicture(const storage::WorkspaceState& state, const PictureOptions& options,
+// Writes the picture as an opaque PNG. Takes the state, to free it before painting.
+std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, const PictureOptions& options,
                                                  FILE* stream);
 // Writes the pictures as a PDF of a page each, every page of its content's size, one point per
 // world unit, with vector lines and real text.
