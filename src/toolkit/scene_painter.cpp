@@ -74,12 +74,14 @@ void ScenePainter::PaintNode(PaintTarget& target, const SceneObject& object, Poi
 
 struct ScenePainter::ShiftSearch {
   std::optional<ShiftedLayer> found;
-  bool done = false;  // a layer with moves was prepared and did not shift
+  bool done = false;           // a layer with moves was prepared and did not shift
+  std::vector<Rect> passedBy;  // cached groups drawn before it whose recorded moves need drawing
 };
 
 std::optional<ShiftedLayer> ScenePainter::PrepareShiftedLayer(const SceneObject& root) const {
   ShiftSearch search;
   if (layers_ && !fresh_) SearchShift(root, {}, search);
+  if (search.found) search.found->Above.insert(search.found->Above.end(), search.passedBy.begin(), search.passedBy.end());
   return std::move(search.found);
 }
 
@@ -101,7 +103,11 @@ void ScenePainter::SearchShift(const SceneObject& object, Point parentAbs, Shift
   } else if (cached) {
     const Rect area = Rect{abs.X, abs.Y, group->Size().Width, group->Size().Height}.Intersected(window_);
     const LayerCache* kept = group->Layer();
-    if (!kept || kept->moves.empty() || area.Empty() || !CopiesOver(*group, area, scale_)) return;
+    if (!kept || kept->moves.empty() || area.Empty()) return;
+    if (!CopiesOver(*group, area, scale_)) {
+      search.passedBy.push_back(area);
+      return;
+    }
     LayerCache& layer = group->EnsureLayer();
     std::vector<Rect> stale = layer.Prepare(*group, area, scale_);
     if (!stale.empty()) PaintLayerAreas(*group, layer, stale, abs);

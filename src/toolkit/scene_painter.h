@@ -49,7 +49,8 @@ void CollectCopiedAreas(const SceneObject& object, Point parentAbs, Rect clip, f
 struct ShiftedLayer {
   PixelShift Shift;           // the layer's device pixels and how far they moved
   std::vector<Rect> Redrawn;  // window areas drawn again in the layer after the shift
-  std::vector<Rect> Above;    // window areas where objects drawn over the layer may leave pixels
+  std::vector<Rect> Above;    // window areas where objects drawn over the layer may leave pixels,
+                              // and those of other cached groups whose children moved
 };
 
 class ScenePainter {
