@@ -36,7 +36,7 @@ std::vector<Rect> Outside(std::span<const Rect> areas, const Rect& cover);
 
 // A few disjoint rectangles covering `areas` within `bounds`: the cells of a `cell`-sized grid
 // (from bounds' top-left) that the areas touch, joined along each row, and runs of the same span
-// joined down the rows. Overlapping clip rectangles would send drawing down a slow path.
+// joined down the rows. Overlapping pieces would be drawn and put on the screen twice.
 std::vector<Rect> CoverWithCells(std::span<const Rect> areas, const Rect& bounds, float cell);
 
 // Window areas as pixel rectangles of a target that shows the window from pixel (originX,
