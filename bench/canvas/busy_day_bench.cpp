@@ -101,7 +101,7 @@ void BM_PanStepShiftingScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStepShiftingScreen)
     ->ArgNames({"segments", "spread", "scale"})
-    ->ArgsProduct({{100'000}, {0, 1}, {1, 2}})
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}, {1, 2}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -34,10 +34,11 @@ class GlPresenter : public Presenter {
   // Never given a shift: the texture is the whole frame.
   std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) override;
 
-  void Repaint() override {
-    if (!texture_) return;
+  bool Repaint() override {
+    if (!texture_) return false;
     glfwMakeContextCurrent(window_);
     DrawAndSwap();
+    return true;
   }
 
  private:

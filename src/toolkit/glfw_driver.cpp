@@ -430,14 +430,9 @@ void GlfwBackend::InstallCallbacks() {
   });
   glfwSetWindowRefreshCallback(handle_, [](GLFWwindow* w) {
     auto* self = From(w);
-    if (!self || !self->presenter_) return;
-    // Where the screen shifts pixels the frame is up to date only where last painted.
-    if (self->presenter_->ShiftsPixels()) {
-      const Extent size = self->window_.Size();
-      self->window_.Damage({0, 0, size.Width, size.Height});
-    } else {
-      self->presenter_->Repaint();
-    }
+    if (!self || !self->presenter_ || self->presenter_->Repaint()) return;
+    const Extent size = self->window_.Size();
+    self->window_.Damage({0, 0, size.Width, size.Height});
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
     glfwSetWindowShouldClose(w, GLFW_FALSE);  // the toolkit decides

@@ -19,10 +19,11 @@ class Presenter {
   // shift could not carry (covered by another window), to be drawn again.
   virtual std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) = 0;
   // Whether the screen keeps the window's pixels for a shift; then the frame is up to date only
-  // where it was painted, and a window uncovered by another is drawn again instead of repainted.
+  // where it was painted.
   virtual bool ShiftsPixels() const { return false; }
-  // Puts the last frame again, for a window uncovered by another.
-  virtual void Repaint() = 0;
+  // Puts the last frame again, for a window uncovered by another; false where the presenter holds
+  // no whole frame to put, and the window is to be drawn again.
+  virtual bool Repaint() = 0;
 };
 
 // A device pixel rectangle cut to a width × height image and widened to whole pixels; empty

@@ -89,14 +89,8 @@ const Image& Renderer::Render(const SceneObject& root, Color background) {
     return frame_;
   }
   FitFrame(fw, fh);
-  if (!moveDamage_.Empty()) TakeMoveDamage(root);
-  if (damage_.Empty() && shiftAreas_.empty()) return frame_;
-  std::vector<Rect> areas = damage_.Rects();
-  if (!shiftAreas_.empty()) {
-    areas.insert(areas.end(), shiftAreas_.begin(), shiftAreas_.end());
-    areas = CoverWithCells(areas, {0, 0, size_.Width, size_.Height}, ShiftCell);
-    shiftAreas_.clear();
-  }
+  std::vector<Rect> areas = moveDamage_.Empty() ? damage_.Rects() : TakeMoveDamage(root);
+  if (areas.empty()) return frame_;
   damage_.Clear();  // damage reported while painting (views made on first use) waits for the next frame
   std::vector<Rect> dev = DeviceRects(areas, scale_, 0, 0, fw, fh);
   if (dev.empty()) return frame_;
@@ -111,13 +105,13 @@ const Image& Renderer::Render(const SceneObject& root, Color background) {
   return frame_;
 }
 
-void Renderer::TakeMoveDamage(const SceneObject& root) {
+std::vector<Rect> Renderer::TakeMoveDamage(const SceneObject& root) {
   std::optional<ShiftedLayer> shifted;
   if (shiftsOnScreen_) shifted = ScenePainter(size_, scale_, false).PrepareShiftedLayer(root);
   if (!shifted) {
     for (const Rect& r : moveDamage_.Rects()) damage_.Add(r);
     moveDamage_.Clear();
-    return;
+    return damage_.Rects();
   }
   moveDamage_.Clear();
   // The screen's pixels move as the layer's did. Wrong after that: what the move uncovers, what
@@ -129,11 +123,13 @@ void Renderer::TakeMoveDamage(const SceneObject& root) {
   // Kept apart from the damage set, which would merge the frame's band along all four edges
   // into the whole window, and gathered on a grid before painting. A small shift makes an area
   // and its shifted copy overlap: one box.
-  for (const Rect& r : damage_.Rects()) shiftAreas_.push_back(Offset(r, d));
-  for (const Rect& r : Outside(std::span(&area, 1), Offset(area, d))) shiftAreas_.push_back(r);
-  for (const Rect& r : shifted->Redrawn) shiftAreas_.push_back(r);
-  for (const Rect& r : shifted->Above) shiftAreas_.push_back(r.United(Offset(r, d)));
+  std::vector<Rect> wrong = damage_.Rects();
+  for (const Rect& r : damage_.Rects()) wrong.push_back(Offset(r, d));
+  for (const Rect& r : Outside(std::span(&area, 1), Offset(area, d))) wrong.push_back(r);
+  wrong.insert(wrong.end(), shifted->Redrawn.begin(), shifted->Redrawn.end());
+  for (const Rect& r : shifted->Above) wrong.push_back(r.United(Offset(r, d)));
   lastShift_ = s;
+  return CoverWithCells(wrong, {0, 0, size_.Width, size_.Height}, ShiftCell);
 }
 
 const Image& Renderer::Capture(const SceneObject& root, Color background) {

@@ -48,8 +48,8 @@ class Renderer {
   // need the background.
   std::vector<Rect> BareAreas(const SceneObject& root, std::vector<Rect> dev) const;
   // Turns the damage of recorded moves into a shift of the frame where a layer shifted, else
-  // into plain damage.
-  void TakeMoveDamage(const SceneObject& root);
+  // into plain damage; returns the areas to paint.
+  std::vector<Rect> TakeMoveDamage(const SceneObject& root);
 
   Extent size_{};
   float scale_ = 1;
@@ -58,7 +58,6 @@ class Renderer {
   Image capture_;
   DamageSet damage_;
   DamageSet moveDamage_;
-  std::vector<Rect> shiftAreas_;  // what a shift of the frame leaves wrong
   bool shiftsOnScreen_ = false;
   std::vector<Rect> lastPainted_;
   PixelShift lastShift_;

@@ -62,7 +62,6 @@ class X11Presenter : public Presenter {
   std::vector<Rect> Present(const Image& frame, const PixelShift& shift, std::span<const Rect> damaged) override {
     const bool resized = frame.Width() != width_ || frame.Height() != height_;
     width_ = frame.Width(), height_ = frame.Height();
-    lastFrame_ = &frame;
     if (sharedMemory_ && (resized || !shared_)) sharedMemory_ = MakeSharedImage();
     const bool shifted = !resized && shift.Moves() && CopyWithin(shift);
     const Rect whole{0, 0, float(width_), float(height_)};
@@ -105,11 +104,8 @@ class X11Presenter : public Presenter {
     return true;
   }
 
-  void Repaint() override {
-    if (!lastFrame_) return;
-    Put(*lastFrame_, {0, 0, width_, height_});
-    XFlush(display_);
-  }
+  // A shift leaves the frame up to date only where it was painted.
+  bool Repaint() override { return false; }
 
  private:
   void Put(const Image& frame, PixelSpan s) {
@@ -185,8 +181,6 @@ class X11Presenter : public Presenter {
   XImage* shared_ = nullptr;
   bool attached_ = false;
   int width_ = 0, height_ = 0;
-  // The renderer keeps the frame it last painted for as long as the window lives.
-  const Image* lastFrame_ = nullptr;
 };
 
 }  // namespace
