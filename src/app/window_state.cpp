@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/messages.h"
+#include "system/files.h"
+#include "system/user_folders.h"
 
 namespace sorvel::app {
 
@@ -32,12 +32,9 @@ std::optional<float> number(std::string_view text) {
 }  // namespace
 
 std::optional<fs::path> windowStateFile() {
-  // A relative $XDG_STATE_HOME is invalid and ignored, as the base directory rules say.
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && fs::path(state).is_absolute()) return fs::path(state) / "sorvel" / "window";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "state" / "sorvel" / "window";
-  return std::nullopt;
+  auto state = system::FindUserFolder(system::UserFolder::State);
+  if (!state) return std::nullopt;
+  return fs::path(*state) / "sorvel" / "window";
 }
 
 std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::string_view text) {
@@ -101,7 +98,7 @@ void keepWindowState(const toolkit::Window& window) {
   if (!file) return;
   const std::string text = formatWindowState(window.Placement());
   // Written beside and renamed over, so a crash never leaves half a file.
-  const fs::path temporary = file->string() + fmt::format(".tmp-{}", getpid());
+  const fs::path temporary = file->string() + fmt::format(".tmp-{}", system::ProcessId());
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
   if (!error) {
