@@ -1,7 +1,5 @@
 #include "app/cli.h"
 
-#include <malloc.h>
-
 #include <charconv>
 #include <cstdio>
 #include <expected>
@@ -18,6 +16,7 @@
 #include "dates/date_time.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
+#include "system/memory.h"
 #include "system/wall_clock.h"
 
 namespace sorvel::app {
@@ -218,10 +217,8 @@ int run(const Command& command) {
     return 0;
   }
   const Export& job = std::get<Export>(command);
-  // An export allocates a few large buffers one after another; served from the heap and kept
-  // there when freed, later ones reuse pages already mapped instead of faulting fresh ones in.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // An export allocates a few large buffers one after another.
+  system::KeepFreedMemoryMapped();
   if (auto done = exportDays(job.Days, job.Output, job.Options); !done) {
     fmt::print(stderr, "sorvel: cannot export {}: {}\n", job.Days.Text(), done.error());
     return 1;

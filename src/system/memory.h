@@ -9,4 +9,8 @@ namespace sorvel::system {
 // a buffer filled once front to back costs one fault per 2 MB instead of one per 4 KB.
 void AdviseHugePages(void* data, size_t size);
 
+// Large blocks are served from the heap and kept there when freed, so a run of large buffers one
+// after another reuses pages already mapped instead of faulting fresh ones in.
+void KeepFreedMemoryMapped();
+
 }  // namespace sorvel::system
