@@ -13,8 +13,6 @@
 namespace sorvel::system {
 namespace {
 
-constexpr std::string_view kCgroupRoot = "/sys/fs/cgroup";
-
 std::optional<unsigned> affinityCount() {
   // The set grows until it holds every processor the kernel knows.
   for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {
@@ -36,8 +34,24 @@ std::optional<std::string> firstLine(const std::string& path) {
   return line;
 }
 
+// Where the cgroup v2 hierarchy is mounted: /sys/fs/cgroup alone, or beside the v1 controllers.
+std::optional<std::string> cgroupRoot() {
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    const size_t separator = line.find(" - ");
+    if (separator == std::string::npos || line.compare(separator + 3, 8, "cgroup2 ") != 0) continue;
+    std::istringstream fields(line.substr(0, separator));
+    std::string id, parent, device, root, mountPoint;
+    if (fields >> id >> parent >> device >> root >> mountPoint) return mountPoint;
+  }
+  return std::nullopt;
+}
+
 // The tightest cpu.max of this process's cgroup v2 group and the groups above it.
 std::optional<unsigned> quotaCount() {
+  const auto root = cgroupRoot();
+  if (!root) return std::nullopt;
   std::ifstream groups("/proc/self/cgroup");
   std::string line, group;
   while (std::getline(groups, line)) {
@@ -46,7 +60,7 @@ std::optional<unsigned> quotaCount() {
   if (group.empty()) return std::nullopt;
   std::optional<unsigned> tightest;
   for (;;) {
-    if (auto max = firstLine(std::string(kCgroupRoot) + group + "/cpu.max")) {
+    if (auto max = firstLine(*root + group + "/cpu.max")) {
       if (auto allowed = ProcessorsOfQuota(*max)) tightest = std::min(tightest.value_or(*allowed), *allowed);
     }
     if (group.empty() || group == "/") break;

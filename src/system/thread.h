@@ -2,7 +2,6 @@
 // outlives what it works on.
 #pragma once
 
-#include <functional>
 #include <stop_token>
 #include <thread>
 #include <type_traits>
