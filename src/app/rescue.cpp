@@ -37,6 +37,7 @@ std::vector<fs::path> RescueFolders() {
   if (!error) folders.push_back(temporary);
   return folders;
 }
+
 std::expected<fs::path, std::string> WriteRescueFile(const dates::DateTime& day, const dates::DateTime& now,
                                                     std::string_view document) {
   const std::string stem = fmt::format("{}-{:04}{:02}{:02}T{:02}{:02}{:02}", day.DayText(), now.Year(), now.Month(),

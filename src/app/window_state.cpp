@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/messages.h"
-#include "system/files.h"
+#include "system/replacing_file.h"
 #include "system/user_folders.h"
 
 namespace sorvel::app {
@@ -96,23 +97,16 @@ void restoreWindowState(toolkit::Window& window) {
 void keepWindowState(const toolkit::Window& window) {
   const std::optional<fs::path> file = windowStateFile();
   if (!file) return;
-  const std::string text = formatWindowState(window.Placement());
-  // Written beside and renamed over, so a crash never leaves half a file.
-  const fs::path temporary = file->string() + fmt::format(".tmp-{}", system::ProcessId());
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
-  if (!error) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) error = std::make_error_code(std::errc::io_error);
+  std::optional<std::string> cause = error ? std::optional(error.message()) : std::nullopt;
+  if (!cause) {
+    // Written beside and renamed over, so a crash never leaves half a file.
+    system::ReplacingFile out(file->string());
+    out.Write(formatWindowState(window.Placement()));
+    cause = out.Replace();
   }
-  if (!error) fs::rename(temporary, *file, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    log({"Could not keep the window's size and position in", file->string() + ":", error.message()});
-  }
+  if (cause) log({"Could not keep the window's size and position in", file->string() + ":", *cause});
 }
 
 }  // namespace sorvel::app
