@@ -35,7 +35,6 @@ struct FileStamp {
 struct FileInfo {
   FileKind Kind = FileKind::Other;
   unsigned Mode = 0;  // the permission bits
-  uint32_t Owner = 0;
   FileStamp Stamp;
 };
 

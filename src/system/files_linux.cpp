@@ -35,7 +35,7 @@ FileKind kindOf(mode_t mode) {
 }
 
 FileInfo infoOf(const struct stat& st) {
-  return {kindOf(st.st_mode), static_cast<unsigned>(st.st_mode & 07777), static_cast<uint32_t>(st.st_uid),
+  return {kindOf(st.st_mode), static_cast<unsigned>(st.st_mode & 07777),
           {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
            static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec}};
 }
