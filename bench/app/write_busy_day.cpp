@@ -8,6 +8,7 @@
 #include "day_fixture.h"
 #include "model/workspace_conversion.h"
 #include "storage/storage.h"
+#include "system/wall_clock.h"
 
 int main(int argc, char** argv) {
   using namespace sorvel;
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   const int cards = std::atoi(argv[2]);
   model::Day day;
   bench::FillDay(day, segments, cards);
-  const dates::DateTime today = dates::DateTime::Now();
+  const dates::DateTime today = dates::DateTime::At(system::Now());
   constexpr float StrokeWidth = 2.5f;
   auto saved = storage::SaveWorkspace(today, model::ToWorkspaceState(day, {}, today.DayText(), StrokeWidth));
   if (!saved) {

@@ -14,6 +14,7 @@
 #include "model/workspace_conversion.h"
 #include "scene.h"
 #include "storage/storage.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 
 namespace sorvel::canvas {
@@ -72,7 +73,7 @@ bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Sce
                const dates::DateTime& shown, const dates::DateTime& target) {
   parts.Start();
   store.SetView(shown, scene.canvas->View());
-  const bool saved = store.Save(shown, dates::DateTime::Now()).has_value();
+  const bool saved = store.Save(shown, dates::DateTime::At(system::Now())).has_value();
   parts.Stop(state, "save", true);
   const bool opened = store.Open(target).has_value();
   parts.Stop(state, "open");
@@ -154,7 +155,7 @@ BENCHMARK(BM_ColdSwitch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecon
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   const int segments = int(state.range(0));
   bench::TempConfig config;
-  const auto today = dates::DateTime::Now();
+  const auto today = dates::DateTime::At(system::Now());
   if (!writeDay(today, segments, 7)) return state.SkipWithError("could not write today");
   Parts parts;
   for (auto _ : state) {

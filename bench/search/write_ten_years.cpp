@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "search/ten_years.h"
+#include "system/wall_clock.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::create_directories(argv[1]);
-  const size_t bytes = sorvel::bench::WriteTenYears(argv[1], sorvel::dates::DateTime::Now());
+  const size_t bytes = sorvel::bench::WriteTenYears(argv[1], sorvel::dates::DateTime::At(sorvel::system::Now()));
   std::printf("%d days, %zu bytes\n", sorvel::bench::TenYears, bytes);
   return 0;
 }

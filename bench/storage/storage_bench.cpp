@@ -10,6 +10,7 @@
 #include "storage/storage.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 
 namespace {
@@ -29,7 +30,7 @@ WorkspaceState busyDay() {
   state.Scale = 1;
   state.OffsetX = -412.5f;
   state.OffsetY = 187.25f;
-  const auto created = dates::DateTime::Now();
+  const auto created = dates::DateTime::At(system::Now());
   for (int i = 0; i < 1000; ++i) {
     storage::SorvData card;
     card.ID = "card-" + std::to_string(1741352602000000000LL + i * 7919);

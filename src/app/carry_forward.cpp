@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "canvas/canvas.h"
 #include "cards/card_measures.h"
+#include "system/wall_clock.h"
 
 namespace sorvel::app {
 namespace {
@@ -34,7 +35,7 @@ void CarryForward::Run() {
   if (!carrier_) carrier_.emplace(days->Store());
   const canvas::SorvelCanvas& canvas = days->Canvas();
   auto carried = carrier_->Carry(
-      days->Shown(), [&canvas](size_t items) { return placeInView(canvas, items); }, dates::DateTime::Now());
+      days->Shown(), [&canvas](size_t items) { return placeInView(canvas, items); }, dates::DateTime::At(system::Now()));
   if (!carried) {
     log({"Could not carry unfinished items:", carried.error().Message});
   } else if (!*carried) {

@@ -1,7 +1,5 @@
 #include "app/cli.h"
 
-#include <malloc.h>
-
 #include <charconv>
 #include <cstdio>
 #include <expected>
@@ -18,6 +16,8 @@
 #include "dates/date_time.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
+#include "system/memory.h"
+#include "system/wall_clock.h"
 
 namespace sorvel::app {
 namespace {
@@ -78,9 +78,9 @@ struct Restore {
 using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore, Handover>;
 
 std::expected<dates::DateTime, std::string> parseDay(std::string_view text) {
-  if (text == "today") return dates::DateTime::Now();
-  if (text == "yesterday") return dates::DateTime::Now().AddDays(-1);
-  if (text == "tomorrow") return dates::DateTime::Now().AddDays(1);
+  if (text == "today") return dates::DateTime::At(system::Now());
+  if (text == "yesterday") return dates::DateTime::At(system::Now()).AddDays(-1);
+  if (text == "tomorrow") return dates::DateTime::At(system::Now()).AddDays(1);
   if (auto day = dates::DateTime::ParseDay(text)) return dates::DateTime::Local(day->Year(), day->Month(), day->Day());
   return std::unexpected(fmt::format("invalid day '{}' (expected YYYY-MM-DD, today, yesterday or tomorrow)", text));
 }
@@ -198,7 +198,7 @@ int listVersions(const ListVersions& job) {
 }
 
 int restore(const Restore& job) {
-  if (auto done = storage::RestoreVersion(job.Day, job.Time, dates::DateTime::Now()); !done) {
+  if (auto done = storage::RestoreVersion(job.Day, job.Time, dates::DateTime::At(system::Now())); !done) {
     fmt::print(stderr, "sorvel: cannot restore {}: {}\n", job.Day.DayText(), done.error().Message);
     return 1;
   }
@@ -217,10 +217,8 @@ int run(const Command& command) {
     return 0;
   }
   const Export& job = std::get<Export>(command);
-  // An export allocates a few large buffers one after another; served from the heap and kept
-  // there when freed, later ones reuse pages already mapped instead of faulting fresh ones in.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // An export allocates a few large buffers one after another.
+  system::KeepFreedMemoryMapped();
   if (auto done = exportDays(job.Days, job.Output, job.Options); !done) {
     fmt::print(stderr, "sorvel: cannot export {}: {}\n", job.Days.Text(), done.error());
     return 1;

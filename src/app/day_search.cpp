@@ -91,13 +91,13 @@ std::shared_ptr<DaySearch> DaySearch::Start(const std::shared_ptr<Days>& days, t
   return search;
 }
 
-DaySearch::~DaySearch() { refresh_.request_stop(); }
+DaySearch::~DaySearch() { refresh_.RequestStop(); }
 
 void DaySearch::RefreshInBackground() {
   if (refreshing_->exchange(true)) return;
   // The thread before has ended, or is about to: it cleared the flag last.
-  if (refresh_.joinable()) refresh_.join();
-  refresh_ = std::jthread([index = index_, refreshing = refreshing_, weak = weak_from_this()](std::stop_token stop) {
+  refresh_.Join();
+  refresh_ = system::Thread([index = index_, refreshing = refreshing_, weak = weak_from_this()](std::stop_token stop) {
     if (auto report = index->Refresh(stop); !report) log({"Could not read the days to search them:", report.error().Message});
     refreshing->store(false);
     toolkit::RunOnUiThread([weak] {
@@ -106,9 +106,7 @@ void DaySearch::RefreshInBackground() {
   });
 }
 
-void DaySearch::WaitForRefresh() {
-  if (refresh_.joinable()) refresh_.join();
-}
+void DaySearch::WaitForRefresh() { refresh_.Join(); }
 
 void DaySearch::find() {
   if (panel_->IsOpen()) panel_->ShowFound(index_->Find(panel_->Query()), !refreshing_->load());

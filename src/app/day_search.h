@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include "app/days.h"
 #include "search/day_index.h"
+#include "system/thread.h"
 #include "toolkit/object_group.h"
 #include "toolkit/window.h"
 #include "ui/search_panel.h"
@@ -54,7 +54,7 @@ class DaySearch : public std::enable_shared_from_this<DaySearch> {
   std::shared_ptr<ui::SearchPanel> panel_;
   std::shared_ptr<toolkit::ObjectGroup> layer_;
   std::shared_ptr<std::atomic<bool>> refreshing_ = std::make_shared<std::atomic<bool>>(false);
-  std::jthread refresh_;
+  system::Thread refresh_;
 };
 
 // The search of the main content, started: its layer goes over the other layers.

@@ -8,6 +8,7 @@
 #include "app/rescue.h"
 #include "model/workspace_conversion.h"
 #include "storage/workspace_json.h"
+#include "system/wall_clock.h"
 
 namespace sorvel::app {
 namespace {
@@ -21,7 +22,7 @@ std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
       store_({.Clock = toolkit::Now, .StrokeWidth = canvas_->StrokeWidth}),
-      shown_(dates::DateTime::Now()),
+      shown_(dates::DateTime::At(system::Now())),
       autoSaveDelay_(autoSaveDelay) {
   store_.SetOnChanged([this](const dates::DateTime&) {
     // Restarted by every change, so a burst of changes is saved once, after its last change.
@@ -37,7 +38,7 @@ void Days::keepView() {
 }
 
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
-  auto saved = store_.Save(date, dates::DateTime::Now());
+  auto saved = store_.Save(date, dates::DateTime::At(system::Now()));
   if (!saved) {
     saveFailed(date, saved.error());
     return saved;
@@ -189,7 +190,7 @@ void Days::rescue(const dates::DateTime& date) {
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);
   else
-    kept = WriteRescueFile(date, dates::DateTime::Now(), document);
+    kept = WriteRescueFile(date, dates::DateTime::At(system::Now()), document);
   if (!kept) {
     log({fmt::format("Could not save {}, nor keep it in a rescue file: {}", date.DayText(), kept.error())});
     return;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/export_markdown.h"
-#include "app/output_file.h"
+#include "system/output_file.h"
 #include "model/workspace_conversion.h"
 #include "storage/storage.h"
 
@@ -92,7 +92,7 @@ std::expected<void, std::string> exportDays(const DayRange& days, const std::str
     return std::unexpected("a range of days goes to .md or .pdf, not to a picture: " + output);
   auto files = readDays(days);
   if (!files) return std::unexpected(files.error());
-  auto file = OutputFile::Create(output);
+  auto file = system::OutputFile::Create(output);
   if (!file) return std::unexpected(file.error());
   std::expected<void, std::string> written;
   switch (*format) {

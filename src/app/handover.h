@@ -4,8 +4,7 @@
 // user is heard, and only a day ("YYYY-MM-DD") or "show"; anything else is refused.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "dates/date_time.h"
+#include "system/local_channel.h"
 
 namespace sorvel::app {
 
@@ -42,16 +42,15 @@ class HandoverListener {
   // storage folder's lock, so no other copy listens). Peers whose user is not `allowedUser` are
   // refused.
   static std::expected<std::unique_ptr<HandoverListener>, std::string> Start(const std::string& socketPath,
-                                                                           uid_t allowedUser, OnRequest onRequest);
+                                                                           uint32_t allowedUser, OnRequest onRequest);
   HandoverListener(const HandoverListener&) = delete;
   HandoverListener& operator=(const HandoverListener&) = delete;
   // Stops listening and removes the socket.
   ~HandoverListener();
 
  private:
-  struct Running;
-  explicit HandoverListener(std::unique_ptr<Running> running);
-  std::unique_ptr<Running> running_;
+  explicit HandoverListener(std::unique_ptr<system::ChannelListener> channel) : channel_(std::move(channel)) {}
+  std::unique_ptr<system::ChannelListener> channel_;
 };
 
 // The second start's side: sends the request and waits (a second at most) for the answer. An

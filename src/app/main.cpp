@@ -10,13 +10,15 @@
 
 #include "app/cli.h"
 #include "app/disk_changes.h"
-#include "app/exit_signals.h"
 #include "app/messages.h"
 #include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
+#include "system/exit_signals.h"
+#include "system/thread.h"
+#include "system/wall_clock.h"
 #include "theme/theme.h"
 #include "toolkit/glfw_driver.h"
 
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;
-  auto exitSignals = std::make_optional<app::ExitSignals>([&mainWindow] {
+  auto exitSignals = std::make_optional<system::ExitSignals>([&mainWindow] {
     // Before the application exists there is nothing to save.
     if (!toolkit::App::Current()) std::_Exit(1);
     toolkit::RunOnUiThread([&mainWindow] {
@@ -50,10 +52,12 @@ int main(int argc, char** argv) {
   toolkit::App app(std::string(app::AppID), std::move(driver));
   // Before any content exists, so everything is built with it.
   app.SetTheme(theme::NewSorvelTheme());
-  const dates::DateTime firstDay = asked.Day.value_or(dates::DateTime::Now());
+  const dates::DateTime firstDay = asked.Day.value_or(dates::DateTime::At(system::Now()));
   // Today's day is read and the content built on another thread while this one connects to the
   // display and opens the window.
-  auto content = std::async(std::launch::async, app::buildMainContent, firstDay);
+  std::packaged_task<app::MainContent()> build([firstDay] { return app::buildMainContent(firstDay); });
+  auto content = build.get_future();
+  system::Thread building(std::move(build));
   if (!toolkit::ConnectGlfwDriver(platform)) {
     std::fprintf(stderr, "Sorvel needs a graphical display\n");
     return 1;
@@ -77,9 +81,9 @@ int main(int argc, char** argv) {
   window->SetContent(layers);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of
   // the month, today's busy one again among them: it is built once the first frame is shown.
-  std::future<void> calendar;
+  system::Thread calendar;
   window->RunAfterNextPresent([&calendar, firstDay, days, frame] {
-    calendar = std::async(std::launch::async, app::attachCalendar, firstDay, std::weak_ptr(days), frame);
+    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame] { app::attachCalendar(firstDay, weakDays, frame); });
   });
   window->ShowAndRun();
   app::keepWindowState(*window);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dates/date_time.h"
+#include "system/wall_clock.h"
 
 namespace sorvel::app {
 namespace {
@@ -20,7 +21,7 @@ std::string joined(std::initializer_list<std::string_view> items) {
 }
 
 std::string localTimestamp() {
-  const dates::DateTime now = dates::DateTime::Now();
+  const dates::DateTime now = dates::DateTime::At(system::Now());
   char text[32];
   std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
                 now.Minute(), now.Second());

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <thread>
 #include <vector>
+
+#include "system/thread.h"
 
 namespace sorvel::app {
 namespace {
@@ -109,8 +110,8 @@ std::expected<void, std::string> WriteOpaquePng(FILE* stream, const toolkit::Ima
   for (int row = 0; row < height && chunks.Ok(); row += 2 * BandRows) {
     const int middle = std::min(row + BandRows, height), end = std::min(row + 2 * BandRows, height);
     {
-      std::jthread second;
-      if (middle < end) second = std::jthread([&] { pair[1].Encode(image, middle, end, end == height); });
+      system::Thread second;
+      if (middle < end) second = system::Thread([&] { pair[1].Encode(image, middle, end, end == height); });
       pair[0].Encode(image, row, middle, middle == height);
     }
     for (int i = 0; i < (middle < end ? 2 : 1); ++i) {

@@ -1,79 +1,37 @@
 #include "app/rescue.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include <fmt/format.h>
+
+#include "system/replacing_file.h"
+#include "system/user_folders.h"
 
 namespace sorvel::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string cause(std::string_view what, const fs::path& path) {
-  return fmt::format("{} {}: {}", what, path.string(), std::strerror(errno));
-}
+constexpr std::string_view kExtension = ".sorvel";
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The document flushed to a fresh temporary file in `folder`.
-std::expected<fs::path, std::string> writeTemporary(const fs::path& folder, std::string_view document) {
-  std::string pattern = (folder / ".rescue-XXXXXX").string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return std::unexpected(cause("create", pattern));
-  const bool written = writeAll(fd, document) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ::close(fd);
-  if (!written) {
-    ::unlink(pattern.c_str());
-    errno = writeErrno;
-    return std::unexpected(cause("write", pattern));
-  }
-  return fs::path(pattern);
-}
-
-// A hard link is made whole in one step and, unlike a rename, refuses to replace a file.
-std::expected<fs::path, std::string> linkUnderFreeName(const fs::path& temporary, const fs::path& folder,
-                                                       const std::string& stem) {
-  for (int n = 1;; ++n) {
-    const fs::path target = folder / (n == 1 ? stem + ".sorvel" : fmt::format("{}-{}.sorvel", stem, n));
-    if (::link(temporary.c_str(), target.c_str()) == 0) return target;
-    if (errno != EEXIST) return std::unexpected(cause("link", target));
-  }
-}
-
+// The file appears whole under a name nothing had, so a rescue never replaces another.
 std::expected<fs::path, std::string> writeInto(const fs::path& folder, const std::string& stem,
                                                std::string_view document) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(fmt::format("create {}: {}", folder.string(), error.message()));
-  auto temporary = writeTemporary(folder, document);
-  if (!temporary) return temporary;
-  auto kept = linkUnderFreeName(*temporary, folder, stem);
-  ::unlink(temporary->c_str());
-  return kept;
+  system::ReplacingFile file((folder / (stem + std::string(kExtension))).string());
+  file.Write(document);
+  auto kept = file.PlaceUnderFreeName(kExtension);
+  if (!kept) return std::unexpected(kept.error());
+  return fs::path(*kept);
 }
 
 }  // namespace
 
 std::vector<fs::path> RescueFolders() {
   std::vector<fs::path> folders;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state) folders.push_back(fs::path(state) / "sorvel" / "rescue");
-  const char* home = std::getenv("HOME");
-  if (home && *home) folders.push_back(fs::path(home) / ".local" / "state" / "sorvel" / "rescue");
+  for (const std::string& state : system::UserFolderChoices(system::UserFolder::State)) {
+    folders.push_back(fs::path(state) / "sorvel" / "rescue");
+  }
   std::error_code error;
   const fs::path temporary = fs::temp_directory_path(error);
   if (!error) folders.push_back(temporary);

@@ -12,8 +12,8 @@
 
 namespace sorvel::app {
 
-// The folders tried in turn: "sorvel/rescue" in $XDG_STATE_HOME, else in ~/.local/state, else the
-// system's temporary folder.
+// The folders tried in turn: "sorvel/rescue" in each choice of the user's state folder
+// ($XDG_STATE_HOME, ~/.local/state), else the system's temporary folder.
 std::vector<std::filesystem::path> RescueFolders();
 
 // Writes `document` to "<day>-<YYYYMMDDTHHMMSS of now>.sorvel" in the first of RescueFolders that

@@ -1,11 +1,10 @@
 #include "app/second_start.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/messages.h"
 #include "storage/storage.h"
+#include "system/local_channel.h"
 #include "toolkit/app.h"
 
 namespace sorvel::app {
@@ -39,7 +38,7 @@ std::unique_ptr<HandoverListener> listenForSecondStarts(const std::shared_ptr<to
       w->Raise();
     });
   };
-  auto listener = path ? HandoverListener::Start(*path, ::getuid(), std::move(onRequest)) : std::unexpected(path.error());
+  auto listener = path ? HandoverListener::Start(*path, system::CurrentUser(), std::move(onRequest)) : std::unexpected(path.error());
   if (!listener) {
     log({"Could not listen for second starts:", listener.error()});
     return nullptr;

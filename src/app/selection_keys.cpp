@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/startup.h"
+#include "system/wall_clock.h"
 #include "tools/sheet_edits.h"
 
 namespace sorvel::app {
@@ -33,9 +34,9 @@ void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
   bind({"C", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Copy(c); });
   bind({"X", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Cut(c); });
   bind({"V", toolkit::ModControl},
-       [clipboard](canvas::SorvelCanvas& c) { clipboard->Paste(c, dates::DateTime::Now()); });
+       [clipboard](canvas::SorvelCanvas& c) { clipboard->Paste(c, dates::DateTime::At(system::Now())); });
   bind({"D", toolkit::ModControl},
-       [](canvas::SorvelCanvas& c) { tools::SheetClipboard::Duplicate(c, dates::DateTime::Now()); });
+       [](canvas::SorvelCanvas& c) { tools::SheetClipboard::Duplicate(c, dates::DateTime::At(system::Now())); });
   // With nothing selected, or another tool, Escape keeps choosing the card tool.
   bind({std::string(toolkit::keys::Escape)}, [](canvas::SorvelCanvas& c) {
     if (c.CurrentTool != tools::ToolSelect || !tools::ClearSelection(c)) {

@@ -5,12 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/messages.h"
+#include "system/replacing_file.h"
+#include "system/user_folders.h"
 
 namespace sorvel::app {
 
@@ -32,12 +33,9 @@ std::optional<float> number(std::string_view text) {
 }  // namespace
 
 std::optional<fs::path> windowStateFile() {
-  // A relative $XDG_STATE_HOME is invalid and ignored, as the base directory rules say.
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && fs::path(state).is_absolute()) return fs::path(state) / "sorvel" / "window";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "state" / "sorvel" / "window";
-  return std::nullopt;
+  auto state = system::FindUserFolder(system::UserFolder::State);
+  if (!state) return std::nullopt;
+  return fs::path(*state) / "sorvel" / "window";
 }
 
 std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::string_view text) {
@@ -99,23 +97,16 @@ void restoreWindowState(toolkit::Window& window) {
 void keepWindowState(const toolkit::Window& window) {
   const std::optional<fs::path> file = windowStateFile();
   if (!file) return;
-  const std::string text = formatWindowState(window.Placement());
-  // Written beside and renamed over, so a crash never leaves half a file.
-  const fs::path temporary = file->string() + fmt::format(".tmp-{}", getpid());
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
-  if (!error) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) error = std::make_error_code(std::errc::io_error);
+  std::optional<std::string> cause = error ? std::optional(error.message()) : std::nullopt;
+  if (!cause) {
+    // Written beside and renamed over, so a crash never leaves half a file.
+    system::ReplacingFile out(file->string());
+    out.Write(formatWindowState(window.Placement()));
+    cause = out.Replace();
   }
-  if (!error) fs::rename(temporary, *file, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    log({"Could not keep the window's size and position in", file->string() + ":", error.message()});
-  }
+  if (cause) log({"Could not keep the window's size and position in", file->string() + ":", *cause});
 }
 
 }  // namespace sorvel::app

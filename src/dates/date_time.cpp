@@ -118,8 +118,8 @@ void appendDay(std::string& out, const Civil& c) {
 
 }  // namespace
 
-DateTime DateTime::Now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
+DateTime DateTime::At(std::chrono::system_clock::time_point time) {
+  const auto since = time.time_since_epoch();
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
   const int64_t seconds = floorDiv(ns, 1'000'000'000);
   return DateTime(seconds, static_cast<int>(floorMod(ns, 1'000'000'000)), localOffsetAt(seconds),

@@ -10,6 +10,7 @@
 // The default value is the zero time, 0001-01-01T00:00:00Z.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,8 @@ class DateTime {
  public:
   DateTime() = default;
 
-  // The current time in the local zone.
-  static DateTime Now();
+  // An instant of the wall clock (system/wall_clock.h reads it), in the local zone.
+  static DateTime At(std::chrono::system_clock::time_point time);
   // A wall-clock time in the local zone. Fields out of their range roll over (month 13 is January
   // of the next year, day 0 the last day of the previous month). A clock time that the local zone
   // skips (a daylight-saving gap) comes out shifted by the size of the gap.

@@ -1,11 +1,6 @@
 #include "days/carry_over.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -17,6 +12,7 @@
 #include "model/day.h"
 #include "model/day_summary.h"
 #include "storage/storage.h"
+#include "system/files.h"
 
 namespace sorvel::days {
 namespace {
@@ -43,20 +39,10 @@ bool anyFollowedBy(std::string_view bytes, char first, std::initializer_list<std
 // "[] " or "[ ] ", and brackets written as escapes leave "\u005". Most days of a long past are
 // passed over this way without decoding them. `buffer` is reused from day to day.
 bool mayHoldUnticked(const std::string& folder, const std::string& dayText, std::string& buffer) {
-  const int fd = ::open((folder + "/" + dayText + ".sorvel").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  bool read = ::fstat(fd, &st) == 0;
-  buffer.resize(read ? size_t(st.st_size) : 0);
-  for (size_t done = 0; read && done < buffer.size();) {
-    const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a file that shrank meanwhile: what was read is looked at
-    done += size_t(n);
-  }
-  ::close(fd);
+  auto file = system::File::OpenForReading(folder + "/" + dayText + ".sorvel");
+  if (!file) return false;
   // What cannot be looked at is left to the reader, which says what is wrong with it.
-  if (!read) return true;
+  if (file->ReadAll(buffer)) return true;
   return anyFollowedBy(buffer, '[', {"]", " ]"}) || anyFollowedBy(buffer, '\\', {"u005"});
 }
 

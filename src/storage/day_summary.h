@@ -10,19 +10,13 @@
 
 #include "dates/date_time.h"
 #include "storage/workspace.h"
+#include "system/files.h"
 
 namespace sorvel::storage {
 
 // Identity, size and modification time of a day's file (the file a symlink leads to). A save
 // renames a new file over the old one, so every save changes the identity as well.
-struct DayFileStamp {
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
-  int64_t Size = 0;
-  int64_t ModifiedNanos = 0;
-
-  friend bool operator==(const DayFileStamp&, const DayFileStamp&) = default;
-};
+using DayFileStamp = system::FileStamp;
 
 // What a day holds, at a glance.
 struct DaySummary {

@@ -1,13 +1,5 @@
 #include "storage/instance_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <utility>
-
 #include "storage/storage.h"
 
 namespace sorvel::storage {
@@ -16,43 +8,14 @@ namespace {
 constexpr std::string_view kLockFailed = "failed to lock storage directory: ";
 constexpr std::string_view kLockFileName = "/.lock";
 
-std::unexpected<InstanceLockError> failure(const std::string& cause, bool heldByAnotherCopy) {
-  return std::unexpected(InstanceLockError{std::string(kLockFailed) + cause, heldByAnotherCopy});
-}
-
 }  // namespace
-
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-// Closing the only descriptor of the open file releases the flock.
-InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 std::expected<InstanceLock, InstanceLockError> AcquireInstanceLock() {
   auto folder = GetStoragePath();
   if (!folder) return std::unexpected(InstanceLockError{folder.error().Message});
-  const std::string path = *folder + std::string(kLockFileName);
-  // Close-on-exec, so that a program this copy starts does not keep the lock after it quits.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return failure("open " + path + ": " + std::strerror(errno), false);
-  InstanceLock lock(fd);
-  // flock rather than fcntl locks: those belong to the process, so a second lock taken by the
-  // same process would succeed, and closing any descriptor of the file would drop them.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    const std::string reason = held ? "held by another running copy" : std::strerror(errno);
-    return failure("lock " + path + ": " + reason, held);
-  }
-  return lock;
+  auto lock = system::InstanceLock::Acquire(*folder + std::string(kLockFileName));
+  if (!lock) return std::unexpected(InstanceLockError{std::string(kLockFailed) + lock.error().Cause, lock.error().HeldByAnotherCopy});
+  return std::move(*lock);
 }
 
 }  // namespace sorvel::storage

@@ -5,6 +5,8 @@
 #include <expected>
 #include <string>
 
+#include "system/instance_lock.h"
+
 namespace sorvel::storage {
 
 // Why the lock was not taken: the failed step's fixed text and its cause, as with Error.
@@ -15,17 +17,7 @@ struct InstanceLockError {
 
 // Held for as long as this copy runs; destroying it (or the process ending, however it ends)
 // releases the lock.
-class InstanceLock {
- public:
-  InstanceLock(InstanceLock&& other) noexcept;
-  InstanceLock& operator=(InstanceLock&& other) noexcept;
-  ~InstanceLock();
-
- private:
-  friend std::expected<InstanceLock, InstanceLockError> AcquireInstanceLock();
-  explicit InstanceLock(int fd) : fd_(fd) {}
-  int fd_;
-};
+using InstanceLock = system::InstanceLock;
 
 // Takes the lock on "<storage folder>/.lock" without waiting, creating the folder (as
 // GetStoragePath does) and the file (mode 0644 less the umask) if missing.

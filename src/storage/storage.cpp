@@ -1,22 +1,14 @@
 #include "storage/storage.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 
-#include "storage/atomic_file.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
+#include "system/files.h"
+#include "system/replacing_file.h"
+#include "system/user_folders.h"
+#include "system/wall_clock.h"
 
 namespace sorvel::storage {
 namespace {
@@ -33,49 +25,25 @@ std::unexpected<Error> failure(std::string_view step, const std::string& cause) 
   return std::unexpected(Error{std::string(step) + cause});
 }
 
-std::expected<std::string, std::string> configDirectory() {
-  auto env = [](const char* name) -> std::string {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-  };
-#if defined(_WIN32)
-  std::string dir = env("AppData");
-  if (dir.empty()) return std::unexpected("%AppData% is not defined");
-  return dir;
-#elif defined(__APPLE__)
-  std::string home = env("HOME");
-  if (home.empty()) return std::unexpected("$HOME is not defined");
-  return home + "/Library/Application Support";
-#else
-  // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
-  std::string xdg = env("XDG_CONFIG_HOME");
-  if (xdg.starts_with('/')) return xdg;
-  std::string home = env("HOME");
-  if (home.empty()) return std::unexpected("neither $XDG_CONFIG_HOME nor $HOME is defined");
-  return home + "/.config";
-#endif
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // mkdir -p; folders it creates get exactly 0755, whatever the umask.
 std::optional<std::string> makeDirectories(const std::string& path) {
-  if (isDirectory(path)) return std::nullopt;
+  const auto isFolder = [](const std::string& p) {
+    auto info = system::Stat(p);
+    return info && info->Kind == system::FileKind::Folder;
+  };
+  if (isFolder(path)) return std::nullopt;
   size_t pos = 0;
   while (pos != std::string::npos) {
     pos = path.find('/', pos + 1);
     const std::string prefix = path.substr(0, pos);
     if (prefix.empty()) continue;
-    if (::mkdir(prefix.c_str(), 0755) == 0) {
-      if (::chmod(prefix.c_str(), 0755) != 0) return SystemCause("chmod", prefix);
-    } else if (errno != EEXIST) {
-      return SystemCause("mkdir", prefix);
-    } else if (!isDirectory(prefix)) {
-      errno = ENOTDIR;
-      return SystemCause("mkdir", prefix);
+    const std::error_code made = system::MakeFolder(prefix, 0755);
+    if (!made) {
+      if (const std::error_code cause = system::SetMode(prefix, 0755)) return system::Describe("chmod", prefix, cause);
+    } else if (made != std::errc::file_exists) {
+      return system::Describe("mkdir", prefix, made);
+    } else if (!isFolder(prefix)) {
+      return system::Describe("mkdir", prefix, std::make_error_code(std::errc::not_a_directory));
     }
   }
   return std::nullopt;
@@ -88,79 +56,47 @@ std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date,
   return *folder + "/" + date.DayText() + std::string(kExtension);
 }
 
-// The whole file, followed by kJsonPadding zero bytes that are not part of it.
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-};
-
 std::unexpected<Error> tooLarge(const std::string& path) {
   return failure(kUnmarshalFailed, path + " is larger than a day file can be (" +
                                        std::to_string(kMaxDocumentBytes >> 20) + " MiB)");
 }
 
-std::string_view kindOfFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "an unknown kind of file";
-}
-
-std::unexpected<Error> notRegular(const std::string& path, mode_t mode) {
-  return failure(kReadFailed, "read " + path + ": " + std::string(kindOfFile(mode)) +
-                                  ", not a regular file");
-}
-
-// A large buffer is about to be filled once, front to back: in 2 MB pages where the system has
-// them, that costs one fault per 2 MB instead of one per 4 KB.
-void preferHugePages(void* data, size_t size) {
-  constexpr uintptr_t huge = 2u << 20;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-std::expected<FileBytes, Error> readFile(const std::string& path) {
-  // Non-blocking, so that a named pipe in the file's place is refused instead of waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return failure(kReadFailed, SystemCause("open", path));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return failure(kReadFailed, SystemCause("stat", path));
-  // Checked again: the name may have been given to something else since LoadWorkspace looked.
-  if (!S_ISREG(st.st_mode)) return notRegular(path, st.st_mode);
-  if (static_cast<uint64_t>(st.st_size) > kMaxDocumentBytes) return tooLarge(path);
-
-  try {
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
-    FileBytes file{std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding), 0};
-    preferHugePages(file.data.get(), capacity + kJsonPadding);
-    for (;;) {
-      if (file.size == capacity) {  // the file grew since fstat
-        if (capacity > kMaxDocumentBytes) return tooLarge(path);
-        capacity *= 2;
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kJsonPadding);
-        std::memcpy(bigger.get(), file.data.get(), file.size);
-        file.data = std::move(bigger);
-      }
-      const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return failure(kReadFailed, SystemCause("read", path));
-      }
-      if (n == 0) break;
-      file.size += static_cast<size_t>(n);
-    }
-    std::memset(file.data.get() + file.size, 0, kJsonPadding);
-    return file;
-  } catch (const std::bad_alloc&) {
-    return failure(kReadFailed, "out of memory reading " + path);
+std::string_view kindOfFile(system::FileKind kind) {
+  switch (kind) {
+    case system::FileKind::Folder: return "a folder";
+    case system::FileKind::NamedPipe: return "a named pipe";
+    case system::FileKind::Socket: return "a socket";
+    case system::FileKind::Device: return "a device";
+    default: return "an unknown kind of file";
   }
 }
+
+std::unexpected<Error> notRegular(const std::string& path, system::FileKind kind) {
+  return failure(kReadFailed, "read " + path + ": " + std::string(kindOfFile(kind)) + ", not a regular file");
+}
+
+std::expected<system::FileBytes, Error> readFile(const std::string& path) {
+  auto bytes = system::ReadRegularFile(path, kMaxDocumentBytes, kJsonPadding);
+  if (bytes) return std::move(*bytes);
+  using What = system::ReadError::What;
+  switch (const system::ReadError& error = bytes.error(); error.Is) {
+    case What::NotRegular: return notRegular(path, error.Kind);
+    case What::TooLarge: return tooLarge(path);
+    case What::OutOfMemory: return failure(kReadFailed, "out of memory reading " + path);
+    case What::Step: break;
+  }
+  return failure(kReadFailed, system::Describe(bytes.error().Failed.Step, path, bytes.error().Failed.Cause));
+}
+
+// The encoder's pieces straight into the file.
+class FileSink final : public DocumentSink {
+ public:
+  explicit FileSink(system::ReplacingFile& file) : file_(file) {}
+  bool Write(std::string_view piece) override { return file_.Write(piece); }
+
+ private:
+  system::ReplacingFile& file_;
+};
 
 WorkspaceState defaultState(const dates::DateTime& date) {
   WorkspaceState state;
@@ -172,7 +108,7 @@ WorkspaceState defaultState(const dates::DateTime& date) {
 }  // namespace
 
 std::expected<std::string, Error> FindStoragePath() {
-  auto config = configDirectory();
+  auto config = system::FindUserFolder(system::UserFolder::Configuration);
   if (!config) return failure("failed to get config directory: ", config.error());
   std::string path = *config;
   while (path.size() > 1 && path.ends_with('/')) path.pop_back();
@@ -189,7 +125,7 @@ std::expected<std::string, Error> GetStoragePath() {
 }
 
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state) {
-  return SaveWorkspace(date, std::move(state), dates::DateTime::Now());
+  return SaveWorkspace(date, std::move(state), dates::DateTime::At(system::Now()));
 }
 
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state, const dates::DateTime& now) {
@@ -197,10 +133,11 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
   auto folder = GetStoragePath();
   auto path = workspaceFilePath(date, folder);
   if (!path) return std::unexpected(path.error());
-  AtomicFile file(*path);
+  system::ReplacingFile file(*path);
+  FileSink sink(file);
   // The document streams into the file; a state that cannot be written is refused before the
   // first byte.
-  if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
+  if (auto error = EncodeWorkspace(state, sink)) return std::unexpected(*error);
   // The old file is still whole when its version is kept, and a link of it costs nothing.
   const auto keepVersion = [&](const std::string& target) { KeepVersion(*folder, target, date, now, KeepWhen::Due); };
   if (auto cause = file.Replace(keepVersion)) return failure(kWriteFailed, *cause);
@@ -212,8 +149,9 @@ std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& dat
   state.Date = date.DayText();
   auto path = workspaceFilePath(date, GetStoragePath());
   if (!path) return std::unexpected(path.error());
-  AtomicFile file(*path + ".kept-" + TimeStamp(now));
-  if (auto error = EncodeWorkspace(state, file)) return std::unexpected(*error);
+  system::ReplacingFile file(*path + ".kept-" + TimeStamp(now));
+  FileSink sink(file);
+  if (auto error = EncodeWorkspace(state, sink)) return std::unexpected(*error);
   auto placed = file.PlaceUnderFreeName();
   if (!placed) return failure(kKeepBesideFailed, placed.error());
   return *placed;
@@ -223,7 +161,7 @@ std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path) 
   auto file = readFile(path);
   if (!file) return std::unexpected(file.error());
   WorkspaceState state;
-  if (auto error = DecodeWorkspacePadded({file->data.get(), file->size}, state)) {
+  if (auto error = DecodeWorkspacePadded({file->Data.get(), file->Size}, state)) {
     return std::unexpected(*error);
   }
   return state;
@@ -232,12 +170,12 @@ std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path) 
 std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::DateTime& date) {
   auto path = workspaceFilePath(date, FindStoragePath());
   if (!path) return std::unexpected(path.error());
-  struct stat st {};
-  if (::stat(path->c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-  } else if (!S_ISREG(st.st_mode)) {
+  auto info = system::Stat(*path);
+  if (!info) {
+    if (info.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+  } else if (info->Kind != system::FileKind::Regular) {
     // Refused unopened: opening a device can have effects of its own.
-    return notRegular(*path, st.st_mode);
+    return notRegular(*path, info->Kind);
   }
   return ReadWorkspaceFile(*path);
 }
@@ -252,24 +190,23 @@ std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, c
                                                   AsideReason reason) {
   auto path = workspaceFilePath(date, FindStoragePath());
   if (!path) return std::unexpected(path.error());
-  struct stat st {};
-  if (::lstat(path->c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::string();
-    return failure(kSetAsideFailed, SystemCause("stat", *path));
+  if (auto info = system::Stat(*path, system::Links::Keep); !info) {
+    if (info.error() == std::errc::no_such_file_or_directory) return std::string();
+    return failure(kSetAsideFailed, system::Describe("stat", *path, info.error()));
   }
   // A rename moves a folder or another user's file as well; a link could do neither.
   const char* kind = reason == AsideReason::Conflict ? ".conflict-" : ".unreadable-";
-  auto aside = PlaceUnderFreeName(*path + kind + TimeStamp(now), "", "rename " + *path + " to",
-                                  [&](const std::string& name) { return MoveWithoutReplacing(*path, name); });
+  auto aside = system::PlaceUnderFreeName(*path + kind + TimeStamp(now), "", "rename " + *path + " to",
+                                          [&](const std::string& name) { return system::RenameWithoutReplacing(*path, name); });
   if (!aside) return failure(kSetAsideFailed, aside.error());
-  SyncDirectoryOf(*aside);
+  system::SyncFolderOf(*aside);
   return *aside;
 }
 
 std::expected<int, Error> RemoveLeftoverSaves() {
   auto folder = FindStoragePath();
   if (!folder) return std::unexpected(folder.error());
-  auto removed = RemoveLeftoverTemporaries(*folder);
+  auto removed = system::RemoveLeftoverTemporaries(*folder, kExtension);
   if (!removed) return failure("failed to remove leftover saves: ", removed.error());
   return *removed;
 }
@@ -277,36 +214,20 @@ std::expected<int, Error> RemoveLeftoverSaves() {
 std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
   auto folder = FindStoragePath();
   if (!folder) return std::unexpected(folder.error());
-  DIR* dir = ::opendir(folder->c_str());
-  if (dir == nullptr && errno == ENOENT) return std::vector<dates::DateTime>();
-  if (dir == nullptr) return failure("failed to read storage directory: ", SystemCause("open", *folder));
+  auto entries = system::ListFolder(*folder);
+  if (!entries && entries.error().Cause == std::errc::no_such_file_or_directory) return std::vector<dates::DateTime>();
+  if (!entries) {
+    return failure("failed to read storage directory: ", system::Describe(entries.error().Step, *folder, entries.error().Cause));
+  }
 
   std::vector<dates::DateTime> dates;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      if (errno != 0) {
-        std::string cause = SystemCause("readdir", *folder);
-        ::closedir(dir);
-        return failure("failed to read storage directory: ", cause);
-      }
-      break;
-    }
-    const std::string_view name = entry->d_name;
-    if (!name.ends_with(kExtension)) continue;
-    bool folderEntry = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      folderEntry = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISDIR(st.st_mode);
-    }
-    if (folderEntry) continue;
+  for (const system::FolderEntry& entry : *entries) {
+    const std::string_view name = entry.Name;
+    if (!name.ends_with(kExtension) || entry.IsFolder) continue;
     if (auto day = dates::DateTime::ParseDay(name.substr(0, name.size() - kExtension.size()))) {
       dates.push_back(*day);
     }
   }
-  ::closedir(dir);
   std::sort(dates.begin(), dates.end(),
             [](const dates::DateTime& a, const dates::DateTime& b) { return a.After(b); });
   return dates;

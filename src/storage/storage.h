@@ -13,9 +13,9 @@
 
 namespace sorvel::storage {
 
-// The storage folder, "Sorvel" in the configuration directory: $XDG_CONFIG_HOME or else
-// $HOME/.config on Linux and the BSDs, %AppData% on Windows, ~/Library/Application Support on
-// macOS. Only writing makes the folder: everything that reads finds a missing one as empty.
+// The storage folder, "Sorvel" in the user's configuration folder (system/user_folders.h: on Linux
+// $XDG_CONFIG_HOME or else $HOME/.config). Only writing makes the folder: everything that reads
+// finds a missing one as empty.
 std::expected<std::string, Error> FindStoragePath();
 // The storage folder, created (with missing parents, mode 0755) if missing.
 std::expected<std::string, Error> GetStoragePath();

@@ -1,12 +1,6 @@
 #include "storage/versions.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <memory>
@@ -14,8 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "storage/atomic_file.h"
 #include "storage/storage.h"
+#include "system/files.h"
+#include "system/replacing_file.h"
 
 namespace sorvel::storage {
 namespace {
@@ -89,14 +84,13 @@ std::optional<Stored> parseStem(std::string_view stem) {
 // The versions in `dir`, newest first; none for a missing folder.
 std::vector<Stored> storedVersions(const std::string& dir) {
   std::vector<Stored> versions;
-  DIR* folder = ::opendir(dir.c_str());
-  if (folder == nullptr) return versions;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
+  auto entries = system::ListFolder(dir);
+  if (!entries) return versions;
+  for (const system::FolderEntry& entry : *entries) {
+    const std::string_view name = entry.Name;
     if (!name.ends_with(kExtension)) continue;
     if (auto stored = parseStem(name.substr(0, name.size() - kExtension.size()))) versions.push_back(std::move(*stored));
   }
-  ::closedir(folder);
   std::sort(versions.begin(), versions.end(), [](const Stored& a, const Stored& b) {
     return a.Wall != b.Wall ? a.Wall > b.Wall : a.Number > b.Number;
   });
@@ -125,33 +119,28 @@ void prune(const std::string& dir, const std::vector<Stored>& newestFirst, const
     } else if (age < kDailyFor) {
       keep = firstIn(floorDiv(version.Wall, kDay), lastDay);
     }
-    if (!keep) ::unlink(pathOf(dir, version).c_str());
+    if (!keep) system::Remove(pathOf(dir, version));
   }
 }
 
-bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+bool makeFolder(const std::string& path) {
+  const std::error_code made = system::MakeFolder(path, 0755);
+  return !made || made == std::errc::file_exists;
+}
 
 // For file systems without hard links: the old file's bytes, written as atomically as a save.
 bool copyVersion(const std::string& from, const std::string& to) {
-  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  AtomicFile copy(to);
+  auto file = system::File::OpenForReading(from);
+  if (!file) return false;
+  system::ReplacingFile copy(to);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
-  bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.get(), kCopyChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!copy.Write({buffer.get(), static_cast<size_t>(n)})) {
-      ok = false;
-      break;
-    }
+    const auto n = file->Read({buffer.get(), kCopyChunk});
+    if (!n) return false;
+    if (*n == 0) break;
+    if (!copy.Write({buffer.get(), *n})) return false;
   }
-  ::close(fd);
-  return ok && copy.PlaceUnderFreeName(kExtension).has_value();
+  return copy.PlaceUnderFreeName(kExtension).has_value();
 }
 
 // "2025-03-07T14:03:22[-n]" as the listing shows a version, back to its stem.
@@ -180,8 +169,7 @@ std::string TimeStamp(const dates::DateTime& time) {
 
 bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, const dates::DateTime& date,
                  const dates::DateTime& now, KeepWhen when) {
-  struct stat st {};
-  if (::stat(dayFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (auto info = system::Stat(dayFile); !info || info->Kind != system::FileKind::Regular) return false;
   const std::string dir = versionsFolderOf(storageFolder, date);
   const std::vector<Stored> versions = storedVersions(dir);
   if (when == KeepWhen::Due && !versions.empty() && wallSeconds(now) - versions.front().Wall <= kVersionInterval) {
@@ -190,8 +178,8 @@ bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, c
   if (!makeFolder(storageFolder + "/" + std::string(kVersionsFolder)) || !makeFolder(dir)) return false;
   const std::string base = dir + "/" + TimeStamp(now);
   // A link of the old inode: the save renames a new file over the day, so this one never changes.
-  auto linked = PlaceUnderFreeName(base, kExtension, "link", [&](const std::string& name) {
-    return ::linkat(AT_FDCWD, dayFile.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  auto linked = system::PlaceUnderFreeName(base, kExtension, "link", [&](const std::string& name) {
+    return system::Link(dayFile, name, system::Links::Follow);
   });
   if (!linked && !copyVersion(dayFile, base + std::string(kExtension))) return false;
   prune(dir, storedVersions(dir), now);
@@ -205,9 +193,9 @@ std::expected<std::vector<DayVersion>, Error> ListVersions(const dates::DateTime
   std::vector<DayVersion> listed;
   for (const Stored& version : storedVersions(dir)) {
     const std::string path = pathOf(dir, version);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    listed.push_back({listedName(version), path, static_cast<int64_t>(st.st_size)});
+    const auto info = system::Stat(path);
+    if (!info || info->Kind != system::FileKind::Regular) continue;
+    listed.push_back({listedName(version), path, info->Stamp.Size});
   }
   return listed;
 }
@@ -217,14 +205,13 @@ std::expected<void, Error> RestoreVersion(const dates::DateTime& date, std::stri
   if (!folder) return std::unexpected(folder.error());
   const auto version = parseStem(stemOf(name));
   const std::string dir = versionsFolderOf(*folder, date);
-  struct stat st {};
-  if (!version || ::stat(pathOf(dir, *version).c_str(), &st) != 0) {
+  if (!version || !system::Stat(pathOf(dir, *version))) {
     return std::unexpected(Error{fmt::format("{}no version '{}' of {}", kRestoreFailed, name, date.DayText())});
   }
   auto state = ReadWorkspaceFile(pathOf(dir, *version));
   if (!state) return std::unexpected(Error{std::string(kRestoreFailed) + state.error().Message});
   const std::string dayFile = *folder + "/" + date.DayText() + std::string(kExtension);
-  const bool current = ::stat(dayFile.c_str(), &st) == 0;
+  const bool current = system::Stat(dayFile).has_value();
   if (current && !KeepVersion(*folder, dayFile, date, now, KeepWhen::Always)) {
     return std::unexpected(Error{std::string(kRestoreFailed) + "could not keep the current " + dayFile + " as a version"});
   }

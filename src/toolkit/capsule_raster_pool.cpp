@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "system/processors.h"
+#include "system/thread.h"
 
 namespace sorvel::toolkit::capsule_pool {
 namespace {
@@ -13,13 +15,14 @@ namespace {
 class Pool {
  public:
   Pool() {
-    // One thread per core besides the caller's; more would only take turns on the same cores.
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < cores; ++i) workers_.emplace_back([this](std::stop_token stop) { Serve(stop); });
+    // One thread per processor this process may use besides the caller's; more would only take
+    // turns on the same processors.
+    const unsigned processors = system::UsableProcessors();
+    for (unsigned i = 1; i < processors; ++i) workers_.emplace_back([this](std::stop_token stop) { Serve(stop); });
   }
 
   ~Pool() {
-    for (auto& w : workers_) w.request_stop();
+    for (auto& w : workers_) w.RequestStop();
     wake_.notify_all();
   }
 
@@ -66,7 +69,7 @@ class Pool {
   const std::function<void()>* job_ = nullptr;
   int running_ = 0;
   uint64_t generation_ = 0;
-  std::vector<std::jthread> workers_;  // last, so they stop before the state they use is destroyed
+  std::vector<system::Thread> workers_;  // last, so they stop before the state they use is destroyed
 };
 
 }  // namespace

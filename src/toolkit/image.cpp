@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <new>
 
-#include <sys/mman.h>
-
 #include <cairo.h>
+
+#include "system/memory.h"
 
 namespace sorvel::toolkit {
 
@@ -20,7 +20,7 @@ void* AllocatePixelMemory(size_t bytes) {
     const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
     memory = std::aligned_alloc(HugePage, rounded);
     // Only advice: where huge pages are off, the buffer simply gets small ones.
-    if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
+    if (memory) system::AdviseHugePages(memory, rounded);
   } else {
     memory = std::malloc(std::max<size_t>(bytes, 1));
   }

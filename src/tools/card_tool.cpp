@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "system/wall_clock.h"
 #include "tools/animation.h"
 
 namespace sorvel::tools {
@@ -45,7 +46,7 @@ void CardTool::OnDragEnd(Canvas& c) {
   model::Day& day = c.Day();
   model::Card card{day.NewCardID(), "",
                    {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)},
-                   0, dates::DateTime::Now()};
+                   0, dates::DateTime::At(system::Now())};
   const model::ItemKey key = day.AddCard(std::move(card));
   c.HoldCardAnimation(key, AnimateCardBounce(c, key));
   c.FocusCard(key);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dates/date_time.h"
+#include "system/wall_clock.h"
 #include "toolkit/object_group.h"
 #include "toolkit/widget.h"
 #include "ui/day_summaries.h"
@@ -20,7 +21,7 @@ class CalendarContent : public toolkit::Widget {
   // The present moment; read at every rebuild, since the panel outlives midnight.
   using WallClock = std::function<dates::DateTime()>;
 
-  CalendarContent(dates::DateTime currentDate, DateAction onDateSelected, WallClock now = dates::DateTime::Now);
+  CalendarContent(dates::DateTime currentDate, DateAction onDateSelected, WallClock now = [] { return dates::DateTime::At(system::Now()); });
 
   // Builds the month view afresh (listing the storage folder once) and shows it.
   void Refresh() override;
@@ -54,6 +55,6 @@ class CalendarContent : public toolkit::Widget {
 
 std::shared_ptr<CalendarContent> NewCalendarContent(dates::DateTime currentDate,
                                                     CalendarContent::DateAction onDateSelected,
-                                                    CalendarContent::WallClock now = dates::DateTime::Now);
+                                                    CalendarContent::WallClock now = [] { return dates::DateTime::At(system::Now()); });
 
 }  // namespace sorvel::ui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dates/date_time.h"
+#include "system/wall_clock.h"
 #include "toolkit/app.h"
 #include "toolkit/shapes.h"
 #include "toolkit/widget.h"
@@ -24,7 +25,7 @@ class MetaballBorder : public toolkit::Widget {
   static constexpr toolkit::Duration AnimationStep = std::chrono::milliseconds(20);
 
   // Shows `today` until a date is set.
-  explicit MetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::Now());
+  explicit MetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::At(system::Now()));
   ~MetaballBorder() override;
 
   void SetCurrentDate(const dates::DateTime& date);
@@ -75,6 +76,6 @@ class MetaballBorder : public toolkit::Widget {
   std::shared_ptr<toolkit::Timer> animation;
 };
 
-std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::Now());
+std::shared_ptr<MetaballBorder> NewMetaballBorder(toolkit::Color color, dates::DateTime today = dates::DateTime::At(system::Now()));
 
 }  // namespace sorvel::ui

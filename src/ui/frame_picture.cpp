@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <thread>
+
+#include "system/thread.h"
 
 // sqrtf touches nothing but errno, and only for a negative argument; every square root here is of a
 // sum of squares. Declared const, it becomes one vector instruction instead of a call the compiler
@@ -201,7 +202,7 @@ void paintImage(toolkit::Image& image, const FramePictureInputs& inputs, RowPain
   }
   // Starting a thread costs tens of microseconds against a millisecond of rows, so no pool is kept.
   const int middle = height / 2;
-  std::jthread upperHalf([&] { paint(g, pixels, width, 0, middle); });
+  system::Thread upperHalf([&] { paint(g, pixels, width, 0, middle); });
   paint(g, pixels, width, middle, height);
 }
 

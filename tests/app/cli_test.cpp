@@ -13,6 +13,7 @@
 #include "storage/storage.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 
 namespace sorvel::app::testing {
@@ -95,14 +96,14 @@ void writeDay(const std::filesystem::path& path, const storage::WorkspaceState& 
 
 // The stem and the listed name of a version made `hours` ago; versions of more than 60 days are pruned.
 std::pair<std::string, std::string> versionHoursAgo(int hours) {
-  const std::string stem = storage::TimeStamp(dates::DateTime::FromUnix(dates::DateTime::Now().UnixSeconds() - hours * 3600));
+  const std::string stem = storage::TimeStamp(dates::DateTime::FromUnix(dates::DateTime::At(system::Now()).UnixSeconds() - hours * 3600));
   return {stem, fmt::format("{}-{}-{}T{}:{}:{}", stem.substr(0, 4), stem.substr(4, 2), stem.substr(6, 2),
                             stem.substr(9, 2), stem.substr(11, 2), stem.substr(13, 2))};
 }
 
 TEST(CommandLine, VersionsListsAndRestorePutsOneBackKeepingTheCurrentDay) {
   TempConfig config;
-  const std::string day = dates::DateTime::Now().DayText();
+  const std::string day = dates::DateTime::At(system::Now()).DayText();
   const auto versions = config.Days() / ".versions" / day;
   const auto [olderStem, olderName] = versionHoursAgo(2);
   const auto [newerStem, newerName] = versionHoursAgo(1);

@@ -13,6 +13,7 @@
 #include "app/rescue.h"
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
@@ -71,7 +72,7 @@ class DaysTest : public ::testing::Test {
     return texts;
   }
   model::ItemKey addCard(std::string text) {
-    return canvas().Day().AddCard({"card_1", std::move(text), {30, 30, 90, 60}, 0, DateTime::Now()});
+    return canvas().Day().AddCard({"card_1", std::move(text), {30, 30, 90, 60}, 0, DateTime::At(system::Now())});
   }
 
   testing::TempConfig config;
@@ -383,7 +384,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   auto& day = canvas().Day();
   const auto lower = addCard("[] milk");
   canvas().AddStroke({0, 0}, {30, 30}, 7);
-  day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::Now()});
+  day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::At(system::Now())});
   ctrl("S");
   const std::string before = Slurp(file("2025-03-07"));
   std::vector<model::ItemKey> order;

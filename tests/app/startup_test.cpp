@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/headless_driver.h"
@@ -79,7 +80,7 @@ TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {
   EXPECT_EQ(window->Title(), "Sorvel");
   EXPECT_EQ(window->Size(), (toolkit::Extent{600, 500}));
   EXPECT_FALSE(window->Padded());
-  auto days = setupDays(dates::DateTime::Now());
+  auto days = setupDays(dates::DateTime::At(system::Now()));
   auto canvas = days->CanvasPtr();
   window->SetContent(canvas);
   setupKeyboardShortcuts(*window, days);
@@ -116,13 +117,13 @@ TEST_F(StartupTest, ToolKeysChooseTheToolAndPrintItsMode) {
 
 TEST_F(StartupTest, EscapeEndsEditingACardWithoutChoosingATool) {
   auto window = setupMainWindow(*app);
-  auto days = setupDays(dates::DateTime::Now());
+  auto days = setupDays(dates::DateTime::At(system::Now()));
   auto canvas = days->CanvasPtr();
   window->SetContent(canvas);
   setupKeyboardShortcuts(*window, days);
   window->Show();
   canvas->SetTool(tools::ToolDraw);
-  const auto key = canvas->Day().AddCard({"card_1", "", {30, 30, 90, 60}, 0, dates::DateTime::Now()});
+  const auto key = canvas->Day().AddCard({"card_1", "", {30, 30, 90, 60}, 0, dates::DateTime::At(system::Now())});
   canvas->FocusCard(key);
 
   window->InjectKey("Escape");

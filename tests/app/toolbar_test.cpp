@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -31,7 +32,7 @@ class ToolbarTest : public ::testing::Test {
 
   void open(const IconLoader& loadIcon = assets::loadEmbeddedResource) {
     window = setupMainWindow(app);
-    days = setupDays(dates::DateTime::Now());
+    days = setupDays(dates::DateTime::At(system::Now()));
     canvas = days->CanvasPtr();
     toolbar = setupToolbar(canvas, loadIcon);
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "app/zoom_controls.h"
+#include "system/wall_clock.h"
 #include "temp_config.h"
 #include "theme/palette.h"
 #include "toolkit/headless_driver.h"
@@ -75,7 +76,7 @@ TEST_F(ZoomControlsTest, KeysZoomAboutTheMiddleGoBackAndFit) {
     EXPECT_NEAR(now.X, middleWorld.X, 1e-3f);
     EXPECT_NEAR(now.Y, middleWorld.Y, 1e-3f);
   }
-  canvas().Day().AddCard({"far", "", {3000, 3000, 150, 90}, 0, DateTime::Now()});
+  canvas().Day().AddCard({"far", "", {3000, 3000, 150, 90}, 0, DateTime::At(system::Now())});
   window->InjectKey("9", toolkit::ModControl);
   const geometry::Rect shown = canvas().View().AreaToWorld({0, 0, 600, 500});
   EXPECT_TRUE(shown.X < 3000 && shown.Right() > 3150 && shown.Y < 3000 && shown.Bottom() > 3090);
@@ -83,7 +84,7 @@ TEST_F(ZoomControlsTest, KeysZoomAboutTheMiddleGoBackAndFit) {
 
 TEST_F(ZoomControlsTest, AZoomIsSavedWithTheDayAndShownWhenItIsReadAgain) {
   start();
-  canvas().Day().AddCard({"card_1", "milk", {30, 30, 90, 60}, 0, DateTime::Now()});
+  canvas().Day().AddCard({"card_1", "milk", {30, 30, 90, 60}, 0, DateTime::At(system::Now())});
   driver->Advance(2s);
   ASSERT_FALSE(days->Store().IsDirty(kDay));
   const size_t steps = days->Store().History(kDay).UndoCount();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -68,9 +69,10 @@ TEST(DateTime, LocalTimesTakeTheZoneOffsetOfTheirDate) {
   LocalZone zone(kBerlin);
   EXPECT_EQ(DateTime::Local(2025, 1, 15, 12).OffsetSeconds(), 3600);
   EXPECT_EQ(DateTime::Local(2025, 7, 15, 12).OffsetSeconds(), 7200);
-  const DateTime now = DateTime::Now();
+  const DateTime now = DateTime::At(std::chrono::system_clock::time_point(std::chrono::seconds(1'752'577'200)));
   EXPECT_TRUE(now.IsLocal());
   EXPECT_EQ(now.ToLocal(), now);
+  EXPECT_EQ(now.FormatRfc3339(), "2025-07-15T13:00:00+02:00");
 }
 
 TEST(DateTime, DayMovesRollOverMonthAndYearEnds) {

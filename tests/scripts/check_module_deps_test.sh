@@ -18,6 +18,13 @@ cases=(
   'dot-dot path|canvas/view.cpp|#include "../app/main.h"|1|canvas/view.cpp:1: #include "../app/main.h": write the path from src/'
   'unknown folder|widgets/w.cpp|int x;|1|widgets: folder is not a module of the dependency table'
   'file outside modules|stray.cpp|#include "app/main.h"|1|stray.cpp:1: #include "app/main.h": file outside every module folder'
+  'back-arrow|model/day.cpp|#include "model/day.h"\n#include "days/day_store.h"|1|model/day.cpp:2: #include "days/day_store.h": model may not include days'
+  'platform header in a module|model/day.cpp|#include <string>\n#include <unistd.h>|1|model/day.cpp:2: #include <unistd.h>: a platform header outside src/system'
+  'platform folder header|storage/io.cpp|# include <sys/stat.h>|1|storage/io.cpp:1: #include <sys/stat.h>: a platform header'
+  'X11 beside the presenters|toolkit/window.cpp|#include <X11/Xlib.h>|1|toolkit/window.cpp:1: #include <X11/Xlib.h>: a platform header'
+  'the platform layer|system/files_linux.cpp|#include <sys/stat.h>\n#include <unistd.h>\n#include <windows.h>|0|'
+  'a presenter|toolkit/x11_presenter.cpp|#include <X11/Xlib.h>\n#include <sys/shm.h>|0|'
+  'standard headers alike|model/day.cpp|#include <csignal>\n#include <thread>\n#include <systemd.hpp>|0|'
 )
 
 failures=0

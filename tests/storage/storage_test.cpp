@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -93,30 +92,6 @@ class ScopedUmask {
  private:
   mode_t old_;
 };
-
-// Lowers a resource limit of this process for the scope, e.g. to make a save fail at one step.
-class ScopedLimit {
- public:
-  ScopedLimit(int resource, rlim_t soft) : resource_(resource) {
-    EXPECT_EQ(::getrlimit(resource, &old_), 0);
-    rlimit lowered = old_;
-    lowered.rlim_cur = soft;
-    EXPECT_EQ(::setrlimit(resource, &lowered), 0);
-  }
-  ~ScopedLimit() { ::setrlimit(resource_, &old_); }
-
- private:
-  int resource_;
-  rlimit old_{};
-};
-
-// The lowest descriptor number free now; a limit of that many makes the next open fail.
-rlim_t descriptorsInUse() {
-  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  EXPECT_GE(probe, 0);
-  ::close(probe);
-  return static_cast<rlim_t>(probe);
-}
 
 WorkspaceState stateWithCard(std::string content) {
   WorkspaceState state;
@@ -556,49 +531,21 @@ TEST_F(Storage, VersionsArePrunedToEveryOneOfADayThenHourlyForAWeekThenDailyFor6
   EXPECT_EQ(listed->back().Name, "2025-03-10T13:00:00");
 }
 
+// How each failing step of the write leaves the old file is the platform layer's to show; here,
+// that the save reports it as one of its own and leaves the folder as it was.
 TEST_F(Storage, FailedSaveLeavesTheOldFileUntouchedAndNoTemporaryFile) {
   const fs::path file = folder() / "2025-03-07.sorvel";
-  struct Case {
-    std::string step;  // how the cause begins
-    std::function<void()> prepare;  // a change to the folder that makes the step fail
-    int resource = RLIMIT_NLIMITS;  // or a limit lowered for the save alone
-    std::function<rlim_t()> limit;
-  };
-  const Case cases[] = {
-      {"open ", [] {}, RLIMIT_NOFILE, descriptorsInUse},
-      {"write ", [] {}, RLIMIT_FSIZE, [] { return rlim_t{4096}; }},
-      // A folder in the day's place: the document is written but cannot replace it.
-      {"rename ",
-       [&] {
-         fs::remove(file);
-         fs::create_directory(file);
-         write(file / "keep", "x");
-       },
-       RLIMIT_NLIMITS, nullptr},
-  };
-  // SIGXFSZ would end the process where the write should just fail.
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  const auto snapshot = [&] {
-    return std::pair(entries(folder()),
-                     fs::is_directory(file) ? slurp(file / "keep") : slurp(file));
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
-    ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("old")));
-    c.prepare();
-    const auto before = snapshot();
-    std::expected<void, Error> saved;
-    {
-      std::optional<ScopedLimit> limit;
-      if (c.limit) limit.emplace(c.resource, c.limit());
-      saved = SaveWorkspace(kDay, stateWithCard(std::string(100'000, 'n')));
-    }
-    ASSERT_FALSE(saved);
-    EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: " + c.step))
-        << saved.error().Message;
-    EXPECT_EQ(snapshot(), before);
-  }
-  std::signal(SIGXFSZ, oldSignal);
+  ASSERT_TRUE(SaveWorkspace(kDay, stateWithCard("old")));
+  // A folder in the day's place: the document is written but cannot replace it.
+  fs::remove(file);
+  fs::create_directory(file);
+  write(file / "keep", "x");
+  const auto before = entries(folder());
+  const auto saved = SaveWorkspace(kDay, stateWithCard(std::string(100'000, 'n')));
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(saved.error().Message.starts_with("failed to write workspace file: rename ")) << saved.error().Message;
+  EXPECT_EQ(entries(folder()), before);
+  EXPECT_EQ(slurp(file / "keep"), "x");
 }
 
 TEST_F(Storage, CopiesSavingTheSameDayAtOnceLeaveOneWholeDocument) {

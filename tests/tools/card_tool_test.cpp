@@ -7,6 +7,7 @@
 
 #include "../canvas/canvas_window.h"
 #include "cards/sorv_widget.h"
+#include "system/wall_clock.h"
 #include "theme/palette.h"
 #include "toolkit/event_loop.h"
 #include "tools/animation.h"
@@ -107,7 +108,7 @@ TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAsOneChange) {
   canvas().AddStroke({0, 0}, {10, 10}, canvas().GenerateStrokeID());
   canvas::testing::DayChanges changes(canvas().Day());
 
-  const auto before = dates::DateTime::Now();
+  const auto before = dates::DateTime::At(system::Now());
   drag({45, 50}, {100, 70});
   auto card = topCard();
   ASSERT_NE(card, nullptr);

@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "system/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +8,13 @@
 #include <cstring>
 #include <utility>
 
-namespace sorvel::app {
+#include "system/files.h"
+
+namespace sorvel::system {
 namespace {
 
 std::string systemCause(std::string_view op, const std::string& path) {
-  return std::string(op) + " " + path + ": " + std::strerror(errno);
+  return Describe(op, path, {errno, std::system_category()});
 }
 
 // A file replaced keeps its mode; a new one gets 0666 less the umask, as a plain create would.
@@ -83,4 +85,4 @@ std::expected<void, std::string> OutputFile::Commit() {
   return {};
 }
 
-}  // namespace sorvel::app
+}  // namespace sorvel::system

@@ -7,7 +7,7 @@
 #include <expected>
 #include <string>
 
-namespace sorvel::app {
+namespace sorvel::system {
 
 class OutputFile {
  public:
@@ -32,4 +32,4 @@ class OutputFile {
   FILE* stream_ = nullptr;
 };
 
-}  // namespace sorvel::app
+}  // namespace sorvel::system

@@ -1,0 +1,28 @@
+// The signals that ask a program to end (SIGINT, SIGTERM and SIGHUP, the terminal or session going
+// away) heard on a thread of their own, so the program can end the way closing its window does.
+// Built first in main, before any other thread exists, so every later thread inherits the blocked
+// signals and only the watcher hears them.
+#pragma once
+
+#include <functional>
+
+#include "system/thread.h"
+
+namespace sorvel::system {
+
+class ExitSignals {
+ public:
+  // `onSignal` runs on the watcher thread, once per signal; it must only hand work on.
+  explicit ExitSignals(std::function<void()> onSignal);
+  // Stops watching; the calling thread (the one that built it) takes the default actions back.
+  ~ExitSignals();
+  ExitSignals(const ExitSignals&) = delete;
+  ExitSignals& operator=(const ExitSignals&) = delete;
+
+ private:
+  int signals_;
+  int wake_;
+  Thread watcher_;
+};
+
+}  // namespace sorvel::system

@@ -1,0 +1,182 @@
+#include "system/local_channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "system/thread.h"
+
+namespace sorvel::system {
+namespace {
+
+// How long either side waits for the other.
+constexpr int WaitMillis = 1000;
+
+std::string errnoText(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Closes the descriptor when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::expected<sockaddr_un, std::string> addressOf(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return std::unexpected("socket path too long: " + path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+void setTimeouts(int fd) {
+  const timeval wait{WaitMillis / 1000, (WaitMillis % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+// Up to `limit` bytes, until the peer ends its side or sends a line feed; none past the limit.
+std::optional<std::string> readMessage(int fd, size_t limit) {
+  std::string message;
+  char buffer[64];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return message;
+    message.append(buffer, size_t(n));
+    if (message.size() > limit) return std::nullopt;
+    if (message.back() == '\n') {
+      message.pop_back();
+      return message;
+    }
+  }
+}
+
+void sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(size_t(n));
+  }
+}
+
+}  // namespace
+
+uint32_t CurrentUser() { return ::geteuid(); }
+
+std::expected<void, std::string> EnsurePrivateFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errnoText("cannot create " + folder));
+  struct stat st{};
+  if (::lstat(folder.c_str(), &st) != 0) return std::unexpected(errnoText("cannot look at " + folder));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return std::unexpected(folder + " is not a folder of this user's own");
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    return std::unexpected(errnoText("cannot close " + folder + " to other users"));
+  return {};
+}
+
+struct ChannelListener::Running {
+  std::string Path;
+  Fd Socket;
+  Fd StopRead, StopWrite;
+  uid_t AllowedUser;
+  size_t MaxMessage;
+  Answer Reply;
+  Thread Serving;  // last, so it stops before what it reads goes
+
+  void serve(std::stop_token stop) const {
+    const std::stop_callback wakeOnStop(stop, [this] {
+      const char wake = 0;
+      while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {
+      }
+    });
+    for (;;) {
+      pollfd fds[] = {{Socket.get(), POLLIN, 0}, {StopRead.get(), POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents != 0) return;
+      Fd peer(::accept4(Socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (peer) answer(peer.get());
+    }
+  }
+
+  void answer(int peer) const {
+    setTimeouts(peer);
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const bool sameUser = ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+                          credentials.uid == AllowedUser;
+    sendAll(peer, Reply(sameUser ? readMessage(peer, MaxMessage) : std::nullopt));
+  }
+};
+
+std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::Start(const std::string& path,
+                                                                                  uint32_t allowedUser,
+                                                                                  size_t maxMessage, Answer answer) {
+  auto address = addressOf(path);
+  if (!address) return std::unexpected(address.error());
+  Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return std::unexpected(errnoText("cannot make a socket"));
+  ::unlink(path.c_str());
+  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+    return std::unexpected(errnoText("cannot listen at " + path));
+  if (::listen(socket.get(), 8) != 0) return std::unexpected(errnoText("cannot listen at " + path));
+  int stop[2];
+  if (::pipe2(stop, O_CLOEXEC) != 0) return std::unexpected(errnoText("cannot make a pipe"));
+  auto running = std::make_unique<Running>(Running{.Path = path,
+                                                   .Socket = std::move(socket),
+                                                   .StopRead = Fd(stop[0]),
+                                                   .StopWrite = Fd(stop[1]),
+                                                   .AllowedUser = allowedUser,
+                                                   .MaxMessage = maxMessage,
+                                                   .Reply = std::move(answer),
+                                                   .Serving = {}});
+  running->Serving = Thread([r = running.get()](std::stop_token stop) { r->serve(stop); });
+  return std::unique_ptr<ChannelListener>(new ChannelListener(std::move(running)));
+}
+
+ChannelListener::ChannelListener(std::unique_ptr<Running> running) : running_(std::move(running)) {}
+
+ChannelListener::~ChannelListener() {
+  running_->Serving.RequestStop();
+  running_->Serving.Join();
+  ::unlink(running_->Path.c_str());
+}
+
+std::expected<std::string, ChannelFailure> SendOverChannel(const std::string& path, std::string_view message,
+                                                           size_t maxAnswer) {
+  using Step = ChannelFailure::Step;
+  auto address = addressOf(path);
+  if (!address) return std::unexpected(ChannelFailure{Step::Setup, address.error()});
+  Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return std::unexpected(ChannelFailure{Step::Setup, errnoText("cannot make a socket")});
+  setTimeouts(socket.get());
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+    return std::unexpected(ChannelFailure{Step::Connect, std::strerror(errno)});
+  sendAll(socket.get(), std::string(message) + "\n");
+  auto answer = readMessage(socket.get(), maxAnswer);
+  if (!answer) return std::unexpected(ChannelFailure{Step::Answer, {}});
+  return *answer;
+}
+
+}  // namespace sorvel::system

@@ -1,0 +1,16 @@
+// Memory as the platform hands it out, for buffers large enough that how they are paged matters.
+#pragma once
+
+#include <cstddef>
+
+namespace sorvel::system {
+
+// Only advice: the 2 MB pages inside [data, data + size) are asked to be backed by huge pages, so
+// a buffer filled once front to back costs one fault per 2 MB instead of one per 4 KB.
+void AdviseHugePages(void* data, size_t size);
+
+// Large blocks are served from the heap and kept there when freed, so a run of large buffers one
+// after another reuses pages already mapped instead of faulting fresh ones in.
+void KeepFreedMemoryMapped();
+
+}  // namespace sorvel::system

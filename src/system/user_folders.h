@@ -1,0 +1,27 @@
+// The folders the platform keeps for each user's programs, each found by one rule here and only
+// here. A folder named by the environment counts only as an absolute path: a relative one is
+// invalid and ignored.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace sorvel::system {
+
+enum class UserFolder {
+  Configuration,  // $XDG_CONFIG_HOME, else ~/.config
+  State,          // $XDG_STATE_HOME, else ~/.local/state
+  Cache,          // $XDG_CACHE_HOME, else ~/.cache
+  Runtime,        // $XDG_RUNTIME_DIR, with no default
+};
+
+// The places `folder` may be, in the order the rule prefers them: the environment's, then the one
+// under the home folder. Empty when neither is set.
+std::vector<std::string> UserFolderChoices(UserFolder folder);
+
+// The first of the choices, or why there is none: "neither $XDG_CONFIG_HOME nor $HOME is defined",
+// "XDG_RUNTIME_DIR is not set", ...
+std::expected<std::string, std::string> FindUserFolder(UserFolder folder);
+
+}  // namespace sorvel::system
