@@ -29,7 +29,8 @@ struct Mark {
 bool anyFollowedBy(std::string_view bytes, char first, std::initializer_list<std::string_view> rests) {
   for (const char* at = bytes.data(), *end = at + bytes.size();
        (at = static_cast<const char*>(std::memchr(at, first, size_t(end - at)))) != nullptr;) {
-    const std::string_view after(++at, size_t(end - at));
+    ++at;
+    const std::string_view after(at, size_t(end - at));
     if (std::ranges::any_of(rests, [after](std::string_view rest) { return after.starts_with(rest); })) return true;
   }
   return false;
