@@ -109,6 +109,8 @@ SorvWidget::SorvWidget(toolkit::Color background, std::shared_ptr<model::Day> da
   rows = std::make_shared<cardRows>(*this);
   container = std::make_shared<toolkit::ObjectGroup>(nullptr, std::vector<std::shared_ptr<toolkit::SceneObject>>{bg, rows});
   RefreshContent();
+  // Focused without a click, the card is written on at the end.
+  cursorPos = anchorPos = layout.Lines.back().End;
 }
 
 SorvWidget::~SorvWidget() { StopBlink(); }

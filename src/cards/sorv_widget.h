@@ -32,7 +32,7 @@ class SorvWidget : public toolkit::Widget,
                    public toolkit::Scrollable,
                    public toolkit::CursorProvider {
  public:
-  // The card `key` of `day`, laid out at once.
+  // The card `key` of `day`, laid out at once, the caret at the end of its text.
   SorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key);
   ~SorvWidget() override;
 

@@ -37,7 +37,7 @@ class DaySearchTest : public ::testing::Test {
     window = setupMainWindow(*app);
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), search->Layer()}));
-    addSearchShortcut(*window);
+    addSearchShortcut(*window, search);
     window->Show();
     search->WaitForRefresh();
     driver->Flush();
