@@ -101,7 +101,7 @@ class sorvView : public toolkit::WidgetView {
 };
 
 SorvWidget::SorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key)
-    : day(std::move(day)), key(key) {
+    : day(std::move(day)), cardKey(key) {
   bg = std::make_shared<cardFace>(background);
   bg->SetCornerRadius(CardCornerRadius);
   bg->SetStrokeColor(toolkit::Transparent);
@@ -121,7 +121,7 @@ std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background, std::shared
 
 const std::string& SorvWidget::text() const {
   static const std::string gone;
-  const model::Card* card = day->FindCard(key);
+  const model::Card* card = day->FindCard(cardKey);
   return card ? card->Text : gone;
 }
 
@@ -166,7 +166,7 @@ void SorvWidget::RefreshContent() {
 }
 
 void SorvWidget::Heard(const model::Change& change) {
-  if (change.What != model::Change::Kind::CardTextChanged || change.Key != key || !change.Text) return;
+  if (change.What != model::Change::Kind::CardTextChanged || change.Key != cardKey || !change.Text) return;
   const model::TextEdit& edit = *change.Text;
   const std::string_view now = text();
   if (edit.Selection) {
@@ -317,10 +317,10 @@ void SorvWidget::replaceSelection(std::string_view with, Edit edit) {
   const auto [begin, end] = Selection();
   const size_t from = ByteOffset(text(), begin);
   if (begin == end) {
-    commit(edit, [&] { day->InsertCardText(key, from, with); });
+    commit(edit, [&] { day->InsertCardText(cardKey, from, with); });
   } else {
     const size_t to = ByteOffset(text(), end);
-    commit(Edit::Whole, [&] { day->ReplaceCardText(key, from, to, with); });
+    commit(Edit::Whole, [&] { day->ReplaceCardText(cardKey, from, to, with); });
   }
   moveCaret(begin + PositionCount(with), false);
 }
@@ -328,7 +328,7 @@ void SorvWidget::replaceSelection(std::string_view with, Edit edit) {
 void SorvWidget::eraseRange(int64_t from, int64_t to, Edit edit) {
   if (from >= to) return;
   const size_t first = ByteOffset(text(), from), last = ByteOffset(text(), to);
-  commit(edit, [&] { day->RemoveCardText(key, first, last); });
+  commit(edit, [&] { day->RemoveCardText(cardKey, first, last); });
   moveCaret(from, false);
 }
 
@@ -440,7 +440,7 @@ void SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
   const size_t from = line.Offset, to = line.Offset + line.Text.size();
   const std::string_view newLine = std::string_view(toggled).substr(from, to + toggled.size() - now.size() - from);
   // The caret keeps its place in the text, as after any edit it did not make itself.
-  commit(Edit::Whole, [&] { day->ReplaceCardText(key, from, to, newLine); });
+  commit(Edit::Whole, [&] { day->ReplaceCardText(cardKey, from, to, newLine); });
 }
 
 std::unique_ptr<toolkit::WidgetView> SorvWidget::CreateView() { return std::make_unique<sorvView>(*this); }

@@ -53,7 +53,6 @@ class SorvWidget : public toolkit::Widget,
 
   void SetSelected(bool selected);
   bool IsSelected() const { return isSelected; }
-  model::ItemKey Key() const { return key; }
   // A change of the day: when it is one of this card's text, the rows are laid out again and the
   // caret and selection go where the change says (undo and redo), or keep their place in the text.
   void Heard(const model::Change& change);
@@ -112,7 +111,7 @@ class SorvWidget : public toolkit::Widget,
   std::shared_ptr<cardRows> rows;
   std::shared_ptr<toolkit::ObjectGroup> container;
   std::shared_ptr<model::Day> day;
-  model::ItemKey key;
+  model::ItemKey cardKey;
   bool isSelected = false;
   CardTextLayout layout;
   float laidWidth = -1;
