@@ -104,8 +104,11 @@ void BM_Paste10000LinesToTheNextFrame(benchmark::State& state) {
   LongCard scene;
   std::string pasted;
   for (int i = 0; i < 10000; ++i) pasted += "[] pasted line " + std::to_string(i) + " with a few words\n";
-  scene.app.GetDriver().SetClipboardText(pasted);
+  // Every other paste differs in its first letter: a paste of the text the card holds changes nothing.
+  const std::string pastes[] = {pasted, "-" + pasted};
+  size_t i = 0;
   for (auto _ : state) {
+    scene.app.GetDriver().SetClipboardText(pastes[i++ % 2]);
     scene.window->InjectKey("A", toolkit::ModControl);
     scene.window->InjectKey("V", toolkit::ModControl);
     benchmark::DoNotOptimize(&scene.window->Render());

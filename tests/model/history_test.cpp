@@ -53,8 +53,9 @@ struct Recorded {
     changes();
     day.EndStep();
   }
+  // Typed at the end of the card's text.
   void type(ItemKey key, const std::string& text) {
-    day.SetCardText(key, day.FindCard(key)->Text + text);
+    day.InsertCardText(key, day.FindCard(key)->Text.size(), text);
     now += 200ms;
   }
 
@@ -176,10 +177,10 @@ TEST(HistoryTest, ARandomRunIsUndoneToItsStartAndRedoneToItsEnd) {
         break;
       case 3:
         if (auto key = pick(isCard)) {
-          std::string text = r.day.FindCard(*key)->Text;
-          if (rng() % 3 == 0 && !text.empty()) text.erase(rng() % text.size(), 1);
-          else text.insert(text.empty() ? 0 : rng() % text.size(), 1, "ab\n[x] "[rng() % 7]);
-          r.day.SetCardText(*key, text);
+          const size_t length = r.day.FindCard(*key)->Text.size();
+          const size_t at = length == 0 ? 0 : rng() % length;
+          if (rng() % 3 == 0 && length > 0) r.day.RemoveCardText(*key, at, at + 1);
+          else r.day.InsertCardText(*key, at, std::string(1, "ab\n[x] "[rng() % 7]));
         }
         break;
       case 4: r.draw({{coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}}); break;
@@ -216,9 +217,9 @@ TEST(HistoryTest, TypingGroupsIntoRunsAndTicksStandAlone) {
   r.type(key, " and");
   r.type(key, "\n");  // the line break ends the run
   r.type(key, "eggs");
-  r.day.SetCardText(key, "[] milk and\neg");  // two characters removed: a run of deletions
+  r.day.RemoveCardText(key, 14, 16);  // two characters removed: a run of deletions
   r.now += 200ms;
-  r.day.SetCardText(key, "[] milk and\ne");
+  r.day.RemoveCardText(key, 13, 14);
   r.now += 200ms;
   r.day.SetCardText(key, "[x] milk and\ne");  // ticked within the second: a step of its own
   r.now += 200ms;
