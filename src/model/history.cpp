@@ -109,7 +109,8 @@ void History::recordIntoLast(const Day& day, const Change& change) {
 // The edit as an action that puts the text before it back.
 History::Splice History::spliceOf(const Day& day, const Change& change) {
   const TextEdit& edit = *change.Text;
-  return {change.Key, edit.At, day.FindCard(change.Key)->Text.substr(edit.At, edit.Inserted), std::string(edit.Removed)};
+  const std::string& now = day.FindCard(change.Key)->Text;
+  return {change.Key, edit.At, now.substr(edit.At, edit.Inserted), std::string(edit.Removed)};
 }
 
 void History::recordText(const Day& day, const Change& change) {

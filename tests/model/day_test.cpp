@@ -126,7 +126,8 @@ TEST(Day, TextEditsReportTheRangeTheyChanged) {
       {"insert", "milk", [](Day& d, ItemKey k) { d.InsertCardText(k, 0, "[] "); }, "[] milk", 0, "", 3},
       {"remove", "[] milk", [](Day& d, ItemKey k) { d.RemoveCardText(k, 3, 5); }, "[] lk", 3, "mi", 0},
       {"replace", "one two", [](Day& d, ItemKey k) { d.ReplaceCardText(k, 4, 7, "three"); }, "one three", 4, "two", 5},
-      {"whole text", "[] milk\neggs", [](Day& d, ItemKey k) { d.SetCardText(k, "[x] milk\neggs"); }, "[x] milk\neggs", 1, "", 1},
+      {"whole text", "[] milk\neggs", [](Day& d, ItemKey k) { d.SetCardText(k, "[x] milk\neggs"); }, "[x] milk\neggs",
+       1, "", 1},
       {"whole text, a letter for another of the same lead byte",
        "caf\u00e9", [](Day& d, ItemKey k) { d.SetCardText(k, "caf\u00e8"); }, "caf\u00e8", 3, "\u00e9", 2},
       {"whole text, a code point for another of the same last byte",
@@ -137,7 +138,9 @@ TEST(Day, TextEditsReportTheRangeTheyChanged) {
     Day day;
     const ItemKey key = day.AddCard(cardAt(0, 0, 60, 30, c.text));
     std::vector<std::tuple<size_t, std::string, size_t>> seen;
-    day.AddListener([&](const Change& change) { seen.emplace_back(change.Text->At, change.Text->Removed, change.Text->Inserted); });
+    day.AddListener([&](const Change& change) {
+      seen.emplace_back(change.Text->At, change.Text->Removed, change.Text->Inserted);
+    });
     c.edit(day, key);
     EXPECT_EQ(day.FindCard(key)->Text, c.want);
     EXPECT_EQ(seen, (std::vector<std::tuple<size_t, std::string, size_t>>{{c.at, c.removed, c.inserted}}));

@@ -2,7 +2,8 @@
 // shapes and groups let it through; tap versus drag at the 3-unit threshold; drag steps go to the
 // object under the press point with their movement, for either button, and end before the
 // release's mouse-up; focus moves on presses; keys go to the focus or the window's hook; shortcuts
-// need their exact modifiers and get only the keys the focus does not take; hover and cursor follow the pointer; removed objects get nothing.
+// need their exact modifiers and get only the keys the focus does not take; hover and cursor
+// follow the pointer; removed objects get nothing.
 #include <memory>
 #include <string>
 #include <vector>
