@@ -28,11 +28,20 @@ struct Scene {
   std::shared_ptr<toolkit::Window> window;
 };
 
+// A card of a day of its own, which hands it the day's changes as the canvas does.
+std::shared_ptr<cards::SorvWidget> cardOfItsOwnDay(std::string text) {
+  auto day = std::make_shared<model::Day>();
+  auto card = cards::NewSorvWidget(theme::CardBg, day, day->AddCard({"card_1", std::move(text), {}, 0, {}}));
+  day->AddListener([weak = std::weak_ptr(card)](const model::Change& change) {
+    if (auto shown = weak.lock()) shown->Heard(change);
+  });
+  return card;
+}
+
 void BM_RefreshContent200Lines(benchmark::State& state) {
   Scene scene({300, 400});
-  auto card = cards::NewSorvWidget(theme::CardBg);
+  auto card = cardOfItsOwnDay(bench::CardText(200));
   card->StopBlink();
-  card->SetText(bench::CardText(200));
   scene.window->SetContent(card);
   card->RefreshContent();
   scene.window->Render();
@@ -55,9 +64,8 @@ std::string MixedScriptText(int rows) {
 
 // A focused card of 200 lines in a 300 x 400 window, its caret on line 100.
 struct LongCard : Scene {
-  explicit LongCard(std::string text = bench::CardText(200)) : Scene({300, 400}), card(cards::NewSorvWidget(theme::CardBg)) {
+  explicit LongCard(std::string text = bench::CardText(200)) : Scene({300, 400}), card(cardOfItsOwnDay(std::move(text))) {
     card->StopBlink();
-    card->SetText(std::move(text));
     window->SetContent(card);
     toolkit::Tap(*window, {150, 200});
     for (int i = 0; i < 100; ++i) window->InjectKey(toolkit::keys::Up);
@@ -96,8 +104,11 @@ void BM_Paste10000LinesToTheNextFrame(benchmark::State& state) {
   LongCard scene;
   std::string pasted;
   for (int i = 0; i < 10000; ++i) pasted += "[] pasted line " + std::to_string(i) + " with a few words\n";
-  scene.app.GetDriver().SetClipboardText(pasted);
+  // Every other paste differs in its first letter: a paste of the text the card holds changes nothing.
+  const std::string pastes[] = {pasted, "-" + pasted};
+  size_t i = 0;
   for (auto _ : state) {
+    scene.app.GetDriver().SetClipboardText(pastes[i++ % 2]);
     scene.window->InjectKey("A", toolkit::ModControl);
     scene.window->InjectKey("V", toolkit::ModControl);
     benchmark::DoNotOptimize(&scene.window->Render());

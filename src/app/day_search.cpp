@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "app/messages.h"
-#include "app/startup.h"
 #include "cards/sorv_widget.h"
 #include "toolkit/app.h"
 
@@ -39,16 +38,6 @@ geometry::ViewTransform viewShowing(geometry::ViewTransform view, const geometry
   view.Offset.X += shift(shown.X, shown.Width, size.Width);
   view.Offset.Y += shift(shown.Y, shown.Height, size.Height);
   return view;
-}
-
-std::shared_ptr<ui::SearchPanel> searchPanelIn(const std::shared_ptr<toolkit::SceneObject>& content) {
-  if (!content) return nullptr;
-  for (const auto& layer : content->Children()) {
-    for (const auto& object : layer->Children()) {
-      if (auto panel = std::dynamic_pointer_cast<ui::SearchPanel>(object)) return panel;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -143,13 +132,9 @@ void DaySearch::GoTo(const search::Hit& hit) {
   if (auto widget = canvas.CardWidget(*key); widget && match) widget->SelectText(match->first, match->second);
 }
 
-std::shared_ptr<toolkit::SceneObject> setupSearch(const std::shared_ptr<Days>& days) {
-  return DaySearch::Start(days, BorderColor)->Layer();
-}
-
-void addSearchShortcut(toolkit::Window& w) {
-  w.AddShortcut({"F", toolkit::ModControl}, [window = &w] {
-    if (auto panel = searchPanelIn(window->Content())) panel->Open();
+void addSearchShortcut(toolkit::Window& w, const std::shared_ptr<DaySearch>& search) {
+  w.AddShortcut({"F", toolkit::ModControl}, [panel = std::weak_ptr(search->Panel())] {
+    if (auto open = panel.lock()) open->Open();
   });
 }
 

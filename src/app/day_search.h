@@ -57,10 +57,7 @@ class DaySearch : public std::enable_shared_from_this<DaySearch> {
   system::Thread refresh_;
 };
 
-// The search of the main content, started: its layer goes over the other layers.
-std::shared_ptr<toolkit::SceneObject> setupSearch(const std::shared_ptr<Days>& days);
-
-// Ctrl+F opens the search panel among the window's layers (and gives it the focus again when open).
-void addSearchShortcut(toolkit::Window& w);
+// Ctrl+F opens the search's panel (and gives it the focus again when open).
+void addSearchShortcut(toolkit::Window& w, const std::shared_ptr<DaySearch>& search);
 
 }  // namespace sorvel::app

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, layers] = content.get();
+  auto [days, frame, search, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
                                                  watch.error().Message});
   }
   app::setupKeyboardShortcuts(*window, days);
+  app::addSearchShortcut(*window, search);
   auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(layers);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of

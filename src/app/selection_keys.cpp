@@ -15,12 +15,8 @@ void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
   auto clipboard = std::make_shared<tools::SheetClipboard>();
   auto bind = [&w, weak = std::weak_ptr<Days>(days)](toolkit::Shortcut key,
                                                        std::function<void(canvas::SorvelCanvas&)> action) {
-    w.AddShortcut(key, [window = &w, weak, key, action = std::move(action)] {
-      if (auto focused = window->Focused()) {
-        dynamic_cast<toolkit::Focusable&>(*focused).TypedKey({key.Key, key.Mods});
-      } else if (auto d = weak.lock()) {
-        action(d->Canvas());
-      }
+    w.AddShortcut(std::move(key), [weak, action = std::move(action)] {
+      if (auto d = weak.lock()) action(d->Canvas());
     });
   };
   auto remove = [](canvas::SorvelCanvas& c) { tools::DeleteSelection(c); };

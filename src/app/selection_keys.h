@@ -1,7 +1,7 @@
 // The keys that work on the sheet's selection: Delete and Backspace remove it, the arrows move it
 // by a cell, Ctrl+A selects the whole day, Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+D copy, cut, paste and
-// duplicate, and Escape with the select tool clears it. While a card is being edited every one of
-// them goes to the card instead.
+// duplicate, and Escape with the select tool clears it. A card being edited (or the search panel)
+// takes every one of them first.
 #pragma once
 
 #include <memory>

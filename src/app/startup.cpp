@@ -90,12 +90,13 @@ std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& d
 MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
+  auto search = DaySearch::Start(days, BorderColor);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
           days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
-          setupSearch(days), setupZoomBadge(days), setupNoticeStrip(days)});
-  return {days, frame, layers};
+          search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+  return {days, frame, search, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {
@@ -132,26 +133,19 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
       if (auto d = weak.lock()) action(*d);
     };
   };
-  // Ctrl+Left and Ctrl+Right also move by words in a card: while one is edited they go to it.
-  auto unlessEditing = [window = &w](toolkit::KeyEvent key, std::function<void()> action) {
-    return [window, key = std::move(key), action = std::move(action)] {
-      if (auto focused = window->Focused()) dynamic_cast<toolkit::Focusable&>(*focused).TypedKey(key);
-      else action();
-    };
-  };
   auto stepBack = on([](Days& d) { d.Step(-1); });
   auto stepOn = on([](Days& d) { d.Step(+1); });
   w.AddShortcut({"S", toolkit::ModControl}, on([](Days& d) { d.SaveManually(); }));
   w.AddShortcut({"Left", toolkit::ModAlt}, stepBack);
   w.AddShortcut({"Right", toolkit::ModAlt}, stepOn);
-  w.AddShortcut({"Left", toolkit::ModControl}, unlessEditing({"Left", toolkit::ModControl}, stepBack));
-  w.AddShortcut({"Right", toolkit::ModControl}, unlessEditing({"Right", toolkit::ModControl}, stepOn));
+  // A card being edited takes these first, to move by words.
+  w.AddShortcut({"Left", toolkit::ModControl}, stepBack);
+  w.AddShortcut({"Right", toolkit::ModControl}, stepOn);
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
   addZoomKeys(w, days);
   setupCarryKey(w, days);
-  addSearchShortcut(w);
   setupSelectionKeys(w, days);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/day_search.h"
 #include "app/days.h"
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
@@ -56,10 +57,11 @@ std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, c
 std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
 
 // What the main window shows: today's canvas at the bottom, the frame over it, the toolbar (over
-// the frame's side tab) and the notice strip on top; and the days behind the canvas.
+// the frame's side tab), the search and the notice strip on top; and the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;
+  std::shared_ptr<DaySearch> Search;
   std::shared_ptr<toolkit::SceneObject> Layers;
 };
 
@@ -81,8 +83,8 @@ void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_cloc
 
 // Installs the key-down action and the shortcuts: Ctrl+S saves, Alt+Left and Alt+Right step to
 // the previous and next day, and so do Ctrl+Left and Ctrl+Right unless a card has the keyboard
-// focus (then they go to the card); Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. The other
-// shortcuts fire whatever has the focus.
+// focus (then it takes them); Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, a card being edited
+// included. The focused widget takes the keys it has a use for first; shortcuts get the rest.
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days);
 
 }  // namespace sorvel::app

@@ -25,15 +25,9 @@ void SorvelCanvas::onDayChanged(const Change& change) {
   switch (change.What) {
     case Change::Kind::CardAdded: showCard(change.Key); break;
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
-    case Change::Kind::CardTextChanged: {
-      auto widget = CardWidget(change.Key);
-      const model::Card* card = day->FindCard(change.Key);
-      if (widget && card && widget->GetText() != card->Text) {
-        widget->SetText(card->Text);
-        widget->RefreshContent();
-      }
+    case Change::Kind::CardTextChanged:
+      if (auto widget = CardWidget(change.Key)) widget->Heard(change);
       break;
-    }
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
       if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) strokesChanged(*box);
@@ -62,21 +56,9 @@ void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
   if (!card) return;
   // Every card shows on the same background; its colour index is only carried along.
-  auto widget = cards::NewSorvWidget(theme::CardBg);
+  auto widget = cards::NewSorvWidget(theme::CardBg, day, key);
   // Hidden until a layout finds it in the window.
   widget->Hide();
-  widget->SetText(card->Text);
-  widget->RefreshContent();
-  std::weak_ptr<SorvelCanvas> self = std::static_pointer_cast<SorvelCanvas>(shared_from_this());
-  std::weak_ptr<cards::SorvWidget> weakWidget = widget;
-  widget->SetOnChanged([self, weakWidget, key](cards::SorvWidget::Edit edit) {
-    auto canvas = self.lock();
-    auto w = weakWidget.lock();
-    if (!canvas || !w) return;
-    if (edit == cards::SorvWidget::Edit::Whole) canvas->day->BeginStep();
-    canvas->day->SetCardText(key, w->GetText());
-    if (edit == cards::SorvWidget::Edit::Whole) canvas->day->EndStep();
-  });
   // Below the first newer card's widget, or else just below the strokes.
   auto newer = cardViews.upper_bound(key);
   const toolkit::SceneObject& above =

@@ -100,18 +100,30 @@ class sorvView : public toolkit::WidgetView {
   SorvWidget& card;
 };
 
-SorvWidget::SorvWidget(toolkit::Color background) {
+SorvWidget::SorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key)
+    : day(std::move(day)), cardKey(key) {
   bg = std::make_shared<cardFace>(background);
   bg->SetCornerRadius(CardCornerRadius);
   bg->SetStrokeColor(toolkit::Transparent);
   bg->SetStrokeWidth(0);
   rows = std::make_shared<cardRows>(*this);
   container = std::make_shared<toolkit::ObjectGroup>(nullptr, std::vector<std::shared_ptr<toolkit::SceneObject>>{bg, rows});
+  RefreshContent();
+  // Focused without a click, the card is written on at the end.
+  cursorPos = anchorPos = layout.Lines.back().End;
 }
 
 SorvWidget::~SorvWidget() { StopBlink(); }
 
-std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background) { return std::make_shared<SorvWidget>(background); }
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key) {
+  return std::make_shared<SorvWidget>(background, std::move(day), key);
+}
+
+const std::string& SorvWidget::text() const {
+  static const std::string gone;
+  const model::Card* card = day->FindCard(cardKey);
+  return card ? card->Text : gone;
+}
 
 void SorvWidget::startBlink() {
   if (cursorTicker) return;
@@ -134,10 +146,6 @@ void SorvWidget::blinkTick() {
   rows->Invalidate();
 }
 
-void SorvWidget::changed(Edit edit) {
-  if (onChanged) onChanged(edit);
-}
-
 toolkit::Extent SorvWidget::room() const {
   const toolkit::Extent size = rows->Size();
   return {size.Width / zoom, size.Height / zoom};
@@ -150,11 +158,32 @@ void SorvWidget::layOut() {
 
 void SorvWidget::RefreshContent() {
   laidWidth = room().Width;
-  layout = LayOutCardText(rawText, laidWidth, toolkit::CurrentTheme());
+  layout = LayOutCardText(text(), laidWidth, toolkit::CurrentTheme());
   cursorPos = std::clamp<int64_t>(cursorPos, 0, layout.Lines.back().End);
   anchorPos = std::clamp<int64_t>(anchorPos, 0, layout.Lines.back().End);
   scrollY = std::clamp(scrollY, 0.0f, std::max(0.0f, layout.Height - room().Height));
   rows->Invalidate();
+}
+
+void SorvWidget::Heard(const model::Change& change) {
+  if (change.What != model::Change::Kind::CardTextChanged || change.Key != cardKey || !change.Text) return;
+  const model::TextEdit& edit = *change.Text;
+  const std::string_view now = text();
+  if (edit.Selection) {
+    anchorPos = PositionCount(now.substr(0, edit.Selection->Anchor));
+    cursorPos = PositionCount(now.substr(0, edit.Selection->Caret));
+  } else {
+    // Positions after the edit move with the text; inside it, they keep their distance from its end.
+    const int64_t from = PositionCount(now.substr(0, edit.At));
+    const int64_t to = from + PositionCount(edit.Removed);
+    const int64_t shift = PositionCount(now.substr(edit.At, edit.Inserted)) - (to - from);
+    for (int64_t* pos : {&cursorPos, &anchorPos}) {
+      if (*pos >= to) *pos += shift;
+      else if (*pos > from) *pos = std::max(from, *pos + shift);
+    }
+  }
+  RefreshContent();
+  if (edit.Selection) moveCaret(cursorPos, true);
 }
 
 void SorvWidget::SetZoom(float level) {
@@ -215,10 +244,7 @@ toolkit::Point SorvWidget::toRows(toolkit::Point inCard) const {
 void SorvWidget::Tapped(const toolkit::PointEvent& event) {
   if (auto line = RingAt(layout, toRows(event.Position))) {
     const bool ticked = layout.Lines[*line].Kind == model::LineKind::Ticked;
-    if (toggleLineState(static_cast<int64_t>(*line), !ticked)) {
-      RefreshContent();
-      changed(Edit::Whole);
-    }
+    toggleLineState(static_cast<int64_t>(*line), !ticked);
     return;
   }
   if (hasFocus) return;  // the press placed the caret already
@@ -246,7 +272,7 @@ void SorvWidget::placeByClicks(toolkit::Point inCard, bool extend) {
     return;
   }
   if (clickCount == 2) {
-    const auto [begin, end] = WordAround(CodePoints(rawText), at);
+    const auto [begin, end] = WordAround(CodePoints(text()), at);
     anchorPos = begin;
     moveCaret(end, true);
     return;
@@ -280,28 +306,37 @@ void SorvWidget::TypedRune(char32_t character) {
   replaceSelection(unicode::Encode(character), Edit::Typing);
 }
 
-void SorvWidget::replaceSelection(std::string_view text, Edit edit) {
+void SorvWidget::commit(Edit edit, const std::function<void()>& command) {
+  if (edit == Edit::Typing) return command();
+  day->BeginStep();
+  command();
+  day->EndStep();
+}
+
+void SorvWidget::replaceSelection(std::string_view with, Edit edit) {
   const auto [begin, end] = Selection();
-  const size_t from = ByteOffset(rawText, begin);
-  rawText.replace(from, ByteOffset(rawText, end) - from, text);
-  cursorPos = anchorPos = begin + PositionCount(text);
-  RefreshContent();
-  moveCaret(cursorPos, false);
-  changed(begin == end ? edit : Edit::Whole);
+  const size_t from = ByteOffset(text(), begin);
+  if (begin == end) {
+    commit(edit, [&] { day->InsertCardText(cardKey, from, with); });
+  } else {
+    const size_t to = ByteOffset(text(), end);
+    commit(Edit::Whole, [&] { day->ReplaceCardText(cardKey, from, to, with); });
+  }
+  moveCaret(begin + PositionCount(with), false);
 }
 
 void SorvWidget::eraseRange(int64_t from, int64_t to, Edit edit) {
   if (from >= to) return;
-  anchorPos = from;
-  cursorPos = to;
-  replaceSelection("", edit);
+  const size_t first = ByteOffset(text(), from), last = ByteOffset(text(), to);
+  commit(edit, [&] { day->RemoveCardText(cardKey, first, last); });
+  moveCaret(from, false);
 }
 
 bool SorvWidget::clipboardKey(std::string_view key) {
   const auto [begin, end] = Selection();
   const auto selected = [&] {
-    const size_t from = ByteOffset(rawText, begin);
-    return rawText.substr(from, ByteOffset(rawText, end) - from);
+    const size_t from = ByteOffset(text(), begin);
+    return text().substr(from, ByteOffset(text(), end) - from);
   };
   if (key == "A") {
     anchorPos = 0;
@@ -328,18 +363,18 @@ std::optional<int64_t> SorvWidget::caretTarget(const toolkit::KeyEvent& event) {
   const bool control = (event.Mods & toolkit::ModControl) != 0;
   const bool extend = (event.Mods & toolkit::ModShift) != 0;
   const auto [begin, end] = Selection();
-  const std::u32string text = CodePoints(rawText);
-  const auto n = static_cast<int64_t>(text.size());
+  const std::u32string points = CodePoints(text());
+  const auto n = static_cast<int64_t>(points.size());
   const size_t row = RowAt(layout, cursorPos);
   const bool vertical = key == keys::Up || key == keys::Down || key == keys::PageUp || key == keys::PageDown;
   if (!vertical) columnX.reset();
   if (key == keys::Left) {
     if (begin < end && !extend) return begin;
-    return OutOfMarker(layout, control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), -1);
+    return OutOfMarker(layout, control ? WordBefore(points, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), -1);
   }
   if (key == keys::Right) {
     if (begin < end && !extend) return end;
-    return OutOfMarker(layout, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n), +1);
+    return OutOfMarker(layout, control ? WordAfter(points, cursorPos) : std::min(cursorPos + 1, n), +1);
   }
   if (key == keys::Home) return control ? OutOfMarker(layout, 0, +1) : layout.Rows[row].Begin;
   if (key == keys::End) {
@@ -359,33 +394,35 @@ std::optional<int64_t> SorvWidget::caretTarget(const toolkit::KeyEvent& event) {
   return PositionInRow(layout, static_cast<size_t>(targetRow), *columnX);
 }
 
-void SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
+bool SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
   namespace keys = toolkit::keys;
+  if (!toolkit::IsTextFieldKey(event)) return false;
   const std::string_view key = event.Name;
   if (key == keys::Escape) {
     if (auto* window = GetWindow()) window->Unfocus();
-    return;
+    return true;
   }
   const bool control = (event.Mods & toolkit::ModControl) != 0;
-  if (control && !(event.Mods & (toolkit::ModShift | toolkit::ModAlt)) && clipboardKey(key)) return;
+  if (control && !(event.Mods & toolkit::ModShift) && clipboardKey(key)) return true;
   const auto [begin, end] = Selection();
-  const std::u32string text = CodePoints(rawText);
-  const auto n = static_cast<int64_t>(text.size());
+  const std::u32string points = CodePoints(text());
+  const auto n = static_cast<int64_t>(points.size());
 
-  if (key == keys::Backspace) {
-    if (begin < end) return replaceSelection("", Edit::Whole);
+  if ((key == keys::Backspace || key == keys::Delete) && begin < end) {
+    replaceSelection("", Edit::Whole);
+  } else if (key == keys::Backspace) {
     const LaidLine& line = layout.Lines[layout.Rows[RowAt(layout, cursorPos)].Line];
     // At an item's or bullet's label the marker goes first, leaving a plain line.
-    if (cursorPos == line.LabelStart && line.LabelStart > line.Start) return eraseRange(line.Start, line.LabelStart, Edit::Whole);
-    eraseRange(control ? WordBefore(text, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos, Edit::Typing);
+    if (cursorPos == line.LabelStart && line.LabelStart > line.Start) eraseRange(line.Start, line.LabelStart, Edit::Whole);
+    else eraseRange(control ? WordBefore(points, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos, Edit::Typing);
   } else if (key == keys::Delete) {
-    if (begin < end) return replaceSelection("", Edit::Whole);
-    eraseRange(cursorPos, control ? WordAfter(text, cursorPos) : std::min(cursorPos + 1, n), Edit::Typing);
+    eraseRange(cursorPos, control ? WordAfter(points, cursorPos) : std::min(cursorPos + 1, n), Edit::Typing);
   } else if (key == keys::Return) {
     replaceSelection("\n", Edit::Typing);
   } else if (auto target = caretTarget(event)) {
     moveCaret(*target, (event.Mods & toolkit::ModShift) != 0);
   }
+  return true;
 }
 
 void SorvWidget::SetSelected(bool selected) {
@@ -395,26 +432,15 @@ void SorvWidget::SetSelected(bool selected) {
   bg->Refresh();
 }
 
-void SorvWidget::SetText(std::string text) {
-  rawText = std::move(text);
-  cursorPos = anchorPos = PositionCount(rawText);
-}
-
-bool SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
-  std::string toggled = model::WithLineTicked(rawText, lineIdx, checked);
-  if (toggled == rawText) return false;  // so the line number is one of the text's
-  const model::CardLine line = model::ReadCardLines(rawText)[lineIdx];
-  const std::string_view newLine(toggled.data() + line.Offset, line.Text.size() + toggled.size() - rawText.size());
-  // The caret keeps its place in the text: the same distance from the end of the ticked line.
-  const int64_t lineStart = PositionCount(std::string_view(rawText).substr(0, line.Offset));
-  const int64_t oldEnd = lineStart + PositionCount(line.Text);
-  const int64_t shift = PositionCount(newLine) - PositionCount(line.Text);
-  for (int64_t* pos : {&cursorPos, &anchorPos}) {
-    if (*pos >= oldEnd) *pos += shift;
-    else if (*pos > lineStart) *pos = std::max(lineStart, *pos + shift);
-  }
-  rawText = std::move(toggled);
-  return true;
+void SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
+  const std::string& now = text();
+  const std::string toggled = model::WithLineTicked(now, lineIdx, checked);
+  if (toggled == now) return;  // so the line number is one of the text's
+  const model::CardLine line = model::ReadCardLines(now)[lineIdx];
+  const size_t from = line.Offset, to = line.Offset + line.Text.size();
+  const std::string_view newLine = std::string_view(toggled).substr(from, to + toggled.size() - now.size() - from);
+  // The caret keeps its place in the text, as after any edit it did not make itself.
+  commit(Edit::Whole, [&] { day->ReplaceCardText(cardKey, from, to, newLine); });
 }
 
 std::unique_ptr<toolkit::WidgetView> SorvWidget::CreateView() { return std::make_unique<sorvView>(*this); }

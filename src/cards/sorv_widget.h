@@ -1,8 +1,9 @@
-// SorvWidget: shows and edits the text of one note card on the day's canvas, as any text field
-// does: a caret where you click, selection by keys, mouse and clicks, the clipboard, rows wrapped
-// to the card's width and scrolled to keep the caret in sight. The canvas places it from the card's
-// record and takes every edit back into that record through the change notice. Presses, drags and
-// the wheel it has no use for while it has no focus (a press that moves the card, a pan) go to
+// SorvWidget: a text field over one note card's text in the day, as any text field edits: a caret
+// where you click, selection by keys, mouse and clicks, the clipboard, rows wrapped to the card's
+// width and scrolled to keep the caret in sight. The text stays the day's: the card reads it from
+// the record, edits it through the day's commands and follows the day's reports of its changes,
+// which whoever shows the card hands it (Heard), its own edits and undo included. Presses, drags
+// and the wheel it has no use for while it has no focus (a press that moves the card, a pan) go to
 // the canvas below it.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "cards/text_layout.h"
+#include "model/day.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -30,18 +32,15 @@ class SorvWidget : public toolkit::Widget,
                    public toolkit::Scrollable,
                    public toolkit::CursorProvider {
  public:
-  // How an edit joins the undo history: typing and deleting key by key run together, while a
-  // paste, a cut, a tick or a replaced selection is a step of its own.
-  enum class Edit { Typing, Whole };
-
-  explicit SorvWidget(toolkit::Color background);
+  // The card `key` of `day`, laid out at once, the caret at the end of its text.
+  SorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key);
   ~SorvWidget() override;
 
   void Tapped(const toolkit::PointEvent& event) override;
   void FocusGained() override;
   void FocusLost() override;
   void TypedRune(char32_t character) override;
-  void TypedKey(const toolkit::KeyEvent& event) override;
+  bool TypedKey(const toolkit::KeyEvent& event) override;
   void MouseDown(const toolkit::MouseEvent& event) override;
   void MouseUp(const toolkit::MouseEvent& event) override;
   void Dragged(const toolkit::DragEvent& event) override;
@@ -54,12 +53,11 @@ class SorvWidget : public toolkit::Widget,
 
   void SetSelected(bool selected);
   bool IsSelected() const { return isSelected; }
-  std::string GetText() const { return rawText; }
-  // The caret goes to the end and the selection goes; nothing is redrawn until RefreshContent.
-  void SetText(std::string text);
+  // A change of the day: when it is one of this card's text, the rows are laid out again and the
+  // caret and selection go where the change says (undo and redo), or keep their place in the text.
+  void Heard(const model::Change& change);
   // Lays the rows out again from the text and redraws them.
   void RefreshContent();
-  void SetOnChanged(std::function<void(Edit)> callback) { onChanged = std::move(callback); }
   // Stops the caret blink until the card has the focus again; the canvas calls it when the card
   // leaves it.
   void StopBlink();
@@ -83,13 +81,17 @@ class SorvWidget : public toolkit::Widget,
  private:
   friend class sorvView;
   friend class cardRows;
-  friend std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
+  // How an edit joins the undo history: typing and deleting key by key run together, while a
+  // paste, a cut, a tick or a replaced selection is a step of its own.
+  enum class Edit { Typing, Whole };
 
-  // Rewrites one line's checklist marker; true when rawText changed.
-  bool toggleLineState(int64_t lineIdx, bool checked);
+  const std::string& text() const;
+  // Runs one of the day's commands on the text, in a step of its own unless it is typing.
+  void commit(Edit edit, const std::function<void()>& command);
+  // Rewrites one line's checklist marker.
+  void toggleLineState(int64_t lineIdx, bool checked);
   void startBlink();
   void blinkTick();
-  void changed(Edit edit);
   // The card's inner room for rows, in card units.
   toolkit::Extent room() const;
   void layOut();
@@ -108,8 +110,9 @@ class SorvWidget : public toolkit::Widget,
   std::shared_ptr<toolkit::RectShape> bg;
   std::shared_ptr<cardRows> rows;
   std::shared_ptr<toolkit::ObjectGroup> container;
+  std::shared_ptr<model::Day> day;
+  model::ItemKey cardKey;
   bool isSelected = false;
-  std::string rawText;
   CardTextLayout layout;
   float laidWidth = -1;
   int64_t cursorPos = 0;
@@ -125,9 +128,8 @@ class SorvWidget : public toolkit::Widget,
   toolkit::TimePoint lastClick{};
   toolkit::Point lastClickAt;
   std::shared_ptr<toolkit::Timer> cursorTicker;
-  std::function<void(Edit)> onChanged;
 };
 
-std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background, std::shared_ptr<model::Day> day, model::ItemKey key);
 
 }  // namespace sorvel::cards

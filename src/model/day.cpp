@@ -97,13 +97,48 @@ void Day::MoveCard(ItemKey key, Rect area) {
   notify({.What = Change::Kind::CardMoved, .Key = key, .PreviousArea = previous});
 }
 
-void Day::SetCardText(ItemKey key, std::string text) {
+Card* Day::cardAt(ItemKey key) {
   auto it = items_.find(key);
-  if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
-  Card& card = std::get<Card>(it->second);
-  if (card.Text == text) return;
-  std::string previous = std::exchange(card.Text, std::move(text));
-  notify({.What = Change::Kind::CardTextChanged, .Key = key, .PreviousText = &previous});
+  return it == items_.end() ? nullptr : std::get_if<Card>(&it->second);
+}
+
+void Day::InsertCardText(ItemKey key, size_t at, std::string_view text) { ReplaceCardText(key, at, at, text); }
+
+void Day::RemoveCardText(ItemKey key, size_t from, size_t to) { ReplaceCardText(key, from, to, {}); }
+
+void Day::ReplaceCardText(ItemKey key, size_t from, size_t to, std::string_view text,
+                          std::optional<TextSelection> selection) {
+  Card* card = cardAt(key);
+  if (!card || from > to || to > card->Text.size()) return;
+  if (std::string_view(card->Text).substr(from, to - from) == text) return;
+  const std::string removed = card->Text.substr(from, to - from);
+  card->Text.replace(from, to - from, text);
+  const TextEdit edit{from, removed, text.size(), selection};
+  notify({.What = Change::Kind::CardTextChanged, .Key = key, .Text = &edit});
+}
+
+namespace {
+
+bool continuesCodePoint(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void Day::SetCardText(ItemKey key, std::string text) {
+  Card* card = cardAt(key);
+  if (!card || card->Text == text) return;
+  const std::string_view before = card->Text;
+  const size_t shorter = std::min(before.size(), text.size());
+  size_t prefix = 0;
+  while (prefix < shorter && before[prefix] == text[prefix]) ++prefix;
+  // A range that starts or ends inside a code point would count positions apart from the text's.
+  while (prefix > 0 && prefix < before.size() && continuesCodePoint(before[prefix])) --prefix;
+  size_t suffix = 0;
+  while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
+  while (suffix > 0 && continuesCodePoint(before[before.size() - suffix])) --suffix;
+  const std::string removed(before.substr(prefix, before.size() - prefix - suffix));
+  const TextEdit edit{prefix, removed, text.size() - prefix - suffix, std::nullopt};
+  card->Text = std::move(text);
+  notify({.What = Change::Kind::CardTextChanged, .Key = key, .Text = &edit});
 }
 
 void Day::indexStroke(ItemKey key, const Stroke& stroke, bool insert) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -18,12 +19,30 @@
 
 namespace sorvel::model {
 
+// Where the caret and the selection of a card's text lie, in bytes of the text.
+struct TextSelection {
+  size_t Anchor = 0;
+  size_t Caret = 0;
+  friend bool operator==(const TextSelection&, const TextSelection&) = default;
+};
+
+// One edit of a card's text: bytes [At, At + Removed.size()) of the old text became
+// [At, At + Inserted) of the new one.
+struct TextEdit {
+  size_t At = 0;
+  std::string_view Removed;
+  size_t Inserted = 0;
+  // Where the edit leaves the caret and selection, when whoever made it knows (undo and redo put
+  // them where the step was); otherwise views of the text keep theirs in place.
+  std::optional<TextSelection> Selection;
+};
+
 struct Change {
   enum class Kind {
     CardAdded,
     CardRemoved,     // Previous holds the removed card
     CardMoved,       // PreviousArea holds the old area
-    CardTextChanged, // PreviousText holds the old text
+    CardTextChanged, // Text holds the edit
     StrokeAdded,
     SegmentAppended,
     SegmentsReplaced,  // PreviousSegments holds the old segments
@@ -36,7 +55,7 @@ struct Change {
   const Card* PreviousCard = nullptr;
   const Stroke* PreviousStroke = nullptr;
   Rect PreviousArea{};
-  const std::string* PreviousText = nullptr;
+  const TextEdit* Text = nullptr;
   const std::vector<Segment>* PreviousSegments = nullptr;
 };
 
@@ -67,6 +86,14 @@ class Day {
   ItemKey AddCard(Card card, std::optional<ItemKey> at = std::nullopt);
   void RemoveCard(ItemKey key);
   void MoveCard(ItemKey key, Rect area);
+  // Edits of a card's text at byte offsets within it (from <= to <= its size); other ranges do
+  // nothing. Each reports the range it changed.
+  void InsertCardText(ItemKey key, size_t at, std::string_view text);
+  void RemoveCardText(ItemKey key, size_t from, size_t to);
+  void ReplaceCardText(ItemKey key, size_t from, size_t to, std::string_view text,
+                       std::optional<TextSelection> selection = std::nullopt);
+  // The whole text at once (a carried item, a text made elsewhere), reported as the one range
+  // between the parts that stayed, on code point boundaries.
   void SetCardText(ItemKey key, std::string text);
 
   // Strokes. A new stroke needs an identifier above 0 that no stroke of the day has.
@@ -117,6 +144,7 @@ class Day {
 
  private:
   ItemKey placeFor(std::optional<ItemKey> at) const;
+  Card* cardAt(ItemKey key);
   void indexStroke(ItemKey key, const Stroke& stroke, bool insert);
   void notify(const Change& change) const;
 

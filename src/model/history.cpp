@@ -14,22 +14,6 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-// The bytes that differ between two texts: what `before` held at `At` and what `after` holds.
-struct TextDiff {
-  size_t At;
-  std::string_view Removed, Inserted;
-};
-
-TextDiff diff(std::string_view before, std::string_view after) {
-  const size_t shorter = std::min(before.size(), after.size());
-  size_t prefix = 0;
-  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
-  size_t suffix = 0;
-  while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
-  return {prefix, before.substr(prefix, before.size() - prefix - suffix),
-          after.substr(prefix, after.size() - prefix - suffix)};
-}
-
 // Whether a line is a checklist item and ticked, with its label; none for other lines.
 std::optional<bool> checkState(std::string_view line, std::string_view& label) {
   const CardLine read = ReadCardLine(line);
@@ -38,20 +22,24 @@ std::optional<bool> checkState(std::string_view line, std::string_view& label) {
   return read.Kind == LineKind::Ticked;
 }
 
-// The whole line around bytes [from, to) of text, which hold no line break.
-std::string_view lineAround(std::string_view text, size_t from, size_t to) {
+// The line around bytes [from, to) of text, which hold no line break, and where it starts.
+std::pair<std::string_view, size_t> lineAround(std::string_view text, size_t from, size_t to) {
   const size_t start = from == 0 ? 0 : text.rfind('\n', from - 1) + 1;  // npos + 1 is 0
   const size_t end = std::min(text.find('\n', to), text.size());
-  return text.substr(start, end - start);
+  return {text.substr(start, end - start), start};
 }
 
 // A box ticked or unticked: one line changed from one checked state to the other, label kept.
 // Text typed between the brackets that has that effect counts as ticking too.
-bool isTick(std::string_view before, std::string_view after, const TextDiff& d) {
-  if (d.Removed.find('\n') != std::string_view::npos || d.Inserted.find('\n') != std::string_view::npos) return false;
+bool isTick(std::string_view after, const TextEdit& edit) {
+  const std::string_view inserted = after.substr(edit.At, edit.Inserted);
+  if (edit.Removed.find('\n') != std::string_view::npos || inserted.find('\n') != std::string_view::npos) return false;
+  const auto [line, start] = lineAround(after, edit.At, edit.At + edit.Inserted);
+  std::string before(line);
+  before.replace(edit.At - start, edit.Inserted, edit.Removed);
   std::string_view oldLabel, newLabel;
-  const auto was = checkState(lineAround(before, d.At, d.At + d.Removed.size()), oldLabel);
-  const auto now = checkState(lineAround(after, d.At, d.At + d.Inserted.size()), newLabel);
+  const auto was = checkState(before, oldLabel);
+  const auto now = checkState(line, newLabel);
   return was && now && *was != *now && oldLabel == newLabel;
 }
 
@@ -104,7 +92,7 @@ void History::recordIntoLast(const Day& day, const Change& change) {
     case Kind::CardMoved:
       if (reshapedInStep_.insert(key).second) add(Placement{key, change.PreviousArea});
       break;
-    case Kind::CardTextChanged: splice(*change.PreviousText, day.FindCard(key)->Text, key); break;
+    case Kind::CardTextChanged: add(spliceOf(day, change)); break;
     case Kind::SegmentAppended:
       if (reshapedInStep_.insert(key).second) {
         const auto& segments = day.FindStroke(key)->Segments;
@@ -118,40 +106,51 @@ void History::recordIntoLast(const Day& day, const Change& change) {
   }
 }
 
+// The edit as an action that puts the text before it back.
+History::Splice History::spliceOf(const Day& day, const Change& change) {
+  const TextEdit& edit = *change.Text;
+  const std::string& now = day.FindCard(change.Key)->Text;
+  return {change.Key, edit.At, now.substr(edit.At, edit.Inserted), std::string(edit.Removed)};
+}
+
 void History::recordText(const Day& day, const Change& change) {
-  const std::string& before = *change.PreviousText;
-  const std::string& after = day.FindCard(change.Key)->Text;
-  const TextDiff d = diff(before, after);
+  const TextEdit& edit = *change.Text;
   const TimePoint now = clock_();
   Run kind = Run::None;
-  if (!isTick(before, after, d)) {
-    if (d.Removed.empty()) kind = Run::Typing;
-    else if (d.Inserted.empty()) kind = Run::Deleting;
+  if (!isTick(day.FindCard(change.Key)->Text, edit)) {
+    if (edit.Removed.empty()) kind = Run::Typing;
+    else if (edit.Inserted == 0) kind = Run::Deleting;
   }
-  const bool joins = kind != Run::None && run_ == kind && runKey_ == change.Key && now - runLast_ <= TypingPause;
-  if (!joins) beginStep();
-  splice(before, after, change.Key);
+  Splice splice = spliceOf(day, change);
   // A line break ends the run it was typed in.
-  run_ = kind == Run::Typing && d.Inserted.find('\n') != std::string_view::npos ? Run::None : kind;
-  runKey_ = change.Key;
+  const bool endsRun = splice.Here.find('\n') != std::string::npos;
+  const bool joins = kind != Run::None && run_ == kind && now - runLast_ <= TypingPause && extendRun(splice);
+  if (!joins) {
+    beginStep();
+    add(std::move(splice));
+  }
+  run_ = kind == Run::Typing && endsRun ? Run::None : kind;
   runLast_ = now;
 }
 
-void History::splice(const std::string& before, const std::string& after, ItemKey key) {
+bool History::extendRun(const Splice& edit) {
   Step& step = steps_.back();
   Splice* last = step.Actions.empty() ? nullptr : std::get_if<Splice>(&step.Actions.back());
-  if (!last || last->Key != key) {
-    const TextDiff d = diff(before, after);
-    return add(Splice{key, d.At, std::string(d.Inserted), std::string(d.Removed)});
-  }
-  // One action spans from the text before the last one to this one.
-  std::string origin = before;
-  origin.replace(last->At, last->Here.size(), last->There);
-  const TextDiff whole = diff(origin, after);
+  if (!last || last->Key != edit.Key) return false;
   const size_t held = heldBytes(*last);
-  *last = Splice{key, whole.At, std::string(whole.Inserted), std::string(whole.Removed)};
+  if (run_ == Run::Typing && edit.At == last->At + last->Here.size()) {
+    last->Here += edit.Here;
+  } else if (run_ == Run::Deleting && edit.At + edit.There.size() == last->At) {  // backwards
+    last->There.insert(0, edit.There);
+    last->At = edit.At;
+  } else if (run_ == Run::Deleting && edit.At == last->At) {  // forwards
+    last->There += edit.There;
+  } else {
+    return false;
+  }
   step.Bytes = step.Bytes - held + heldBytes(*last);
   bytes_ = bytes_ - held + heldBytes(*last);
+  return true;
 }
 
 void History::beginStep() {
@@ -213,7 +212,7 @@ void History::recount(Step& step) {
   step.Bytes = bytes;
 }
 
-void History::swapSides(Day& day, Action& action) {
+void History::swapSides(Day& day, Action& action, bool forward) {
   std::visit(
       Overloaded{
           [&](Presence& p) {
@@ -240,9 +239,10 @@ void History::swapSides(Day& day, Action& action) {
           [&](Splice& s) {
             const Card* card = day.FindCard(s.Key);
             if (!card || s.At > card->Text.size() || card->Text.compare(s.At, s.Here.size(), s.Here) != 0) return;
-            std::string text = card->Text;
-            text.replace(s.At, s.Here.size(), s.There);
-            day.SetCardText(s.Key, std::move(text));
+            // Undone, what the edit removed comes back selected; redone, the caret follows what
+            // it put in.
+            const size_t end = s.At + s.There.size();
+            day.ReplaceCardText(s.Key, s.At, s.At + s.Here.size(), s.There, TextSelection{forward ? end : s.At, end});
             std::swap(s.Here, s.There);
           },
           [&](SegmentSwap& s) {
@@ -262,9 +262,9 @@ bool History::apply(Day& day, bool forward) {
   Step& step = steps_[forward ? done_++ : --done_];
   applying_ = true;
   if (forward) {
-    for (Action& action : step.Actions) swapSides(day, action);
+    for (Action& action : step.Actions) swapSides(day, action, forward);
   } else {
-    for (auto it = step.Actions.rbegin(); it != step.Actions.rend(); ++it) swapSides(day, *it);
+    for (auto it = step.Actions.rbegin(); it != step.Actions.rend(); ++it) swapSides(day, *it, forward);
   }
   applying_ = false;
   recount(step);

@@ -1,7 +1,8 @@
 // History: the undo and redo steps of one day, kept in memory for the session. It is fed the day's
 // changes: those made inside one of the day's edit steps are one step, a run of typing is one step,
 // and any other change is a step of its own. Undoing puts back exactly what a step changed, erased
-// items at their old keys.
+// items at their old keys; a card's text comes back with the caret where the edit was, and what the
+// edit had removed selected.
 #pragma once
 
 #include <chrono>
@@ -28,7 +29,8 @@ class History {
     size_t Steps = 10'000;
     size_t Bytes = size_t(64) << 20;
   };
-  // Characters typed (or removed) with no longer pause between them are one step.
+  // Characters typed (or removed) one after another, with no longer pause between them, are one
+  // step.
   static constexpr std::chrono::milliseconds TypingPause{1000};
 
   explicit History(Clock clock, Limits limits);
@@ -58,7 +60,7 @@ class History {
     ItemKey Key;
     Rect Other;
   };
-  struct Splice {  // a card's text: `Here` at byte `At` now, `There` on the other side
+  struct Splice {  // a card's text edit: `Here` at byte `At` now, `There` on the other side
     ItemKey Key;
     size_t At;
     std::string Here, There;
@@ -78,15 +80,17 @@ class History {
   enum class Run { None, Typing, Deleting };
 
   void recordIntoLast(const Day& day, const Change& change);
+  static Splice spliceOf(const Day& day, const Change& change);
   void recordText(const Day& day, const Change& change);
-  void splice(const std::string& before, const std::string& after, ItemKey key);
+  // Adds the edit to the last step's run of typing or deleting when it carries on from there.
+  bool extendRun(const Splice& edit);
   void beginStep();
   void add(Action action);
   void closeLast();
   static size_t heldBytes(const Action& action);
   void forgetAll();
   bool apply(Day& day, bool forward);
-  static void swapSides(Day& day, Action& action);
+  static void swapSides(Day& day, Action& action, bool forward);
   void recount(Step& step);
   void trim();
 
@@ -104,7 +108,6 @@ class History {
   std::unordered_set<ItemKey> addedInStep_;
   std::unordered_set<ItemKey> reshapedInStep_;
   Run run_ = Run::None;
-  ItemKey runKey_ = 0;
   TimePoint runLast_{};
   bool applying_ = false;
 };

@@ -120,14 +120,31 @@ class MouseButtonHandler {
   virtual bool TakesPresses() const { return true; }
 };
 
+// Keys go to the focused object first: a key it does not take goes on to the window's shortcuts.
 class Focusable {
  public:
   virtual ~Focusable() = default;
   virtual void FocusGained() = 0;
   virtual void FocusLost() = 0;
   virtual void TypedRune(char32_t character) = 0;
-  virtual void TypedKey(const KeyEvent& event) = 0;
+  // True when the key was the object's to take, whether or not it changed anything.
+  virtual bool TypedKey(const KeyEvent& event) = 0;
 };
+
+// The keys a text field keeps for itself, used or not: every key without Control, Alt or Super;
+// with Control the edit letters (select all, copy, cut, paste, duplicate), so that they never act
+// on what lies behind the field; and with Control (Shift too) the moves and the deletions. Other
+// shortcuts still work while one is focused.
+inline bool IsTextFieldKey(const KeyEvent& event) {
+  if (!(event.Mods & (ModControl | ModAlt | ModSuper))) return true;
+  if ((event.Mods & ~ModShift) != ModControl) return false;
+  const std::string_view key = event.Name;
+  const bool plainControl = event.Mods == ModControl;
+  if (key == "A" || key == "C" || key == "X" || key == "V" || key == "D") return plainControl;
+  return key == keys::Left || key == keys::Right || key == keys::Up || key == keys::Down || key == keys::Home ||
+         key == keys::End || key == keys::PageUp || key == keys::PageDown || key == keys::Backspace ||
+         key == keys::Delete;
+}
 
 class CursorProvider {
  public:

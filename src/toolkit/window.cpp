@@ -422,6 +422,9 @@ void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
 }
 
 void Window::InjectKey(std::string_view name, Modifiers mods) {
+  KeyEvent e{std::string(name), mods};
+  const auto focused = Focused();
+  if (focused && dynamic_cast<Focusable&>(*focused).TypedKey(e)) return;
   for (const auto& [shortcut, action] : dispatch_->shortcuts) {
     if (shortcut.Key == name && shortcut.Mods == mods) {
       auto run = action;  // the action may change the shortcut list
@@ -429,12 +432,7 @@ void Window::InjectKey(std::string_view name, Modifiers mods) {
       return;
     }
   }
-  KeyEvent e{std::string(name), mods};
-  if (auto f = Focused()) {
-    dynamic_cast<Focusable&>(*f).TypedKey(e);
-    return;
-  }
-  if (dispatch_->keyHook) {
+  if (!focused && dispatch_->keyHook) {
     auto hook = dispatch_->keyHook;
     hook(e);
   }

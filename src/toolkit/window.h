@@ -65,9 +65,10 @@ class Window {
   void Focus(const std::shared_ptr<SceneObject>& object);
   void Unfocus();
   std::shared_ptr<SceneObject> Focused() const;
-  // Key presses while nothing has the focus.
+  // Key presses while nothing has the focus and no shortcut takes them.
   void SetOnKeyDown(std::function<void(const KeyEvent&)> hook);
-  // Fires whatever has the focus, when exactly the shortcut's modifiers are held.
+  // Fires when exactly the shortcut's modifiers are held and the focused object, if any, did not
+  // take the key.
   void AddShortcut(Shortcut shortcut, std::function<void()> action);
 
   // Drawing. Damage() takes window-unit rectangles; objects call it through Invalidate().
@@ -96,7 +97,8 @@ class Window {
   // Wheel movement in wheel steps (fractions from touchpads); positive dy shows what lies above.
   // Scrollables receive it in window units, WheelStep units per step.
   void InjectScroll(Point position, float dx, float dy, Modifiers mods = ModNone);
-  // A key press or repeat (release events are not delivered to handlers).
+  // A key press or repeat (release events are not delivered to handlers): to the focused object
+  // first, then to a shortcut, then (with nothing focused) to the key-down hook.
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
   void InjectCharacter(char32_t character);
   void InjectResize(Extent size);

@@ -311,7 +311,8 @@ void SearchPanel::TypedRune(char32_t character) {
   setQuery(std::move(query));
 }
 
-void SearchPanel::TypedKey(const toolkit::KeyEvent& event) {
+bool SearchPanel::TypedKey(const toolkit::KeyEvent& event) {
+  if (!toolkit::IsTextFieldKey(event)) return false;
   const std::string& key = event.Name;
   if (key == toolkit::keys::Escape) {
     Close();
@@ -331,6 +332,7 @@ void SearchPanel::TypedKey(const toolkit::KeyEvent& event) {
     while (cut > 0 && (static_cast<unsigned char>(query_[cut]) & 0xC0) == 0x80) --cut;
     setQuery(query_.substr(0, cut));
   }
+  return true;
 }
 
 void SearchPanel::Tapped(const toolkit::PointEvent& event) {

@@ -2,7 +2,8 @@
 // as typed, a line saying what was found (or that nothing was, or that the days are still being
 // read), and the rows found, newest day first, each with its day and its text with the query
 // marked. While it has the keyboard focus, typing edits the query, Up and Down (Page Up and Page
-// Down by a screenful) choose a row, Enter goes to it and Escape closes; a tap on a row goes to it.
+// Down by a screenful) choose a row, Enter goes to it and Escape closes, and it keeps every key a
+// text field keeps, so none of them acts on the sheet behind it; a tap on a row goes to it.
 // It closes when the focus goes elsewhere. Hidden while closed.
 #pragma once
 
@@ -63,7 +64,7 @@ class SearchPanel : public toolkit::Widget,
   void FocusGained() override {}
   void FocusLost() override { Close(); }
   void TypedRune(char32_t character) override;
-  void TypedKey(const toolkit::KeyEvent& event) override;
+  bool TypedKey(const toolkit::KeyEvent& event) override;
   void Tapped(const toolkit::PointEvent& event) override;
   void Scrolled(const toolkit::ScrollEvent& event) override;
   toolkit::Cursor GetCursor() const override { return toolkit::Cursor::Arrow; }

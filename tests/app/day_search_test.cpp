@@ -1,5 +1,5 @@
 // Ctrl+F in the main window: results across days as the query is typed, newest first with the
-// query marked, keys that go to the panel and not the sheet, Enter landing on the row's day with
+// query marked, keys that go to the panel and not the sheet (shortcuts of its own aside), Enter landing on the row's day with
 // its card in view, focused and the match selected, a save found at once, Escape closing.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class DaySearchTest : public ::testing::Test {
     window = setupMainWindow(*app);
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), search->Layer()}));
-    addSearchShortcut(*window);
+    addSearchShortcut(*window, search);
     window->Show();
     search->WaitForRefresh();
     driver->Flush();
@@ -128,6 +128,29 @@ TEST_F(DaySearchTest, ADaySavedNowIsFoundAtOnce) {
   EXPECT_EQ(panel().StatusLine(), "Type to search every day (still reading days)") << "the refresh has just begun";
   type("Dentist");
   EXPECT_EQ(daysOf(panel().Found()), (std::vector<std::string>{"2025-03-07"}));
+}
+
+// The open panel keeps the keys a text field keeps, so none of them acts on the sheet behind it;
+// the other shortcuts still work.
+TEST_F(DaySearchTest, TheOpenPanelKeepsItsKeysFromTheSheet) {
+  setupKeyboardShortcuts(*window, days);
+  app->GetDriver().SetClipboardText("pasted");
+  model::Day& day = days->Canvas().Day();
+  const auto key = day.AddCard({"card_1", "milk", {30, 60, 150, 90}, 0, {}});
+  days->Canvas().SetSelection({key});
+  openPanel();
+  const std::pair<std::string_view, toolkit::Modifiers> keys[] = {
+      {toolkit::keys::Delete, 0}, {toolkit::keys::Left, 0}, {"A", toolkit::ModControl},
+      {"D", toolkit::ModControl}, {"V", toolkit::ModControl}};
+  for (const auto& [name, mods] : keys) window->InjectKey(name, mods);
+  EXPECT_EQ(day.Items().size(), 1u);
+  ASSERT_NE(day.FindCard(key), nullptr);
+  EXPECT_EQ(day.FindCard(key)->Area.X, 30);
+  EXPECT_EQ(days->Canvas().Selection(), model::ItemKeys{key});
+  EXPECT_TRUE(panel().IsOpen());
+  ::testing::internal::CaptureStdout();
+  window->InjectKey("S", toolkit::ModControl);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Workspace saved manually\n");
 }
 
 TEST_F(DaySearchTest, EscapeOrAPressElsewhereCloses) {

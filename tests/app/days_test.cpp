@@ -464,8 +464,43 @@ TEST_F(DaysTest, TypingIsUndoneRunByRunWhileTheCardHasFocus) {
   EXPECT_EQ(text(), "milk");
   ctrl("Y");
   EXPECT_EQ(text(), "milk eggs");
-  EXPECT_EQ(canvas().CardWidget(key)->GetText(), "milk eggs");
+  EXPECT_EQ(canvas().CardWidget(key)->CursorPos(), 9);
   EXPECT_TRUE(days->Store().IsDirty(kDay));
+}
+
+// Undo and redo of typing, by their keys while the card is edited, put the caret where the edit
+// was, and a removed selection comes back selected.
+TEST_F(DaysTest, UndoAndRedoWhileTypingPutTheCaretWhereTheEditWas) {
+  using Range = std::pair<int64_t, int64_t>;
+  start(kDay);
+  const auto key = addCard("");
+  const auto card = canvas().CardWidget(key);
+  window->Focus(card);
+  toolkit::Type(*window, "abc");
+  driver->Advance(1500ms);
+  window->InjectKey(toolkit::keys::Home);
+  toolkit::Type(*window, "X");
+  auto text = [&] { return canvas().Day().FindCard(key)->Text; };
+  ctrl("Z");
+  EXPECT_EQ(text(), "abc");
+  EXPECT_EQ(card->Selection(), (Range{0, 0})) << "at the start, where X was typed";
+  ctrl("Y");
+  EXPECT_EQ(text(), "Xabc");
+  EXPECT_EQ(card->Selection(), (Range{1, 1}));
+
+  driver->Advance(1500ms);
+  window->InjectKey(toolkit::keys::Right, toolkit::ModShift);
+  window->InjectKey(toolkit::keys::Right, toolkit::ModShift);
+  window->InjectKey(toolkit::keys::Backspace);
+  EXPECT_EQ(text(), "Xc");
+  ctrl("Z");
+  EXPECT_EQ(text(), "Xabc");
+  EXPECT_EQ(card->Selection(), (Range{1, 3})) << "the removed selection is selected again";
+  EXPECT_EQ(card->CursorPos(), 3);
+  window->InjectKey("Z", toolkit::ModControl | toolkit::ModShift);
+  EXPECT_EQ(text(), "Xc");
+  EXPECT_EQ(card->Selection(), (Range{1, 1}));
+  EXPECT_EQ(window->Focused(), card) << "the card is still being edited";
 }
 
 TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {

@@ -230,7 +230,7 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   EXPECT_EQ(&c.Day(), next.get());
   EXPECT_EQ(c.View(), view);
   EXPECT_EQ(c.GetSelectedCard(), std::nullopt);
-  EXPECT_EQ(c.CardWidget(card)->GetText(), "- call");
+  EXPECT_EQ(c.CardWidget(card)->Layout().Lines[0].Kind, model::LineKind::Bullet) << "laid out from the new day's card";
   EXPECT_EQ(c.GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
   win.Render();
   old->AddCard({"card_2", "", {0, 0, 30, 30}, 0, {}});
@@ -261,15 +261,18 @@ TEST(CanvasTest, RemovingACardStopsItsCursorBlinkAndSelection) {
   EXPECT_EQ(w.canvas->CardWidget(key), nullptr);
 }
 
-TEST(CanvasTest, CardTextFlowsBothWaysBetweenWidgetAndDay) {
+TEST(CanvasTest, CardWidgetsEditTheDaysTextAndFollowItsChanges) {
   CanvasWindow w;
   const auto key = w.canvas->Day().AddCard({"card", "[] milk", {0, 0, 150, 90}, 0, {}});
   auto widget = w.canvas->CardWidget(key);
-  EXPECT_EQ(widget->GetText(), "[] milk");
+  EXPECT_EQ(widget->Layout().Lines[0].Kind, model::LineKind::Unticked);
+  w.window->Focus(widget);
+  widget->SelectText(7, 7);
   widget->TypedRune(U'!');
   EXPECT_EQ(w.canvas->Day().FindCard(key)->Text, "[] milk!");
+  EXPECT_EQ(widget->CursorPos(), 8) << "the widget was laid out again before its caret moved";
   w.canvas->Day().SetCardText(key, "- other");
-  EXPECT_EQ(widget->GetText(), "- other");
+  EXPECT_EQ(widget->Layout().Lines[0].Kind, model::LineKind::Bullet);
 }
 
 // A card put back at its old key (as undo does) is drawn in its old place among the cards: below

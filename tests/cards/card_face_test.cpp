@@ -65,8 +65,7 @@ class LiveCards {
       sheet->Add(ground);
     }
     for (const PlacedCard& placed : {Beneath, Above}) {
-      auto card = NewSorvWidget(theme::CardBg);
-      card->SetText(placed.text);
+      auto card = NewSorvWidget(theme::CardBg, day, day->AddCard({"card", placed.text, placed.area, 0, {}}));
       card->SetZoom(v.zoom);
       const toolkit::Rect screen = onScreen(placed.area, v);
       card->Move({screen.X, screen.Y});
@@ -85,6 +84,7 @@ class LiveCards {
   }
 
   toolkit::App app;
+  std::shared_ptr<model::Day> day = std::make_shared<model::Day>();
   std::shared_ptr<toolkit::Window> window;
   std::vector<std::shared_ptr<SorvWidget>> cards;
 };

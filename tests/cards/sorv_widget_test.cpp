@@ -1,14 +1,19 @@
-// The note card in a headless window: editing by keys in code points, selection and the clipboard,
-// the caret placed by clicks, rows wrapped at the card's width, ticking by the ring only, scrolling
-// to the caret, the blink on the loop's clock, and what a rendered card looks like.
+// The note card in a headless window over a day's card with its history: editing by keys in code
+// points and the steps edits make, selection and the clipboard, the caret placed by clicks and kept
+// through the day's changes, keys the card takes never reaching the window's shortcuts, rows
+// wrapped at the card's width, ticking by the ring only, scrolling to the caret, the blink on the
+// loop's clock, and what a rendered card looks like.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cards/card_measures.h"
 #include "cards/sorv_widget.h"
+#include "cards/text_positions.h"
+#include "model/history.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -36,8 +41,13 @@ class CardTest : public ::testing::Test {
     window_ = app_->NewWindow("cards");
     window_->SetPadded(false);
     window_->Resize({240, 160});
-    card_ = NewSorvWidget(theme::CardBg);
-    card_->SetOnChanged([this](SorvWidget::Edit edit) { edits_.push_back(edit); });
+    key_ = day_->AddCard({"card_1", "", {0, 0, 240, 160}, 0, {}});
+    // As the canvas does, the card hears its day's changes, after the history.
+    day_->AddListener([this](const model::Change& change) {
+      history_.Record(*day_, change);
+      if (card_) card_->Heard(change);
+    });
+    card_ = NewSorvWidget(theme::CardBg, day_, key_);
     window_->SetContent(card_);
     window_->Show();
     window_->Render();
@@ -56,13 +66,20 @@ class CardTest : public ::testing::Test {
     ASSERT_TRUE(card_->HasFocus());
   }
 
-  // Puts `text` in the card with the caret `fromEnd` positions before its end.
+  const std::string& text() const { return day_->FindCard(key_)->Text; }
+
+  // Puts `text` in the card, as a step apart from the ones before and after it, with the caret
+  // `fromEnd` positions before its end.
   void setTextAndCursor(const std::string& text, int fromEnd) {
-    card_->SetText(text);
-    card_->RefreshContent();
-    for (int i = 0; i < fromEnd; ++i) window_->InjectKey(keys::Left);
-    edits_.clear();
+    now_ += 2s;
+    day_->SetCardText(key_, text);
+    now_ += 2s;
+    const int64_t at = PositionCount(text) - fromEnd;
+    card_->SelectText(at, at);
+    steps_ = history_.UndoCount();
   }
+  // The undo steps made since the text was put in.
+  size_t newSteps() const { return history_.UndoCount() - steps_; }
 
   // The card's rows as text, a checklist row's first row as "o:" or "x:" before it.
   std::vector<std::string> rows() const {
@@ -88,8 +105,12 @@ class CardTest : public ::testing::Test {
   toolkit::HeadlessDriver* driver_;
   std::unique_ptr<toolkit::App> app_;
   std::shared_ptr<toolkit::Window> window_;
+  std::shared_ptr<model::Day> day_ = std::make_shared<model::Day>();
+  model::ItemKey key_ = 0;
+  model::History::TimePoint now_{};
+  model::History history_{[this] { return now_; }};
+  size_t steps_ = 0;
   std::shared_ptr<SorvWidget> card_;
-  std::vector<SorvWidget::Edit> edits_;
 };
 
 // One key (or typed character, when the key is empty) on a focused card.
@@ -155,22 +176,21 @@ TEST_F(CardTest, EditingTable) {
     setTextAndCursor(c.text, c.fromEnd);
     if (c.key.empty()) window_->InjectCharacter(c.character);
     else window_->InjectKey(c.key, c.mods);
-    EXPECT_EQ(card_->GetText(), c.wantText);
+    EXPECT_EQ(text(), c.wantText);
     EXPECT_EQ(card_->CursorPos(), c.wantCursor);
-    EXPECT_EQ(edits_.size(), c.wantText != c.text ? 1u : 0u);
+    EXPECT_EQ(newSteps(), c.wantText != c.text ? 1u : 0u);
   }
 }
 
 TEST_F(CardTest, EachByteOfIllFormedTextIsOnePosition) {
   focus();
-  card_->SetText("a\xe2\x82" "b\xc0\xa0");  // a cut sequence, then an overlong space
-  card_->RefreshContent();
-  EXPECT_EQ(card_->CursorPos(), 6);
+  day_->SetCardText(key_, "a\xe2\x82" "b\xc0\xa0");  // a cut sequence, then an overlong space
+  EXPECT_EQ(card_->CursorPos(), 6) << "the caret was at the end, so it stays there";
   window_->InjectKey(keys::Backspace);
   window_->InjectKey(keys::Left);
   window_->InjectKey(keys::Left);
   window_->InjectKey(keys::Backspace);
-  EXPECT_EQ(card_->GetText(), "a\xe2" "b\xc0");
+  EXPECT_EQ(text(), "a\xe2" "b\xc0");
 }
 
 // Keys pressed in order on a focused card holding "one two\nthree" with the caret at the end.
@@ -201,7 +221,7 @@ TEST_F(CardTest, SelectionByKeysAndWhatReplacesIt) {
     setTextAndCursor("one two\nthree", 0);
     for (const auto& [key, mods] : c.keys) window_->InjectKey(key, mods);
     toolkit::Type(*window_, c.typed);
-    EXPECT_EQ(card_->GetText(), c.wantText);
+    EXPECT_EQ(text(), c.wantText);
     EXPECT_EQ(card_->CursorPos(), c.wantCursor);
     EXPECT_EQ(card_->Selection(), c.wantSelection);
   }
@@ -213,21 +233,90 @@ TEST_F(CardTest, ClipboardCopiesCutsAndPastesPlainTextAsStepsOfTheirOwn) {
   window_->InjectKey("Left", Ctrl | Shift);
   window_->InjectKey("C", Ctrl);
   EXPECT_EQ(app_->GetDriver().ClipboardText(), "two");
-  EXPECT_TRUE(edits_.empty());
+  EXPECT_EQ(newSteps(), 0u);
 
   window_->InjectKey("X", Ctrl);
-  EXPECT_EQ(card_->GetText(), "one ");
+  EXPECT_EQ(text(), "one ");
   window_->InjectKey("Home");
   window_->InjectKey("V", Ctrl);
-  EXPECT_EQ(card_->GetText(), "twoone ");
+  EXPECT_EQ(text(), "twoone ");
   EXPECT_EQ(card_->CursorPos(), 3);
-  EXPECT_EQ(edits_, (std::vector{SorvWidget::Edit::Whole, SorvWidget::Edit::Whole}));
+  toolkit::Type(*window_, "!");
+  EXPECT_EQ(newSteps(), 3u) << "the letter typed right after the paste does not join it";
 
   // Line ends of other systems arrive as line feeds.
   app_->GetDriver().SetClipboardText("a\r\nb\rc");
   window_->InjectKey("A", Ctrl);
   window_->InjectKey("V", Ctrl);
-  EXPECT_EQ(card_->GetText(), "a\nb\nc");
+  EXPECT_EQ(text(), "a\nb\nc");
+}
+
+// Edits the card did not make move the caret with the text around it; undo and redo put it where
+// the undone or redone edit was, with what undo brings back selected (counted in code points).
+TEST_F(CardTest, TheCaretFollowsTheDaysChangesAndUndoPutsItWhereTheEditWas) {
+  using Range = std::pair<int64_t, int64_t>;
+  focus();
+  setTextAndCursor("milk eggs", 4);
+  day_->InsertCardText(key_, 0, "[] ");
+  EXPECT_EQ(card_->CursorPos(), 8) << "text put in before the caret";
+  day_->InsertCardText(key_, 12, "!");
+  EXPECT_EQ(card_->CursorPos(), 8) << "text put in after it";
+  day_->RemoveCardText(key_, 6, 10);
+  EXPECT_EQ(card_->CursorPos(), 6) << "text around it taken away";
+  history_.Undo(*day_);
+  EXPECT_EQ(text(), "[] milk eggs!");
+  EXPECT_EQ(card_->Selection(), (Range{6, 10}));
+  EXPECT_EQ(card_->CursorPos(), 10);
+  history_.Redo(*day_);
+  EXPECT_EQ(card_->Selection(), (Range{6, 6}));
+
+  setTextAndCursor("日本 milk", 0);
+  card_->SelectText(1, 4);
+  window_->InjectKey(keys::Delete);
+  EXPECT_EQ(text(), "日ilk");
+  toolkit::Type(*window_, "x");
+  history_.Undo(*day_);
+  EXPECT_EQ(card_->Selection(), (Range{1, 1}));
+  history_.Undo(*day_);
+  EXPECT_EQ(text(), "日本 milk");
+  EXPECT_EQ(card_->Selection(), (Range{1, 4}));
+  history_.Redo(*day_);
+  EXPECT_EQ(card_->Selection(), (Range{1, 1}));
+  history_.Redo(*day_);
+  EXPECT_EQ(card_->Selection(), (Range{2, 2}));
+}
+
+// The focused card takes its keys before the window's shortcuts can; the rest go on to them.
+TEST_F(CardTest, KeysTheFocusedCardTakesNeverFireTheWindowsShortcuts) {
+  using Key = std::pair<std::string, toolkit::Modifiers>;
+  const Key taken[] = {{std::string(keys::Delete), 0}, {std::string(keys::Left), 0}, {std::string(keys::Left), Ctrl},
+                       {std::string(keys::Home), Ctrl | Shift}, {"A", Ctrl}, {"V", Ctrl}, {"D", Ctrl}, {"5", 0},
+                       {std::string(keys::Escape), 0}};
+  const Key passed[] = {{"Z", Ctrl}, {"Z", Ctrl | Shift}, {"S", Ctrl}, {std::string(keys::Left), toolkit::ModAlt},
+                        {"C", Ctrl | Shift}, {"0", Ctrl}};
+  std::vector<Key> fired;
+  for (const auto& list : {std::span<const Key>(taken), std::span<const Key>(passed)}) {
+    for (const Key& key : list) {
+      window_->AddShortcut({key.first, key.second}, [&fired, key] { fired.push_back(key); });
+    }
+  }
+  setTextAndCursor("one two", 0);
+  for (const Key& key : taken) {
+    SCOPED_TRACE(key.first);
+    focus();
+    window_->InjectKey(key.first, key.second);
+    EXPECT_TRUE(fired.empty());
+  }
+  EXPECT_FALSE(card_->HasFocus()) << "Escape, the last, ended the editing";
+  focus();
+  const std::string before = text();
+  for (const Key& key : passed) window_->InjectKey(key.first, key.second);
+  EXPECT_EQ(fired, std::vector<Key>(std::begin(passed), std::end(passed)));
+  EXPECT_EQ(text(), before);
+  EXPECT_TRUE(card_->HasFocus());
+  window_->Unfocus();
+  window_->InjectKey(keys::Delete);
+  EXPECT_EQ(fired.back(), taken[0]) << "with no focus the shortcut fires";
 }
 
 TEST_F(CardTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
@@ -256,7 +345,7 @@ TEST_F(CardTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
   window_->InjectMouseButton(at(19), toolkit::MouseButton::Primary, true, Shift);
   window_->InjectMouseButton(at(19), toolkit::MouseButton::Primary, false, Shift);
   EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>{0, 19}));
-  EXPECT_TRUE(edits_.empty());
+  EXPECT_EQ(newSteps(), 0u);
 }
 
 TEST_F(CardTest, OnlyTheRingTicksAnItem) {
@@ -264,17 +353,17 @@ TEST_F(CardTest, OnlyTheRingTicksAnItem) {
   window_->Render();
   const float ringY = RingArea(card_->Layout().Lines[1].Y, card_->Layout().RowHeight).Y + 8;
   toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(card_->GetText(), "first\n[x] call mom\n  last ");
-  EXPECT_EQ(edits_, std::vector{SorvWidget::Edit::Whole});
+  EXPECT_EQ(text(), "first\n[x] call mom\n  last ");
+  EXPECT_EQ(newSteps(), 1u);
   EXPECT_FALSE(card_->HasFocus()) << "a tick is not an edit of the text";
 
   toolkit::Tap(*window_, at(card_->Layout().Lines[1].LabelStart + 2));
-  EXPECT_EQ(card_->GetText(), "first\n[x] call mom\n  last ") << "a click on the label places the caret";
+  EXPECT_EQ(text(), "first\n[x] call mom\n  last ") << "a click on the label places the caret";
   EXPECT_TRUE(card_->HasFocus());
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2);
 
   toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(card_->GetText(), "first\n[] call mom\n  last ");
+  EXPECT_EQ(text(), "first\n[] call mom\n  last ");
   EXPECT_TRUE(card_->HasFocus()) << "ticking while typing keeps the focus";
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2) << "the caret keeps its place in the label";
 }
@@ -381,7 +470,7 @@ TEST_F(CardTest, EscapeEndsEditing) {
   toolkit::Type(*window_, "note");
   window_->InjectKey(keys::Escape);
   EXPECT_FALSE(card_->HasFocus());
-  EXPECT_EQ(card_->GetText(), "note");
+  EXPECT_EQ(text(), "note");
   EXPECT_FALSE(card_->CursorVisible());
 }
 
@@ -420,7 +509,7 @@ TEST_F(CardTest, BlinkTickerRunsOnlyWhileTheCardHasTheFocus) {
   auto ticking = [&] { return app_->Loop().NextDeadline().has_value(); };
   window_->Unfocus();
   EXPECT_FALSE(ticking());
-  auto other = NewSorvWidget(theme::CardBg);
+  auto other = NewSorvWidget(theme::CardBg, day_, key_);
   EXPECT_FALSE(ticking()) << "a new card";
   window_->Focus(card_);
   EXPECT_TRUE(ticking());
@@ -438,8 +527,7 @@ TEST_F(CardTest, RendersRingsApartDimsDoneItemsAndShowsTheSelection) {
   for (float scale : {1.0f, 1.5f, 2.0f}) {
     SCOPED_TRACE(scale);
     window_->InjectScale(scale);
-    card_->SetText("[] milk\n[x] eggs\n[] tea");
-    card_->RefreshContent();
+    day_->SetCardText(key_, "[] milk\n[x] eggs\n[] tea");
     const toolkit::Image& frame = window_->Capture();
     const CardTextLayout& layout = card_->Layout();
     auto pixel = [&](Point p) { return frame.At(int(p.X * scale), int(p.Y * scale)); };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <tuple>
 
 #include "model/workspace_conversion.h"
 
@@ -56,6 +58,12 @@ TEST(Day, EachOperationReportsOneChangeAndNoOpsReportNone) {
       {"same move", [&] { day.MoveCard(card, {30, 30, 60, 30}); }, std::nullopt},
       {"text", [&] { day.SetCardText(card, "[] milk"); }, Kind::CardTextChanged},
       {"same text", [&] { day.SetCardText(card, "[] milk"); }, std::nullopt},
+      {"insert", [&] { day.InsertCardText(card, 3, "oat "); }, Kind::CardTextChanged},
+      {"remove", [&] { day.RemoveCardText(card, 3, 7); }, Kind::CardTextChanged},
+      {"replace", [&] { day.ReplaceCardText(card, 0, 2, "[x]"); }, Kind::CardTextChanged},
+      {"replace by the same", [&] { day.ReplaceCardText(card, 0, 3, "[x]"); }, std::nullopt},
+      {"range past the end", [&] { day.InsertCardText(card, 99, "x"); }, std::nullopt},
+      {"range backwards", [&] { day.RemoveCardText(card, 2, 1); }, std::nullopt},
       {"append", [&] { day.AppendSegment(stroke, {{10, 0}, {20, 0}}); }, Kind::SegmentAppended},
       {"replace", [&] { day.ReplaceSegments(stroke, {{{0, 0}, {20, 0}}}); }, Kind::SegmentsReplaced},
       {"same replace", [&] { day.ReplaceSegments(stroke, {{{0, 0}, {20, 0}}}); }, std::nullopt},
@@ -85,7 +93,7 @@ TEST(Day, ChangesCarryWhatWasLost) {
   std::vector<std::string> seen;
   day.AddListener([&](const Change& c) {
     switch (c.What) {
-      case Kind::CardTextChanged: seen.push_back("text was " + *c.PreviousText); break;
+      case Kind::CardTextChanged: seen.push_back("text lost " + std::string(c.Text->Removed)); break;
       case Kind::CardMoved: seen.push_back("x was " + std::to_string(int(c.PreviousArea.X))); break;
       case Kind::SegmentsReplaced: seen.push_back("segments were " + std::to_string(c.PreviousSegments->size())); break;
       case Kind::CardRemoved: seen.push_back("card was " + c.PreviousCard->Text); break;
@@ -98,8 +106,45 @@ TEST(Day, ChangesCarryWhatWasLost) {
   day.ReplaceSegments(stroke, {});
   day.RemoveCard(card);
   day.RemoveStroke(stroke);
-  EXPECT_EQ(seen, (std::vector<std::string>{"text was old", "x was 0", "segments were 1", "card was new",
+  EXPECT_EQ(seen, (std::vector<std::string>{"text lost old", "x was 0", "segments were 1", "card was new",
                                             "stroke was 4"}));
+}
+
+// Each text edit reports the bytes it changed; a whole text is reported as the part between what
+// stayed, never starting or ending inside a code point.
+TEST(Day, TextEditsReportTheRangeTheyChanged) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(Day&, ItemKey)> edit;
+    std::string want;
+    size_t at;
+    std::string removed;
+    size_t inserted;
+  };
+  const Case cases[] = {
+      {"insert", "milk", [](Day& d, ItemKey k) { d.InsertCardText(k, 0, "[] "); }, "[] milk", 0, "", 3},
+      {"remove", "[] milk", [](Day& d, ItemKey k) { d.RemoveCardText(k, 3, 5); }, "[] lk", 3, "mi", 0},
+      {"replace", "one two", [](Day& d, ItemKey k) { d.ReplaceCardText(k, 4, 7, "three"); }, "one three", 4, "two", 5},
+      {"whole text", "[] milk\neggs", [](Day& d, ItemKey k) { d.SetCardText(k, "[x] milk\neggs"); }, "[x] milk\neggs",
+       1, "", 1},
+      {"whole text, a letter for another of the same lead byte",
+       "caf\u00e9", [](Day& d, ItemKey k) { d.SetCardText(k, "caf\u00e8"); }, "caf\u00e8", 3, "\u00e9", 2},
+      {"whole text, a code point for another of the same last byte",
+       "a\u00e9b", [](Day& d, ItemKey k) { d.SetCardText(k, "a\u0129b"); }, "a\u0129b", 1, "\u00e9", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day day;
+    const ItemKey key = day.AddCard(cardAt(0, 0, 60, 30, c.text));
+    std::vector<std::tuple<size_t, std::string, size_t>> seen;
+    day.AddListener([&](const Change& change) {
+      seen.emplace_back(change.Text->At, change.Text->Removed, change.Text->Inserted);
+    });
+    c.edit(day, key);
+    EXPECT_EQ(day.FindCard(key)->Text, c.want);
+    EXPECT_EQ(seen, (std::vector<std::tuple<size_t, std::string, size_t>>{{c.at, c.removed, c.inserted}}));
+  }
 }
 
 TEST(Day, ItemsPutBackAtTheirKeyReturnToTheirPlace) {

@@ -53,8 +53,9 @@ struct Recorded {
     changes();
     day.EndStep();
   }
+  // Typed at the end of the card's text.
   void type(ItemKey key, const std::string& text) {
-    day.SetCardText(key, day.FindCard(key)->Text + text);
+    day.InsertCardText(key, day.FindCard(key)->Text.size(), text);
     now += 200ms;
   }
 
@@ -176,10 +177,10 @@ TEST(HistoryTest, ARandomRunIsUndoneToItsStartAndRedoneToItsEnd) {
         break;
       case 3:
         if (auto key = pick(isCard)) {
-          std::string text = r.day.FindCard(*key)->Text;
-          if (rng() % 3 == 0 && !text.empty()) text.erase(rng() % text.size(), 1);
-          else text.insert(text.empty() ? 0 : rng() % text.size(), 1, "ab\n[x] "[rng() % 7]);
-          r.day.SetCardText(*key, text);
+          const size_t length = r.day.FindCard(*key)->Text.size();
+          const size_t at = length == 0 ? 0 : rng() % length;
+          if (rng() % 3 == 0 && length > 0) r.day.RemoveCardText(*key, at, at + 1);
+          else r.day.InsertCardText(*key, at, std::string(1, "ab\n[x] "[rng() % 7]));
         }
         break;
       case 4: r.draw({{coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}}); break;
@@ -216,9 +217,9 @@ TEST(HistoryTest, TypingGroupsIntoRunsAndTicksStandAlone) {
   r.type(key, " and");
   r.type(key, "\n");  // the line break ends the run
   r.type(key, "eggs");
-  r.day.SetCardText(key, "[] milk and\neg");  // two characters removed: a run of deletions
+  r.day.RemoveCardText(key, 14, 16);  // two characters removed: a run of deletions
   r.now += 200ms;
-  r.day.SetCardText(key, "[] milk and\ne");
+  r.day.RemoveCardText(key, 13, 14);
   r.now += 200ms;
   r.day.SetCardText(key, "[x] milk and\ne");  // ticked within the second: a step of its own
   r.now += 200ms;
@@ -254,11 +255,71 @@ TEST(HistoryTest, EachStepAndEachChangeOutsideStepsIsOneStep) {
 
 TEST(HistoryTest, OnlyLinesACardShowsAsItemsAreTicked) {
   Recorded r;
-  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  const ItemKey key = r.day.AddCard(card("card_1", "[]milk", 0));
   const size_t start = r.history.UndoCount();
-  r.type(key, "[]milk");
-  r.day.SetCardText(key, "[x]milk");  // typed between the brackets of a plain line
-  EXPECT_EQ(r.history.UndoCount(), start + 1) << "one run of typing";
+  r.day.InsertCardText(key, 1, "x");  // typed between the brackets of a plain line
+  r.day.InsertCardText(key, 2, "y");
+  EXPECT_EQ(r.history.UndoCount(), start + 1) << "one run of typing, not a tick and a letter after it";
+}
+
+// Undo puts the caret where the step's edit was, with what it had removed selected; redo puts it
+// after what the edit put in. Typing joins a run only where the run left off.
+TEST(HistoryTest, UndoAndRedoPlaceTheCaretWhereTheEditWas) {
+  using Selection = std::optional<TextSelection>;
+  struct Case {
+    const char* name;
+    void (*edit)(Recorded&, ItemKey);  // on a card holding "abc", after a pause
+    size_t steps;
+    Selection undone, redone;
+  };
+  const Case cases[] = {
+      {"typed at the start", [](Recorded& r, ItemKey k) { r.day.InsertCardText(k, 0, "X"); }, 1, {{0, 0}}, {{1, 1}}},
+      {"typed on in a run",
+       [](Recorded& r, ItemKey k) {
+         for (size_t at : {1, 2, 3}) r.day.InsertCardText(k, at, "x");
+       },
+       1, {{1, 1}}, {{4, 4}}},
+      {"typed elsewhere in the pause", 
+       [](Recorded& r, ItemKey k) {
+         r.day.InsertCardText(k, 3, "x");
+         r.day.InsertCardText(k, 0, "y");
+       },
+       2, {{0, 0}}, {{1, 1}}},
+      {"deleted backwards", 
+       [](Recorded& r, ItemKey k) {
+         r.day.RemoveCardText(k, 2, 3);
+         r.day.RemoveCardText(k, 1, 2);
+       },
+       1, {{1, 3}}, {{1, 1}}},
+      {"deleted forwards", 
+       [](Recorded& r, ItemKey k) {
+         r.day.RemoveCardText(k, 0, 1);
+         r.day.RemoveCardText(k, 0, 1);
+       },
+       1, {{0, 2}}, {{0, 0}}},
+      {"a selection replaced in a step",
+       [](Recorded& r, ItemKey k) { r.step([&] { r.day.ReplaceCardText(k, 1, 3, "XYZ"); }); }, 1, {{1, 3}}, {{4, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorded r;
+    const ItemKey key = r.day.AddCard(card("card_1", "abc", 0));
+    r.now += 2s;
+    const size_t start = r.history.UndoCount();
+    c.edit(r, key);
+    const std::string edited = r.day.FindCard(key)->Text;
+    EXPECT_EQ(r.history.UndoCount(), start + c.steps);
+    Selection heard;
+    r.day.AddListener([&](const Change& change) { heard = change.Text->Selection; });
+    r.history.Undo(r.day);
+    EXPECT_EQ(heard, c.undone);
+    if (c.steps == 1) {
+      EXPECT_EQ(r.day.FindCard(key)->Text, "abc");
+    }
+    r.history.Redo(r.day);
+    EXPECT_EQ(heard, c.redone);
+    EXPECT_EQ(r.day.FindCard(key)->Text, edited);
+  }
 }
 
 TEST(HistoryTest, ANewChangeAfterAnUndoDropsTheRedoBranch) {

@@ -2,7 +2,8 @@
 // shapes and groups let it through; tap versus drag at the 3-unit threshold; drag steps go to the
 // object under the press point with their movement, for either button, and end before the
 // release's mouse-up; focus moves on presses; keys go to the focus or the window's hook; shortcuts
-// need their exact modifiers; hover and cursor follow the pointer; removed objects get nothing.
+// need their exact modifiers and get only the keys the focus does not take; hover and cursor
+// follow the pointer; removed objects get nothing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,11 @@ class FocusProbe : public Probe, public Focusable, public Tappable {
   void FocusGained() override { Note("gained"); }
   void FocusLost() override { Note("lost"); }
   void TypedRune(char32_t c) override { Note(fmt::format("rune {}", static_cast<char>(c))); }
-  void TypedKey(const KeyEvent& e) override { Note("key " + e.Name); }
+  // Takes the keys pressed without modifiers.
+  bool TypedKey(const KeyEvent& e) override {
+    Note(e.Mods ? fmt::format("key {} {}", e.Name, e.Mods) : "key " + e.Name);
+    return e.Mods == ModNone;
+  }
 };
 
 class HoverProbe : public Probe, public Hoverable, public CursorProvider {
@@ -212,11 +217,12 @@ TEST_F(InputTest, PressesMoveTheFocusAndKeysGoToItOrToTheHook) {
   EXPECT_EQ(Take(), (Log{"f1:tap", "f1:gained", "f1:lost"}));
 }
 
-TEST_F(InputTest, ShortcutsNeedTheirExactModifiersAndConsumeTheKey) {
+TEST_F(InputTest, ShortcutsNeedTheirExactModifiersAndGetOnlyWhatTheFocusDoesNotTake) {
   auto f = Add<FocusProbe>("f", {0, 0, 50, 50});
   window->SetOnKeyDown([&](const KeyEvent& e) { log.push_back(fmt::format("hook {} {}", e.Name, e.Mods)); });
   window->AddShortcut({"S", ModControl}, [&] { log.push_back("save"); });
   window->AddShortcut({"Left", ModControl}, [&] { log.push_back("back"); });
+  window->AddShortcut({"Left"}, [&] { log.push_back("nudge"); });
 
   const std::pair<Modifiers, const char*> cases[] = {
       {ModControl, "save"},
@@ -229,11 +235,16 @@ TEST_F(InputTest, ShortcutsNeedTheirExactModifiersAndConsumeTheKey) {
     EXPECT_EQ(Take(), Log{want}) << mods;
   }
 
+  window->InjectKey("Left");
+  EXPECT_EQ(Take(), Log{"nudge"}) << "with nothing focused";
+
   window->Focus(f);
   Take();
   window->InjectKey("Left", ModControl);
   window->InjectKey("Left");
-  EXPECT_EQ(Take(), (Log{"back", "f:key Left"}));
+  window->InjectKey("S", ModAlt);
+  EXPECT_EQ(Take(), (Log{"f:key Left 2", "back", "f:key Left", "f:key S 4"}))
+      << "a taken key never reaches a shortcut, and while something has the focus none reaches the hook";
 }
 
 TEST_F(InputTest, HoverAndCursorFollowThePointer) {

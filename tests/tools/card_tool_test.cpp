@@ -116,7 +116,7 @@ TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAsOneChange) {
   EXPECT_EQ(topRecord()->ColorIndex, 0);
   EXPECT_FALSE(topRecord()->CreatedAt.Before(before));
   EXPECT_EQ(card->Background().FillColor(), theme::CardBg);
-  EXPECT_EQ(card->GetText(), "");
+  EXPECT_EQ(topRecord()->Text, "");
   EXPECT_EQ(card->Layout().Rows.size(), 1u);  // laid out before it is shown
   EXPECT_FALSE(card->IsSelected());
   EXPECT_EQ(canvas().GetSelectedCard(), std::nullopt);
