@@ -8,6 +8,7 @@
 #include "cards/card_measures.h"
 #include "cards/sorv_widget.h"
 #include "model/history.h"
+#include "theme/palette.h"
 #include "tools/select_tool.h"
 #include "toolkit/text.h"
 #include "tools/sheet_edits.h"
@@ -90,6 +91,35 @@ TEST_F(SelectionTest, ClicksChooseShiftClicksAddAndRemove) {
   click({500, 100});
   EXPECT_EQ(canvas().Selection(), ItemKeys{});
   EXPECT_FALSE(canvas().CardWidget(card)->IsSelected());
+}
+
+// The frame after each click is the only redraw: the stroke's pixels change with the selection.
+TEST_F(SelectionTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft) {
+  canvas().SetTool(ToolDraw);
+  drag({100, 250}, {{50, 0}, {50, 0}, {50, 0}, {50, 0}});
+  canvas().SetTool(ToolSelect);
+  const auto shown = [&] { return window().Render().At(200, 250); };
+  ASSERT_EQ(shown(), theme::InkGrey);
+  struct Step {
+    const char* what;
+    Point at;
+    toolkit::Modifiers mods;
+    toolkit::Color color;
+  };
+  const Step steps[] = {
+      {"a click selects it", {200, 252}, toolkit::ModNone, theme::SelectionBlue},
+      {"a click on empty sheet leaves it", {200, 400}, toolkit::ModNone, theme::InkGrey},
+      {"a Shift+click adds it", {200, 252}, toolkit::ModShift, theme::SelectionBlue},
+      {"a Shift+click again removes it", {200, 252}, toolkit::ModShift, theme::InkGrey},
+  };
+  for (const Step& step : steps) {
+    click(step.at, step.mods);
+    EXPECT_EQ(shown(), step.color) << step.what;
+  }
+  click({200, 252});
+  drag({200, 250}, {{0, 30}, {0, 30}});
+  EXPECT_EQ(shown(), theme::GridBg) << "the moved stroke left its place";
+  EXPECT_EQ(window().Render().At(200, 310), theme::SelectionBlue) << "and is drawn selected where it went";
 }
 
 TEST_F(SelectionTest, DraggingASelectedItemMovesTheWholeSelectionByCellsInOneStep) {
