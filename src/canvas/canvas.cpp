@@ -17,7 +17,7 @@ float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize)
 SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
-  ShowDay(std::make_shared<model::Day>(), {});
+  ShowDay(std::make_shared<model::Day>());
 }
 
 SorvelCanvas::~SorvelCanvas() {
@@ -39,7 +39,7 @@ void SorvelCanvas::newScene() {
   rebuildScene();
 }
 
-void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown, const geometry::ViewTransform& transform) {
+void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown) {
   if (toolDragging) ActiveTool->OnDragEnd(*this);
   toolDragging = false;
   isPanning = false;
@@ -47,7 +47,6 @@ void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown, const geometry::Vi
   day = std::move(shown);
   if (!takeSceneBack()) newScene();
   dayListener = day->AddListener([this](const model::Change& change) { onDayChanged(change); });
-  view = transform;
   Refresh();
 }
 
@@ -103,16 +102,18 @@ void SorvelCanvas::dropScene(keptScene& scene) {
 }
 
 void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
-  if (view == transform) return;
-  view = transform;
+  const geometry::ViewTransform before = day->View();
+  if (before == transform) return;
+  day->SetView(transform);
   Refresh();
+  if (onViewChanged) onViewChanged(before);
 }
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas() { return std::make_shared<SorvelCanvas>(); }
 
-Point SorvelCanvas::ScreenToWorld(Point pos) const { return view.ToWorld(pos); }
+Point SorvelCanvas::ScreenToWorld(Point pos) const { return View().ToWorld(pos); }
 
-Point SorvelCanvas::WorldToScreen(Point pos) const { return view.ToScreen(pos); }
+Point SorvelCanvas::WorldToScreen(Point pos) const { return View().ToScreen(pos); }
 
 std::weak_ptr<tools::Canvas> SorvelCanvas::WeakCanvas() {
   return std::static_pointer_cast<SorvelCanvas>(shared_from_this());
@@ -198,7 +199,7 @@ void SorvelCanvas::MouseUp(const toolkit::MouseEvent& event) {
 
 void SorvelCanvas::Dragged(const toolkit::DragEvent& event) {
   if (isPanning) {
-    SetView({view.Offset + (event.Position - panStart), view.Scale});
+    SetView({View().Offset + (event.Position - panStart), View().Scale});
     panStart = event.Position;
     return;
   }

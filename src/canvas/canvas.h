@@ -75,8 +75,10 @@ class SorvelCanvas : public toolkit::Widget,
   int64_t GenerateStrokeID() override { return day->GenerateStrokeID(); }
   std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilon) const override;
   bool ValidateStrokeID(int64_t strokeID) const override { return strokeID > 0; }
-  const geometry::ViewTransform& View() const override { return view; }
-  // Moves or scales the view; what it uncovers is drawn at the next frame.
+  // The shown day's view.
+  const geometry::ViewTransform& View() const override { return day->View(); }
+  // Moves or scales the shown day's view, the only way it changes while the day is shown; what it
+  // uncovers is drawn at the next frame.
   void SetView(const geometry::ViewTransform& transform) override;
   Point ScreenToWorld(Point pos) const override;
   Point WorldToScreen(Point pos) const override;
@@ -97,11 +99,11 @@ class SorvelCanvas : public toolkit::Widget,
   // Lays the whole content out again from the model and redraws what changed.
   void Refresh() override;
 
-  // Shows `day` through `transform` from now on, in place of the day shown before; the selection,
+  // Shows `day` through its own view from now on, in place of the day shown before; the selection,
   // the keyboard focus and any unfinished gesture are dropped with the old day. The scenes of the
   // last few days shown are kept while their days do not change, so going back to one draws it
   // from its cached layer.
-  void ShowDay(std::shared_ptr<model::Day> day, const geometry::ViewTransform& transform);
+  void ShowDay(std::shared_ptr<model::Day> day);
   // The widget that shows the card, or null.
   std::shared_ptr<cards::SorvWidget> CardWidget(model::ItemKey card) const;
   const model::Day& Day() const { return *day; }
@@ -116,14 +118,17 @@ class SorvelCanvas : public toolkit::Widget,
   bool IsPanning() const { return isPanning; }
 
   // Shows the sheet at `scale` (kept within MinZoom..MaxZoom), the world point under `anchor`
-  // (screen units) staying there; a zoom is the day's to keep, a pan is not.
+  // (screen units) staying there.
   void ZoomTo(float scale, Point anchor);
   // The day's whole content in the window; an empty day stays as it is.
   void ZoomToFit();
   // The middle of the canvas, screen units: where keys zoom about.
   Point Middle() const;
-  // Told the new scale after every zoom.
-  void SetOnZoomed(std::function<void(float)> callback) { onZoomed = std::move(callback); }
+  // Told the view it replaced after every change of the shown day's view (a pan or a zoom), not
+  // when another day is shown.
+  void SetOnViewChanged(std::function<void(const geometry::ViewTransform& before)> callback) {
+    onViewChanged = std::move(callback);
+  }
 
   // Input from the toolkit.
   void Tapped(const toolkit::PointEvent& event) override;
@@ -168,7 +173,6 @@ class SorvelCanvas : public toolkit::Widget,
 
   std::shared_ptr<model::Day> day;
   model::Day::ListenerID dayListener = 0;
-  geometry::ViewTransform view;
   // The grid, the ghost rectangle, each card in the day's order, then the strokes: ink lies above
   // every card, as the day file keeps them. Cached, and opaque thanks to the grid, so a pan shifts
   // one layer and copies it out.
@@ -215,7 +219,7 @@ class SorvelCanvas : public toolkit::Widget,
   toolkit::Modifiers pressModifiers = toolkit::ModNone;
   std::optional<Point> pointer;
   std::function<void(tools::ToolType)> onToolChosen;
-  std::function<void(float)> onZoomed;
+  std::function<void(const geometry::ViewTransform&)> onViewChanged;
 };
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas();

@@ -62,7 +62,8 @@ void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
   if (!card) return;
   // Every card shows on the same background; its colour index is only carried along.
-  auto widget = cards::NewSorvWidget(theme::CardBg);
+  // The card draws through the view of its own day, which it keeps alive.
+  auto widget = cards::NewSorvWidget(theme::CardBg, std::shared_ptr<const geometry::ViewTransform>(day, &day->View()));
   // Hidden until a layout finds it in the window.
   widget->Hide();
   widget->SetText(card->Text);

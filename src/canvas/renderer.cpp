@@ -124,9 +124,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     // Shown before it moves, so the move itself carries where it lands into a panned layer.
     if (!widget.Visible()) widget.Show();
     if (widget.Position() != screenPos) widget.Move(screenPos);
-    // Text, padding and rings are drawn at the zoom, never a stretched picture of them; set first,
-    // so the size that follows lays the rows out for it.
-    view.Widget->SetZoom(canvas.View().Scale);
+    // The card reads the zoom from the day's view itself: text, padding and rings are drawn at it,
+    // never a stretched picture of them.
     widget.Resize(screenSize);
     return true;
   }

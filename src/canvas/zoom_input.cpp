@@ -2,7 +2,6 @@
 // the wheel's pans.
 #include "canvas/canvas.h"
 #include "canvas/zoom.h"
-#include "toolkit/window.h"
 
 namespace sorvel::canvas {
 
@@ -13,31 +12,26 @@ constexpr float FitMargin = 40;
 
 void SorvelCanvas::ZoomTo(float scale, Point anchor) {
   const float clamped = ClampZoom(scale);
-  if (clamped == view.Scale) return;
-  SetView(view.ScaledAbout(anchor, clamped));
-  if (onZoomed) onZoomed(view.Scale);
+  if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
 }
 
 void SorvelCanvas::ZoomToFit() {
   const auto bounds = ContentBounds(*day);
   if (!bounds) return;
-  const geometry::ViewTransform fit = FitView(*bounds, Size(), FitMargin);
-  const bool rescaled = fit.Scale != view.Scale;
-  SetView(fit);
-  if (rescaled && onZoomed) onZoomed(view.Scale);
+  SetView(FitView(*bounds, Size(), FitMargin));
 }
 
 Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
 
 void SorvelCanvas::Scrolled(const toolkit::ScrollEvent& event) {
   if (event.Mods & toolkit::ModControl) {
-    ZoomTo(ScaleAfterNotches(view.Scale, event.DY / toolkit::Window::WheelStep), event.Position);
+    ZoomTo(ScaleAfterNotches(View().Scale, event.Notches), event.Position);
     return;
   }
   // A mouse wheel turns only up and down; with Shift that moves the sheet sideways.
   const bool across = (event.Mods & toolkit::ModShift) && event.DX == 0;
   const Point by = across ? Point{event.DY, 0} : Point{event.DX, event.DY};
-  SetView({view.Offset + by, view.Scale});
+  SetView({View().Offset + by, View().Scale});
 }
 
 }  // namespace sorvel::canvas

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cards/text_layout.h"
+#include "geometry/view_transform.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -34,7 +35,9 @@ class SorvWidget : public toolkit::Widget,
   // paste, a cut, a tick or a replaced selection is a step of its own.
   enum class Edit { Typing, Whole };
 
-  explicit SorvWidget(toolkit::Color background);
+  // Everything inside the card is drawn at the scale of `view`, the view the card is drawn through
+  // (none: 1); its area is the canvas's.
+  SorvWidget(toolkit::Color background, std::shared_ptr<const geometry::ViewTransform> view);
   ~SorvWidget() override;
 
   void Tapped(const toolkit::PointEvent& event) override;
@@ -63,8 +66,6 @@ class SorvWidget : public toolkit::Widget,
   // Stops the caret blink until the card has the focus again; the canvas calls it when the card
   // leaves it.
   void StopBlink();
-  // Draws everything inside the card at `zoom` times its size; the area stays the canvas's.
-  void SetZoom(float zoom);
   // Selects the positions [begin, end) of the text (code points), the caret at `end`, in view.
   void SelectText(int64_t begin, int64_t end);
 
@@ -83,7 +84,8 @@ class SorvWidget : public toolkit::Widget,
  private:
   friend class sorvView;
   friend class cardRows;
-  friend std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
+  friend std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background,
+                                                   std::shared_ptr<const geometry::ViewTransform> view);
 
   // Rewrites one line's checklist marker; true when rawText changed.
   bool toggleLineState(int64_t lineIdx, bool checked);
@@ -117,7 +119,8 @@ class SorvWidget : public toolkit::Widget,
   // The x that Up and Down keep while they move from row to row.
   std::optional<float> columnX;
   float scrollY = 0;
-  float zoom = 1;
+  std::shared_ptr<const geometry::ViewTransform> sheetView;
+  float zoom() const { return sheetView && sheetView->Scale > 0 ? sheetView->Scale : 1; }
   bool cursorVisible = false;
   bool hasFocus = false;
   bool selecting = false;
@@ -128,6 +131,7 @@ class SorvWidget : public toolkit::Widget,
   std::function<void(Edit)> onChanged;
 };
 
-std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background);
+std::shared_ptr<SorvWidget> NewSorvWidget(toolkit::Color background,
+                                          std::shared_ptr<const geometry::ViewTransform> view = nullptr);
 
 }  // namespace sorvel::cards

@@ -143,8 +143,13 @@ TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
   addCard("[] milk\n[x] eggs");
   canvas().AddStroke({0, 0}, {30, 30}, 0);
   canvas().AddStroke({30, 30}, {60, 0}, 1);
+  const geometry::ViewTransform view{{-25, 40}, 1.5f};
+  canvas().SetView(view);
   ctrl("Right");
+  EXPECT_EQ(canvas().View(), geometry::ViewTransform{}) << "the next day has a view of its own";
+  canvas().SetView({{90, 0}, 0.5f});
   ctrl("Left");
+  EXPECT_EQ(canvas().View(), view);
   const std::string saved = Slurp(file("2025-03-07"));
   ctrl("S");
   EXPECT_EQ(Slurp(file("2025-03-07")), saved) << "the day came back exactly";

@@ -33,7 +33,7 @@ int Differing(const toolkit::Image& a, const toolkit::Image& b) {
 // The day as a reload of its file gives it: cards first, then strokes, under fresh keys.
 std::shared_ptr<model::Day> Reloaded(const model::Day& day) {
   auto copy = std::make_shared<model::Day>();
-  model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, {}, "", 2.5f));
+  copy->SetView(model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, day.View(), "", 2.5f)));
   return copy;
 }
 
@@ -209,7 +209,7 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   auto& c = *w.canvas;
   auto& win = *w.window;
   auto old = std::make_shared<model::Day>();
-  c.ShowDay(old, {});
+  c.ShowDay(old);
   c.SetSelectedCard(old->AddCard({"card_1", "", {300, 300, 90, 60}, 0, {}}));
   c.SetTool(tools::ToolDraw);
   win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
@@ -220,7 +220,8 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   const auto card = next->AddCard({"card_1", "- call", {30, 30, 150, 90}, 0, {}});
   next->AddStroke({9, {{{0, 0}, {10, 5}}}});
   const ViewTransform view{{12, -7.5f}, 1.5f};
-  c.ShowDay(next, view);
+  next->SetView(view);
+  c.ShowDay(next);
   EXPECT_EQ(old->OpenStep(), std::nullopt) << "the old day's gesture was left open";
   EXPECT_EQ(old->SegmentCount(), 1u) << "the stroke was not ended as the tool ends it";
   win.InjectMouseButton({150, 100}, MouseButton::Primary, false);
@@ -314,7 +315,7 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
     const Point onCard = c.WorldToScreen({120, 100});
     EXPECT_EQ(live.At(int(onCard.X * deviceScale), int(onCard.Y * deviceScale)), theme::CardBg);
 
-    c.ShowDay(Reloaded(c.Day()), view);
+    c.ShowDay(Reloaded(c.Day()));
     EXPECT_EQ(Differing(w.window->Render(), live), 0) << "pixels unlike the reloaded day's";
   }
 }
@@ -328,7 +329,8 @@ TEST(CanvasViewTest, ADayShownAgainLooksAsBeforeAndShowsChangesMadeMeanwhile) {
     auto& c = *w.canvas;
     auto monday = std::make_shared<model::Day>(), tuesday = std::make_shared<model::Day>();
     const ViewTransform view{{10, -5}, 1};
-    c.ShowDay(monday, view);
+    monday->SetView(view);
+    c.ShowDay(monday);
     const auto card = monday->AddCard({"card_1", "[] milk", {30, 30, 150, 90}, 0, {}});
     c.AddStroke({0, 60}, {300, 60}, 0);
     w.window->Focus(c.CardWidget(card));
@@ -336,19 +338,23 @@ TEST(CanvasViewTest, ADayShownAgainLooksAsBeforeAndShowsChangesMadeMeanwhile) {
     const toolkit::Image mondayLooks = w.window->Render();
     w.window->Focus(c.CardWidget(card));
 
-    c.ShowDay(tuesday, {});
+    c.ShowDay(tuesday);
     EXPECT_EQ(w.window->Focused(), nullptr) << "typing would go to a card of the day left";
+    EXPECT_EQ(c.View(), ViewTransform{}) << "the day shown takes its own view";
+    c.SetView({{-40, 30}, 2});
     tuesday->AddCard({"card_1", "elsewhere", {300, 200, 90, 60}, 0, {}});
     const toolkit::Image tuesdayLooks = w.window->Render();
-    c.ShowDay(monday, view);
+    c.ShowDay(monday);
+    EXPECT_EQ(c.View(), view) << "a zoom of the other day reached this one";
     EXPECT_EQ(Differing(w.window->Render(), mondayLooks), 0);
-    c.ShowDay(tuesday, {});
+    c.ShowDay(tuesday);
+    EXPECT_EQ(c.View(), (ViewTransform{{-40, 30}, 2}));
     EXPECT_EQ(Differing(w.window->Render(), tuesdayLooks), 0);
 
     monday->RemoveCard(card);
-    c.ShowDay(monday, view);
+    c.ShowDay(monday);
     const toolkit::Image changed = w.window->Render();
-    c.ShowDay(Reloaded(*monday), view);
+    c.ShowDay(Reloaded(*monday));
     EXPECT_EQ(Differing(w.window->Render(), changed), 0) << "a change made while the day was away is missing";
   }
 }

@@ -65,9 +65,8 @@ class LiveCards {
       sheet->Add(ground);
     }
     for (const PlacedCard& placed : {Beneath, Above}) {
-      auto card = NewSorvWidget(theme::CardBg);
+      auto card = NewSorvWidget(theme::CardBg, std::make_shared<geometry::ViewTransform>(geometry::ViewTransform{{}, v.zoom}));
       card->SetText(placed.text);
-      card->SetZoom(v.zoom);
       const toolkit::Rect screen = onScreen(placed.area, v);
       card->Move({screen.X, screen.Y});
       card->Resize({screen.Width, screen.Height});

@@ -207,7 +207,7 @@ TEST_F(SelectionTest, CopiedItemsPasteAtThePointerOnAnotherDay) {
   auto other = std::make_shared<model::Day>();
   other->AddCard({"card_1", "there", {0, 0, 30, 30}, 0, Now});
   other->AddStroke({1, {{{0, 0}, {5, 5}}}});
-  canvas().ShowDay(other, {});
+  canvas().ShowDay(other);
   window().InjectMouseMove({310, 250});
   DayChanges changes(*other);
   clipboard.Paste(canvas(), Now);
@@ -223,7 +223,7 @@ TEST_F(SelectionTest, CopiedItemsPasteAtThePointerOnAnotherDay) {
 
   // Off the sheet the copies land one cell from the originals.
   window().InjectMouseMove({-10, -10});
-  canvas().ShowDay(std::make_shared<model::Day>(), {});
+  canvas().ShowDay(std::make_shared<model::Day>());
   window().InjectMouseMove({700, 700});
   clipboard.Paste(canvas(), Now);
   EXPECT_EQ(canvas().Day().FindCard(*canvas().Selection().begin())->Area, (geometry::Rect{90, 90, 90, 60}));
