@@ -20,6 +20,7 @@
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
+#include "tools/strokes.h"
 #include "tools/tool_type.h"
 #include "ui/frame.h"
 
@@ -141,8 +142,8 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
 TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
   start(kDay);
   addCard("[] milk\n[x] eggs");
-  canvas().AddStroke({0, 0}, {30, 30}, 0);
-  canvas().AddStroke({30, 30}, {60, 0}, 1);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 0);
+  tools::AddStroke(canvas().Day(), {30, 30}, {60, 0}, 1);
   const geometry::ViewTransform view{{-25, 40}, 1.5f};
   canvas().SetView(view);
   ctrl("Right");
@@ -387,7 +388,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   start(kDay);
   auto& day = canvas().Day();
   const auto lower = addCard("[] milk");
-  canvas().AddStroke({0, 0}, {30, 30}, 7);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 7);
   day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::Now()});
   ctrl("S");
   const std::string before = Slurp(file("2025-03-07"));
@@ -395,7 +396,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   for (const auto& [key, item] : day.Items()) order.push_back(key);
 
   day.RemoveCard(lower);
-  canvas().AddStroke({60, 60}, {90, 60}, 0);
+  tools::AddStroke(canvas().Day(), {60, 60}, {90, 60}, 0);
   ctrl("Right");
   ctrl("Left");
   const auto [printed, logged] = ctrl("Z");
@@ -417,7 +418,7 @@ TEST_F(DaysTest, EachDayKeepsItsOwnHistory) {
   addCard("seventh");
   ctrl("Right");
   addCard("eighth");
-  canvas().AddStroke({0, 0}, {30, 30}, 0);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 0);
   ctrl("Left");
   ctrl("Z");
   EXPECT_EQ(canvas().Day().CardCount(), 0u);

@@ -13,6 +13,7 @@
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
 #include "tools/select_tool.h"
+#include "tools/strokes.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -40,11 +41,11 @@ std::shared_ptr<model::Day> Reloaded(const model::Day& day) {
 TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   auto c = NewSorvelCanvas();
   EXPECT_TRUE(c->Day().Items().empty());
-  EXPECT_FALSE(c->GhostRect().Visible());
+  EXPECT_FALSE(c->Ghost().Visible());
   EXPECT_EQ(c->View(), (ViewTransform{{0, 0}, 1}));
   EXPECT_EQ(c->CurrentTool, tools::ToolSelect);
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c->ActiveTool.get()), nullptr);
-  EXPECT_EQ(c->GenerateStrokeID(), 1);
+  EXPECT_EQ(c->Day().GenerateStrokeID(), 1);
   EXPECT_EQ(c->StrokeColor, theme::InkGrey);
   EXPECT_EQ(c->StrokeWidth, 2.5f);
 }
@@ -196,7 +197,7 @@ TEST(CanvasTest, SecondaryTapOnlyTogglesPanMode) {
   CanvasWindow w;
   auto& c = *w.canvas;
   c.SetTool(tools::ToolErase);
-  c.AddStroke({90, 100}, {110, 100}, 0);
+  tools::AddStroke(c.Day(), {90, 100}, {110, 100}, 0);
   toolkit::Tap(*w.window, {100, 100}, MouseButton::Secondary);
   EXPECT_FALSE(c.IsPanning());
   EXPECT_EQ(c.Day().SegmentCount(), 1u) << "a secondary tap reached the erase tool";
@@ -232,22 +233,10 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   EXPECT_EQ(c.View(), view);
   EXPECT_EQ(c.GetSelectedCard(), std::nullopt);
   EXPECT_EQ(c.CardWidget(card)->GetText(), "- call");
-  EXPECT_EQ(c.GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
+  EXPECT_EQ(c.Day().GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
   win.Render();
   old->AddCard({"card_2", "", {0, 0, 30, 30}, 0, {}});
   EXPECT_FALSE(win.NeedsRender()) << "the canvas still follows the old day";
-}
-
-TEST(CanvasTest, AddStrokeExtendsTheStrokeWithThatIdentifier) {
-  auto c = NewSorvelCanvas();
-  c->AddStroke({0, 0}, {30, 0}, 0);  // a fresh identifier: 1
-  c->AddStroke({30, 0}, {30, 30}, 1);
-  c->AddStroke({5, 5}, {6, 6}, 7);
-  const auto& day = c->Day();
-  ASSERT_EQ(day.Items().size(), 2u);
-  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(1))->Segments.size(), 2u);
-  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(7))->Segments.size(), 1u);
-  EXPECT_EQ(c->GenerateStrokeID(), 8) << "a later stroke must not join stroke 7";
 }
 
 TEST(CanvasTest, RemovingACardStopsItsCursorBlinkAndSelection) {
@@ -281,7 +270,7 @@ TEST(CanvasViewTest, DrawsCardsInTheDaysOrder) {
   const model::Card under{"card_1", "[] milk\n[] bread", {30, 30, 150, 90}, 0, {}};
   const auto key = c.Day().AddCard(under);
   c.Day().AddCard({"card_2", "", {30, 30, 150, 90}, 0, {}});
-  c.AddStroke({0, 60}, {300, 60}, 0);
+  tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
   const toolkit::Image before = w.window->Render();
   ASSERT_EQ(before.At(90, 60), theme::InkGrey);
   ASSERT_EQ(before.At(90, 100), theme::CardBg);
@@ -304,8 +293,8 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
     auto& c = *w.canvas;
     const ViewTransform view{{-15, 20}, 1.25f};
     c.SetView(view);
-    c.AddStroke({0, 60}, {300, 60}, 0);
-    c.AddStroke({60, 0}, {90, 200}, 0);
+    tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
+    tools::AddStroke(c.Day(), {60, 0}, {90, 200}, 0);
     w.window->Render();
     c.Day().AddCard({"card_1", "[] milk\n- bread", {30, 30, 150, 90}, 0, {}});
     const toolkit::Image live = w.window->Render();
@@ -332,7 +321,7 @@ TEST(CanvasViewTest, ADayShownAgainLooksAsBeforeAndShowsChangesMadeMeanwhile) {
     monday->SetView(view);
     c.ShowDay(monday);
     const auto card = monday->AddCard({"card_1", "[] milk", {30, 30, 150, 90}, 0, {}});
-    c.AddStroke({0, 60}, {300, 60}, 0);
+    tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
     w.window->Focus(c.CardWidget(card));
     w.window->Unfocus();
     const toolkit::Image mondayLooks = w.window->Render();
@@ -381,10 +370,10 @@ TEST(CanvasViewTest, APanShiftsEverythingByTheSameWholePixels) {
     SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
     CanvasWindow w(deviceScale);
     auto& c = *w.canvas;
-    c.AddStroke({40, 40}, {400, 300}, 0);
+    tools::AddStroke(c.Day(), {40, 40}, {400, 300}, 0);
     c.Day().AddCard({"on screen", "[] one", {200, 60, 150, 90}, 0, {}});
     c.Day().AddCard({"off screen", "- two", {700, 320, 150, 90}, 0, {}});
-    c.AddStroke({650, 300}, {900, 380}, 0);  // over the second card
+    tools::AddStroke(c.Day(), {650, 300}, {900, 380}, 0);  // over the second card
     const toolkit::Image before = w.window->Render();
 
     toolkit::Drag(*w.window, {500, 400}, {322, 347}, 9, MouseButton::Secondary);  // 178 left, 53 up
@@ -410,9 +399,8 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   CanvasWindow w;
   auto& c = *w.canvas;
   const auto key = c.Day().AddCard({"card", "", {30, 60, 90, 60}, 0, {}});
-  c.AddStroke({0, 0}, {30, 15}, 0);
-  c.GhostRect().Move({5, 6});
-  c.GhostRect().Resize({70, 80});
+  tools::AddStroke(c.Day(), {0, 0}, {30, 15}, 0);
+  c.ShowGhost(geometry::Rect{60, 0, 30, 30});
 
   struct Case {
     Point offset;
@@ -421,10 +409,12 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
     toolkit::Extent cardSize;
     Point lineMiddle;
     float lineWidth;
+    Point ghostPos;
+    toolkit::Extent ghostSize;
   };
   const Case cases[] = {
-      {{10, 10}, 1, {40, 70}, {90, 60}, {25, 17.5f}, 2.5f},
-      {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5},
+      {{10, 10}, 1, {40, 70}, {90, 60}, {25, 17.5f}, 2.5f, {70, 10}, {30, 30}},
+      {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5, {100, 5}, {60, 60}},
   };
   for (const auto& k : cases) {
     c.SetView({k.offset, k.scale});
@@ -436,8 +426,8 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
     // The glow, twice the line's width, hides the grid beside the line.
     const int beside = int(std::ceil(0.75f * k.lineWidth));
     EXPECT_EQ(frame.At(mx, my - beside), theme::GridBg) << "the glow";
-    EXPECT_EQ(c.GhostRect().Position(), (Point{5, 6}));
-    EXPECT_EQ(c.GhostRect().Size(), (toolkit::Extent{70, 80}));
+    EXPECT_EQ(c.Ghost().Position(), k.ghostPos);
+    EXPECT_EQ(c.Ghost().Size(), k.ghostSize);
   }
 }
 

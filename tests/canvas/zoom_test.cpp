@@ -11,6 +11,7 @@
 #include "canvas_window.h"
 #include "theme/palette.h"
 #include "tools/erase_tool.h"
+#include "tools/strokes.h"
 #include "tools/tool_type.h"
 
 namespace sorvel::canvas {
@@ -138,7 +139,7 @@ TEST(ZoomTest, FitShowsTheWholeDayCentredWithinTheLimits) {
   CanvasWindow w;  // 600 × 500
   model::Day& day = w.canvas->Day();
   day.AddCard({"a", "", {-300, 0, 150, 90}, 0, {}});
-  w.canvas->AddStroke({2700, 1900}, {2900, 2100}, 0);
+  tools::AddStroke(w.canvas->Day(), {2700, 1900}, {2900, 2100}, 0);
   w.canvas->ZoomToFit();
   const geometry::ViewTransform& view = w.canvas->View();
   const Rect shown = view.AreaToWorld({0, 0, 600, 500});
@@ -150,7 +151,7 @@ TEST(ZoomTest, FitShowsTheWholeDayCentredWithinTheLimits) {
   EXPECT_NEAR(view.Scale, (600 - 80) / 3200.0f, 1e-5f);
 
   // A day too large for the smallest zoom is centred at it; an empty day is left as it is.
-  w.canvas->AddStroke({90000, 0}, {90010, 0}, 0);
+  tools::AddStroke(w.canvas->Day(), {90000, 0}, {90010, 0}, 0);
   w.canvas->ZoomToFit();
   EXPECT_EQ(w.canvas->View().Scale, MinZoom);
   CanvasWindow empty;
@@ -177,7 +178,7 @@ TEST(ZoomTest, ToolsWorkInWorldUnitsAtAnyZoom) {
 
     // A stroke a little less than the eraser's reach below a tap, on screen.
     const float below = (tools::EraseTool::Reach - 1) / scale;
-    w.canvas->AddStroke({100, 100 + below}, {150, 100 + below}, 0);
+    tools::AddStroke(w.canvas->Day(), {100, 100 + below}, {150, 100 + below}, 0);
     w.canvas->SetTool(tools::ToolErase);
     const Point tap = w.canvas->WorldToScreen({125, 100});
     w.window->InjectMouseButton(tap, toolkit::MouseButton::Primary, true);
