@@ -7,6 +7,7 @@
 #include "canvas/grid.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
+#include "canvas/zoom.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
@@ -16,6 +17,8 @@ namespace sorvel::canvas {
 namespace {
 // Animations step on the loop's frame, as the blink and the frame's own animation do.
 constexpr toolkit::Duration AnimationFrame = std::chrono::milliseconds(16);
+// Screen units of room left around the day by a fit.
+constexpr float FitMargin = 40;
 }  // namespace
 
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
@@ -100,6 +103,19 @@ void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
   Refresh();
   if (onViewChanged) onViewChanged(before);
 }
+
+void SorvelCanvas::ZoomTo(float scale, Point anchor) {
+  const float clamped = ClampZoom(scale);
+  if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
+}
+
+void SorvelCanvas::ZoomToFit() {
+  const auto bounds = ContentBounds(*day);
+  if (!bounds) return;
+  SetView(FitView(*bounds, Size(), FitMargin));
+}
+
+Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas() { return std::make_shared<SorvelCanvas>(); }
 

@@ -4,15 +4,9 @@
 #include <cmath>
 #include <variant>
 
-#include "canvas/canvas.h"
 #include "canvas/stroke_layer.h"
 
 namespace sorvel::canvas {
-
-namespace {
-// Screen units of room left around the day by a fit.
-constexpr float FitMargin = 40;
-}  // namespace
 
 float ClampZoom(float scale) { return std::clamp(scale, MinZoom, MaxZoom); }
 
@@ -41,18 +35,5 @@ geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent 
   const geometry::Point middle{content.X + content.Width / 2, content.Y + content.Height / 2};
   return {{size.Width / 2 - middle.X * scale, size.Height / 2 - middle.Y * scale}, scale};
 }
-
-void SorvelCanvas::ZoomTo(float scale, Point anchor) {
-  const float clamped = ClampZoom(scale);
-  if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
-}
-
-void SorvelCanvas::ZoomToFit() {
-  const auto bounds = ContentBounds(*day);
-  if (!bounds) return;
-  SetView(FitView(*bounds, Size(), FitMargin));
-}
-
-Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
 
 }  // namespace sorvel::canvas
