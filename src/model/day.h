@@ -77,8 +77,8 @@ class Day {
   void RemoveStroke(ItemKey key);
 
   // How the day is looked at: kept and saved with it, but no part of its content, so setting it
-  // reports no change (it neither marks the day changed nor enters its history). Whoever shows the
-  // day changes it; the canvas through its own SetView, so that it draws it.
+  // reports no change (it neither marks the day changed nor enters its history). While a canvas
+  // shows the day, the view changes through the canvas's SetView, which draws it.
   const geometry::ViewTransform& View() const { return view_; }
   void SetView(const geometry::ViewTransform& view) { view_ = view; }
 
