@@ -25,6 +25,8 @@ const dates::DateTime Now = dates::DateTime::FromUnix(1741352602, 0, 3600);
 
 class SelectionTest : public ::testing::Test {
  protected:
+  explicit SelectionTest(bool shiftsPixels = false) : w(1, {600, 500}, shiftsPixels) {}
+
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
   model::Day& day() { return canvas().Day(); }
@@ -93,8 +95,14 @@ TEST_F(SelectionTest, ClicksChooseShiftClicksAddAndRemove) {
   EXPECT_FALSE(canvas().CardWidget(card)->IsSelected());
 }
 
+// Either way of presenting (true: as the X server's, which keeps the window's pixels).
+class SelectionRedrawTest : public SelectionTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  SelectionRedrawTest() : SelectionTest(GetParam()) {}
+};
+
 // The frame after each click is the only redraw: the stroke's pixels change with the selection.
-TEST_F(SelectionTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft) {
+TEST_P(SelectionRedrawTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft) {
   canvas().SetTool(ToolDraw);
   drag({100, 250}, {{50, 0}, {50, 0}, {50, 0}, {50, 0}});
   canvas().SetTool(ToolSelect);
@@ -121,6 +129,8 @@ TEST_F(SelectionTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft) {
   EXPECT_EQ(shown(), theme::GridBg) << "the moved stroke left its place";
   EXPECT_EQ(window().Render().At(200, 310), theme::SelectionBlue) << "and is drawn selected where it went";
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenting, SelectionRedrawTest, ::testing::Bool());
 
 TEST_F(SelectionTest, DraggingASelectedItemMovesTheWholeSelectionByCellsInOneStep) {
   const auto card = addCard({60, 60, 90, 60});
