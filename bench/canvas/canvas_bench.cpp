@@ -9,6 +9,7 @@
 #include "canvas/grid.h"
 #include "scene.h"
 #include "theme/palette.h"
+#include "tools/strokes.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -102,7 +103,7 @@ void BM_SimplifyStroke(benchmark::State& state) {
     points.push_back(p);
     if (points.size() < 10000) points.push_back(p);
   }
-  for (auto _ : state) benchmark::DoNotOptimize(SimplifyStroke(points, 3));
+  for (auto _ : state) benchmark::DoNotOptimize(tools::SimplifyStroke(points, 3));
 }
 BENCHMARK(BM_SimplifyStroke)->Unit(benchmark::kMicrosecond);
 

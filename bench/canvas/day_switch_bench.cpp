@@ -72,13 +72,12 @@ bool writeDay(const dates::DateTime& date, int segments, unsigned seed) {
 bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Scene& scene,
                const dates::DateTime& shown, const dates::DateTime& target) {
   parts.Start();
-  store.SetView(shown, scene.canvas->View());
   const bool saved = store.Save(shown, dates::DateTime::At(system::Now())).has_value();
   parts.Stop(state, "save", true);
   const bool opened = store.Open(target).has_value();
   parts.Stop(state, "open");
   if (!opened) return false;
-  scene.canvas->ShowDay(store.Content(target), store.View(target));
+  scene.canvas->ShowDay(store.Content(target));
   parts.Stop(state, "show");
   benchmark::DoNotOptimize(scene.window->Render());
   parts.Stop(state, "frame");
@@ -94,7 +93,7 @@ void BM_SwitchToVisitedDay(benchmark::State& state) {
   days::DayStore store(storeSettings());
   if (!store.Open(DayB) || !store.Open(DayA)) return state.SkipWithError("could not open the days");
   Scene scene;
-  scene.canvas->ShowDay(store.Content(DayA), store.View(DayA));
+  scene.canvas->ShowDay(store.Content(DayA));
   scene.Show();
   scene.window->Render();
 
@@ -136,7 +135,7 @@ void BM_ColdSwitch(benchmark::State& state) {
     area.X += shift;
     shift = -shift;
     shown.MoveCard(card, area);
-    scene.canvas->ShowDay(store->Content(DayA), store->View(DayA));
+    scene.canvas->ShowDay(store->Content(DayA));
     scene.window->Render();
     state.ResumeTiming();
 
@@ -167,7 +166,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     auto canvas = NewSorvelCanvas();
     const bool opened = store->Open(today).has_value();
     parts.Stop(state, "open");
-    if (opened) canvas->ShowDay(store->Content(today), store->View(today));
+    if (opened) canvas->ShowDay(store->Content(today));
     scene->window->SetContent(canvas);
     scene->window->Show();
     benchmark::DoNotOptimize(scene->window->Render());

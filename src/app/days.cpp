@@ -33,10 +33,6 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
   });
 }
 
-void Days::keepView() {
-  if (store_.Holds(shown_)) store_.SetView(shown_, canvas_->View());
-}
-
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
   auto saved = store_.Save(date, dates::DateTime::At(system::Now()));
   if (!saved) {
@@ -88,7 +84,6 @@ void Days::retrySaves() {
 }
 
 std::expected<days::SaveReport, storage::Error> Days::Save() {
-  keepView();
   if (!store_.Holds(shown_)) return days::SaveReport{};
   return save(shown_);
 }
@@ -100,9 +95,8 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
                    fmt::format("Could not read {}: {}. The file is left as it is.", date.DayText(), opened.error().Message)});
     return std::unexpected(opened.error());
   }
-  keepView();
   shown_ = date;
-  canvas_->ShowDay(store_.Content(date), store_.View(date));
+  canvas_->ShowDay(store_.Content(date));
   if (opened->ReplacedScale) {
     log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *opened->ReplacedScale),
          "- showing it at scale 1"});
@@ -118,12 +112,11 @@ void Days::LoadToday(const dates::DateTime& today) {
                                                       today.DayText(), loaded.error().Message)});
     store_.OpenBlank(today);
     shown_ = today;
-    canvas_->ShowDay(store_.Content(today), store_.View(today));
+    canvas_->ShowDay(store_.Content(today));
   }
 }
 
 void Days::saveChanged() {
-  keepView();
   for (const dates::DateTime& date : store_.DirtyDays()) {
     auto saved = save(date);
     if (!saved) {
@@ -135,7 +128,6 @@ void Days::saveChanged() {
 }
 
 void Days::Zoomed() {
-  keepView();
   pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
 }
 
@@ -185,7 +177,8 @@ int Days::SaveOnExit() {
 
 void Days::rescue(const dates::DateTime& date) {
   std::string document;
-  const auto state = model::ToWorkspaceState(*store_.Content(date), store_.View(date), date.DayText(), canvas_->StrokeWidth);
+  const model::Day& day = *store_.Content(date);
+  const auto state = model::ToWorkspaceState(day, day.View(), date.DayText(), canvas_->StrokeWidth);
   std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);

@@ -58,8 +58,8 @@ class Days {
   // status: 0 when every day reached its own file, else 1.
   int SaveOnExit();
 
-  // The user zoomed the day shown: its view goes with it, and the countdown to the save starts as
-  // after a change (a zoom is no undo step).
+  // The user zoomed the day shown: the countdown to the save starts as after a change (a zoom is no
+  // undo step, and the view is the day's own already).
   void Zoomed();
 
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the shown day's last step undone, or the last undone step
@@ -73,8 +73,6 @@ class Days {
   void SetOnDaySaved(std::function<void(const dates::DateTime&)> callback) { onDaySaved_ = std::move(callback); }
 
  private:
-  // The canvas's view goes with the day it shows.
-  void keepView();
   std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
   void saveChanged();
   void saveFailed(const dates::DateTime& date, const storage::Error& error);

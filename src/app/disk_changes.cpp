@@ -28,7 +28,11 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
     return;
   }
   if (store.Content(date) == before) return;
-  if (shown) days.Canvas().ShowDay(store.Content(date), days.Canvas().View());
+  if (shown) {
+    // Read again, the day stays where it was looked at.
+    store.Content(date)->SetView(before->View());
+    days.Canvas().ShowDay(store.Content(date));
+  }
   days.GetNotices().Post({"changed-on-disk:" + text, text + " was changed by another program; showing it as it is now.",
                           Days::SavedAtLastShownFor});
 }

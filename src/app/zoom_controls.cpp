@@ -32,8 +32,13 @@ void addZoomKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
 std::shared_ptr<ui::ZoomBadge> setupZoomBadge(const std::shared_ptr<Days>& days) {
   auto badge = ui::NewZoomBadge(BorderColor);
   std::weak_ptr<Days> weakDays = days;
-  days->Canvas().SetOnZoomed([weakDays, weakBadge = std::weak_ptr(badge)](float scale) {
-    if (auto d = weakDays.lock()) d->Zoomed();
+  days->Canvas().SetOnViewChanged([weakDays, weakBadge = std::weak_ptr(badge)](const geometry::ViewTransform& before) {
+    auto d = weakDays.lock();
+    if (!d) return;
+    // A pan is kept with the day too, but it is saved only with whatever is saved next.
+    const float scale = d->Canvas().View().Scale;
+    if (scale == before.Scale) return;
+    d->Zoomed();
     if (auto b = weakBadge.lock()) b->ShowScale(scale);
   });
   return badge;

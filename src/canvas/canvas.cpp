@@ -1,53 +1,60 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "canvas/grid.h"
 #include "canvas/selection_marks.h"
+#include "canvas/sheet_input.h"
+#include "canvas/zoom.h"
 #include "cards/sorv_widget.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
 
 namespace sorvel::canvas {
 
+namespace {
+// Animations step on the loop's frame, as the blink and the frame's own animation do.
+constexpr toolkit::Duration AnimationFrame = std::chrono::milliseconds(16);
+// Screen units of room left around the day by a fit.
+constexpr float FitMargin = 40;
+}  // namespace
+
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey) {
+SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey), input(std::make_shared<sheetInput>(*this)) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
-  ShowDay(std::make_shared<model::Day>(), {});
+  ShowDay(std::make_shared<model::Day>());
 }
 
 SorvelCanvas::~SorvelCanvas() {
   day->RemoveListener(dayListener);
-  for (keptScene& scene : keptScenes) dropScene(scene);
+  for (keptScene& kept : keptScenes) dropScene(kept);
 }
 
 void SorvelCanvas::newScene() {
-  Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
-  if (!gridShown) Grid->Hide();
-  content = std::make_shared<toolkit::ObjectGroup>();
+  scene.Grid = std::make_shared<GridPattern>(*this, GridSize, theme::GridLine, theme::GridBg);
+  if (!gridShown) scene.Grid->Hide();
+  scene.Content = std::make_shared<toolkit::ObjectGroup>();
   // Pans shift the cached layer instead of drawing every line again; the grid makes it opaque.
-  content->SetCached(true);
-  content->SetOpaque(gridShown);
-  ghostRect = std::make_shared<toolkit::RectShape>(theme::GridBg);
-  ghostRect->SetStrokeColor(theme::GridLine);
-  ghostRect->SetStrokeWidth(2);
-  ghostRect->Hide();
+  scene.Content->SetCached(true);
+  scene.Content->SetOpaque(gridShown);
+  scene.Ghost = std::make_shared<toolkit::RectShape>(theme::GridBg);
+  scene.Ghost->SetStrokeColor(theme::GridLine);
+  scene.Ghost->SetStrokeWidth(2);
+  scene.Ghost->Hide();
   rebuildScene();
 }
 
-void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown, const geometry::ViewTransform& transform) {
-  if (toolDragging) ActiveTool->OnDragEnd(*this);
-  toolDragging = false;
-  isPanning = false;
+void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown) {
+  input->EndGesture();
   if (day) putSceneAway();
   day = std::move(shown);
   if (!takeSceneBack()) newScene();
   dayListener = day->AddListener([this](const model::Change& change) { onDayChanged(change); });
-  view = transform;
   Refresh();
 }
 
@@ -55,21 +62,18 @@ void SorvelCanvas::putSceneAway() {
   SetSelectedCard(std::nullopt);
   toolkit::Window* window = GetWindow();
   const auto focused = window ? window->Focused() : nullptr;
-  for (auto& [key, cardView] : cardViews) {
+  for (auto& [key, cardView] : scene.CardViews) {
     if (focused && focused == cardView.Widget) window->Unfocus();
     // A bounce still running would move a card of whatever day is shown next.
     cardView.Animation.reset();
     cardView.DisplayArea.reset();
   }
-  displayedCards.clear();
+  scene.DisplayedCards.clear();
   day->RemoveListener(dayListener);
   auto changed = std::make_shared<bool>(false);
   const auto listener = day->AddListener([changed](const model::Change&) { *changed = true; });
-  keptScenes.push_front({std::move(day), changed, listener, std::move(Grid), std::move(ghostRect), std::move(content),
-                         std::move(cardViews), std::move(shownCards), std::move(strokes), std::move(marks),
-                         std::move(sketches)});
-  cardViews.clear();
-  shownCards.clear();
+  keptScenes.push_front({std::move(day), changed, listener, std::move(scene)});
+  scene = {};
   while (keptScenes.size() > KeptSceneCount) {
     dropScene(keptScenes.back());
     keptScenes.pop_back();
@@ -81,137 +85,125 @@ bool SorvelCanvas::takeSceneBack() {
   if (it == keptScenes.end()) return false;
   const bool unchanged = !*it->Changed;
   it->Day->RemoveListener(it->Listener);
-  if (unchanged) {
-    Grid = std::move(it->Grid);
-    ghostRect = std::move(it->Ghost);
-    content = std::move(it->Content);
-    cardViews = std::move(it->CardViews);
-    shownCards = std::move(it->ShownCards);
-    strokes = std::move(it->Strokes);
-    marks = std::move(it->Marks);
-    sketches = std::move(it->Sketches);
-  } else {
-    dropScene(*it);
-  }
+  if (unchanged) scene = std::move(it->Kept);
+  else dropScene(*it);
   keptScenes.erase(it);
   return unchanged;
 }
 
-void SorvelCanvas::dropScene(keptScene& scene) {
-  scene.Day->RemoveListener(scene.Listener);
-  for (auto& [key, cardView] : scene.CardViews) cardView.Widget->StopBlink();
+void SorvelCanvas::dropScene(keptScene& kept) {
+  kept.Day->RemoveListener(kept.Listener);
+  for (auto& [key, cardView] : kept.Kept.CardViews) cardView.Widget->StopBlink();
 }
 
 void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
-  if (view == transform) return;
-  view = transform;
+  const geometry::ViewTransform before = day->View();
+  if (before == transform) return;
+  day->SetView(transform);
   Refresh();
+  if (onViewChanged) onViewChanged(before);
 }
+
+void SorvelCanvas::ZoomTo(float scale, Point anchor) {
+  const float clamped = ClampZoom(scale);
+  if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
+}
+
+void SorvelCanvas::ZoomToFit() {
+  const auto bounds = ContentBounds(*day);
+  if (!bounds) return;
+  SetView(FitView(*bounds, Size(), FitMargin));
+}
+
+Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
 
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas() { return std::make_shared<SorvelCanvas>(); }
 
-Point SorvelCanvas::ScreenToWorld(Point pos) const { return view.ToWorld(pos); }
-
-Point SorvelCanvas::WorldToScreen(Point pos) const { return view.ToScreen(pos); }
-
-std::weak_ptr<tools::Canvas> SorvelCanvas::WeakCanvas() {
-  return std::static_pointer_cast<SorvelCanvas>(shared_from_this());
-}
-
-std::optional<model::ItemKey> SorvelCanvas::GetSelectedCard() const { return marks->OnlyCard(); }
+std::optional<model::ItemKey> SorvelCanvas::GetSelectedCard() const { return scene.Marks->OnlyCard(); }
 
 void SorvelCanvas::SetSelectedCard(std::optional<model::ItemKey> card) {
   SetSelection(card ? model::ItemKeys{*card} : model::ItemKeys{});
 }
 
-const model::ItemKeys& SorvelCanvas::Selection() const { return marks->Keys(); }
+const model::ItemKeys& SorvelCanvas::Selection() const { return scene.Marks->Keys(); }
 
-void SorvelCanvas::SetSelection(model::ItemKeys items) { marks->Set(std::move(items)); }
+void SorvelCanvas::SetSelection(model::ItemKeys items) { scene.Marks->Set(std::move(items)); }
 
-void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { marks->SetBand(area); }
+void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene.Marks->SetBand(area); }
+
+void SorvelCanvas::ShowGhost(std::optional<geometry::Rect> area) {
+  scene.GhostArea = area;
+  placeGhost();
+}
+
+void SorvelCanvas::placeGhost() {
+  toolkit::RectShape& ghost = *scene.Ghost;
+  if (!scene.GhostArea) {
+    if (ghost.Visible()) ghost.Hide();
+    return;
+  }
+  const geometry::Rect screen = View().AreaToScreen(*scene.GhostArea);
+  if (!ghost.Visible()) ghost.Show();
+  ghost.Move({screen.X, screen.Y});
+  ghost.Resize({screen.Width, screen.Height});
+}
 
 void SorvelCanvas::FocusCard(model::ItemKey card) {
   toolkit::Window* window = GetWindow();
   if (auto widget = CardWidget(card); widget && window) window->Focus(widget);
 }
 
+toolkit::Modifiers SorvelCanvas::PressModifiers() const { return input->PressModifiers(); }
+
+std::optional<Point> SorvelCanvas::PointerPosition() const { return input->PointerPosition(); }
+
+bool SorvelCanvas::IsPanning() const { return input->IsPanning(); }
+
 void SorvelCanvas::SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) {
-  auto it = cardViews.find(card);
-  if (it == cardViews.end()) return;
+  auto it = scene.CardViews.find(card);
+  if (it == scene.CardViews.end()) return;
   it->second.DisplayArea = area;
-  if (area) displayedCards.insert(card);
-  else displayedCards.erase(card);
+  if (area) scene.DisplayedCards.insert(card);
+  else scene.DisplayedCards.erase(card);
 }
 
-void SorvelCanvas::HoldCardAnimation(model::ItemKey card, std::shared_ptr<toolkit::Timer> animation) {
-  if (auto it = cardViews.find(card); it != cardViews.end()) it->second.Animation = std::move(animation);
+void SorvelCanvas::AnimateCard(model::ItemKey card, toolkit::Duration duration,
+                               std::function<void(toolkit::Duration)> frame) {
+  auto it = scene.CardViews.find(card);
+  if (it == scene.CardViews.end()) return;
+  toolkit::Clock& clock = toolkit::App::Current()->GetClock();
+  // Frames stay on their grid counted from the start; ticks the loop was late for are skipped.
+  it->second.Animation = toolkit::Every(AnimationFrame, [this, card, duration, frame = std::move(frame), start = clock.Now(), &clock] {
+    const toolkit::Duration elapsed = clock.Now() - start;
+    frame(elapsed);
+    // The timer goes with the card's view, so it only ticks while this canvas shows the card.
+    if (auto it = scene.CardViews.find(card); elapsed > duration && it != scene.CardViews.end()) it->second.Animation.reset();
+  });
 }
 
 std::shared_ptr<cards::SorvWidget> SorvelCanvas::CardWidget(model::ItemKey card) const {
-  auto it = cardViews.find(card);
-  return it == cardViews.end() ? nullptr : it->second.Widget;
+  auto it = scene.CardViews.find(card);
+  return it == scene.CardViews.end() ? nullptr : it->second.Widget;
 }
 
 void SorvelCanvas::ShowGrid(bool shown) {
   gridShown = shown;
-  if (shown) Grid->Show();
-  else Grid->Hide();
-  content->SetOpaque(shown);
+  if (shown) scene.Grid->Show();
+  else scene.Grid->Hide();
+  scene.Content->SetOpaque(shown);
   // Kept scenes were drawn the other way.
-  for (keptScene& scene : keptScenes) dropScene(scene);
+  for (keptScene& kept : keptScenes) dropScene(kept);
   keptScenes.clear();
 }
 
 void SorvelCanvas::Refresh() { Widget::Refresh(); }
 
 void SorvelCanvas::SetTool(tools::ToolType t) {
-  if (toolDragging) ActiveTool->OnDragEnd(*this);
-  toolDragging = false;
+  input->EndToolDrag();
   CurrentTool = t;
   ActiveTool = tools::NewTool(t);
   Refresh();
   if (onToolChosen) onToolChosen(t);
-}
-
-toolkit::Cursor SorvelCanvas::GetCursor() const {
-  switch (CurrentTool) {
-    case tools::ToolCard: return toolkit::Cursor::Crosshair;
-    case tools::ToolDraw: return toolkit::Cursor::IBeam;
-    case tools::ToolErase: return toolkit::Cursor::HResize;
-    default: return toolkit::Cursor::Arrow;
-  }
-}
-
-void SorvelCanvas::Tapped(const toolkit::PointEvent& event) { ActiveTool->OnTapped(*this, event); }
-
-void SorvelCanvas::MouseDown(const toolkit::MouseEvent& event) {
-  if (event.Button == toolkit::MouseButton::Primary) pressModifiers = event.Mods;
-  if (event.Button != toolkit::MouseButton::Secondary) return;
-  isPanning = true;
-  panStart = event.Position;
-}
-
-void SorvelCanvas::MouseUp(const toolkit::MouseEvent& event) {
-  if (event.Button == toolkit::MouseButton::Secondary) isPanning = false;
-  if (event.Button == toolkit::MouseButton::Primary) ActiveTool->OnReleased(*this, event);
-}
-
-void SorvelCanvas::Dragged(const toolkit::DragEvent& event) {
-  if (isPanning) {
-    SetView({view.Offset + (event.Position - panStart), view.Scale});
-    panStart = event.Position;
-    return;
-  }
-  toolDragging = true;
-  ActiveTool->OnDragged(*this, event);
-}
-
-void SorvelCanvas::DragEnd() {
-  isPanning = false;
-  // A pan started during the tool's drag must not leave the tool's gesture open.
-  if (!toolDragging) return;
-  toolDragging = false;
-  ActiveTool->OnDragEnd(*this);
 }
 
 }  // namespace sorvel::canvas

@@ -17,11 +17,11 @@ using model::Change;
 using model::ItemKey;
 
 void SorvelCanvas::onDayChanged(const Change& change) {
-  marks->Heard(change);
+  scene.Marks->Heard(change);
   const bool cardChanged = change.What == Change::Kind::CardAdded || change.What == Change::Kind::CardRemoved ||
                            change.What == Change::Kind::CardTextChanged || change.What == Change::Kind::CardMoved;
   // Sketched cards are drawn straight from the day: a card's change draws them again.
-  if (cardChanged && sketches->Visible()) sketches->Refresh();
+  if (cardChanged && scene.Sketches->Visible()) scene.Sketches->Refresh();
   switch (change.What) {
     case Change::Kind::CardAdded: showCard(change.Key); break;
     case Change::Kind::CardRemoved: forgetCard(change.Key); break;
@@ -30,27 +30,25 @@ void SorvelCanvas::onDayChanged(const Change& change) {
       break;
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
-      if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) strokesChanged(*box);
+      if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) scene.Strokes->Changed(*box);
       break;
     case Change::Kind::SegmentAppended:
-      strokesChanged(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
+      scene.Strokes->Changed(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
       break;
     case Change::Kind::SegmentsReplaced: {
       auto box = StrokeBounds(*change.PreviousSegments);
       auto now = StrokeBounds(day->FindStroke(change.Key)->Segments);
       if (box && now) box = model::BoxUnion(*box, *now);
-      if (auto changed = box ? box : now) strokesChanged(*changed);
+      if (auto changed = box ? box : now) scene.Strokes->Changed(*changed);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) strokesChanged(*box);
+      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) scene.Strokes->Changed(*box);
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }
   Refresh();
 }
-
-void SorvelCanvas::strokesChanged(const geometry::Rect& world) { strokes->Changed(world); }
 
 void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
@@ -60,38 +58,38 @@ void SorvelCanvas::showCard(ItemKey key) {
   // Hidden until a layout finds it in the window.
   widget->Hide();
   // Below the first newer card's widget, or else just below the strokes.
-  auto newer = cardViews.upper_bound(key);
+  auto newer = scene.CardViews.upper_bound(key);
   const toolkit::SceneObject& above =
-      newer == cardViews.end() ? static_cast<const toolkit::SceneObject&>(*strokes) : static_cast<const toolkit::SceneObject&>(*newer->second.Widget);
-  content->Insert(size_t(above.Tracking().indexInParent), widget);
-  cardViews[key] = {std::move(widget), std::nullopt, nullptr};
+      newer == scene.CardViews.end() ? static_cast<const toolkit::SceneObject&>(*scene.Strokes) : static_cast<const toolkit::SceneObject&>(*newer->second.Widget);
+  scene.Content->Insert(size_t(above.Tracking().indexInParent), widget);
+  scene.CardViews[key] = {std::move(widget), std::nullopt, nullptr};
 }
 
 void SorvelCanvas::forgetCard(ItemKey key) {
-  auto it = cardViews.find(key);
-  if (it == cardViews.end()) return;
+  auto it = scene.CardViews.find(key);
+  if (it == scene.CardViews.end()) return;
   // The card's blink timer would otherwise keep it ticking.
   it->second.Widget->StopBlink();
-  content->Remove(*it->second.Widget);
-  cardViews.erase(it);
-  std::erase(shownCards, key);
-  displayedCards.erase(key);
+  scene.Content->Remove(*it->second.Widget);
+  scene.CardViews.erase(it);
+  std::erase(scene.ShownCards, key);
+  scene.DisplayedCards.erase(key);
 }
 
 void SorvelCanvas::rebuildScene() {
-  for (auto& [key, cardView] : cardViews) cardView.Widget->StopBlink();
-  cardViews.clear();
-  shownCards.clear();
-  displayedCards.clear();
-  strokes = std::make_shared<strokeLayer>(*this);
-  sketches = std::make_shared<cardSketches>(*this);
-  sketches->Hide();
-  marks = std::make_shared<selectionMarks>(*this);
-  content->SetObjects({Grid, ghostRect, sketches, strokes, marks});
+  for (auto& [key, cardView] : scene.CardViews) cardView.Widget->StopBlink();
+  scene.CardViews.clear();
+  scene.ShownCards.clear();
+  scene.DisplayedCards.clear();
+  scene.Strokes = std::make_shared<strokeLayer>(*this);
+  scene.Sketches = std::make_shared<cardSketches>(*this);
+  scene.Sketches->Hide();
+  scene.Marks = std::make_shared<selectionMarks>(*this);
+  scene.Content->SetObjects({scene.Grid, scene.Ghost, scene.Sketches, scene.Strokes, scene.Marks});
   for (const auto& [key, item] : day->Items()) {
     if (std::holds_alternative<model::Card>(item)) showCard(key);
   }
-  strokes->Rebound();
+  scene.Strokes->Rebound();
 }
 
 }  // namespace sorvel::canvas

@@ -1,5 +1,5 @@
-// sorvelRenderer: the canvas's view. Holds no world state: every layout places the grid, cards
-// and stroke lines from the day model through the canvas's offset and scale.
+// sorvelRenderer: the canvas's view. Holds no world state: every layout places the grid, cards,
+// stroke lines and the ghost from the day model through the day's view.
 #include <algorithm>
 #include <iterator>
 
@@ -7,6 +7,7 @@
 #include "canvas/card_sketches.h"
 #include "canvas/grid.h"
 #include "canvas/selection_marks.h"
+#include "canvas/sheet_input.h"
 #include "cards/sorv_widget.h"
 #include "canvas/stroke_layer.h"
 #include "model/day.h"
@@ -17,42 +18,50 @@ class sorvelRenderer : public toolkit::WidgetView {
  public:
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
-  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {canvas.content}; }
+  // The input lies below the scene, so cards take the pointer first.
+  std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
+    return {canvas.input, canvas.scene.Content};
+  }
 
   Extent MinSize() const override { return {100, 100}; }
 
-  void Layout(Extent size) override { placeContent(size); }
+  void Layout(Extent size) override {
+    canvas.input->Move({0, 0});
+    canvas.input->Resize(size);
+    placeContent(size);
+  }
 
   void Refresh() override {
     Layout(canvas.Size());
-    canvas.content->Refresh();
+    canvas.scene.Content->Refresh();
   }
 
  private:
   // The grid and the stroke layer sit at the world origin and draw through the scale themselves,
   // so a pan only moves them; cards are placed from their records.
   void placeContent(Extent size) {
-    toolkit::ObjectGroup& content = *canvas.content;
+    toolkit::ObjectGroup& content = *canvas.scene.Content;
     content.Resize(size);
     content.Move({0, 0});
     const geometry::ViewTransform& view = canvas.View();
     const bool rescaled = view.Scale != contentScale;
     contentScale = view.Scale;
-    if (canvas.Grid->Position() != view.Offset) canvas.Grid->Move(view.Offset);
-    if (rescaled) canvas.Grid->Refresh();
+    if (canvas.scene.Grid->Position() != view.Offset) canvas.scene.Grid->Move(view.Offset);
+    if (rescaled) canvas.scene.Grid->Refresh();
     const geometry::Rect world = view.AreaToWorld({0, 0, size.Width, size.Height});
     placeStrokes(world, rescaled);
     const bool sketched = view.Scale < SketchCardsBelow;
     placeSketches(sketched, rescaled);
-    canvas.marks->FollowView();
-    if (rescaled) canvas.marks->Refresh();
+    canvas.placeGhost();
+    canvas.scene.Marks->FollowView();
+    if (rescaled) canvas.scene.Marks->Refresh();
     placeCards(world, size, sketched);
   }
 
   // Strokes lying off screen are hidden and left where they were, as cards are; an empty layer
   // is hidden by itself and catches up when it fills.
   void placeStrokes(const geometry::Rect& world, bool rescaled) {
-    strokeLayer& strokes = *canvas.strokes;
+    strokeLayer& strokes = *canvas.scene.Strokes;
     if (strokes.Empty()) return;
     const geometry::ViewTransform& view = canvas.View();
     // A stroke's glow reaches past its segments' boxes.
@@ -70,7 +79,7 @@ class sorvelRenderer : public toolkit::WidgetView {
 
   // The sketches stand for the cards when the zoom is too small for their text.
   void placeSketches(bool sketched, bool rescaled) {
-    cardSketches& sketches = *canvas.sketches;
+    cardSketches& sketches = *canvas.scene.Sketches;
     if (!sketched) {
       if (sketches.Visible()) sketches.Hide();
       return;
@@ -87,7 +96,7 @@ class sorvelRenderer : public toolkit::WidgetView {
   void placeCards(const geometry::Rect& world, Extent size, bool sketched) {
     std::vector<model::ItemKey> candidates;
     if (!sketched) candidates = canvas.day->CardsMeeting(world);
-    candidates.insert(candidates.end(), canvas.displayedCards.begin(), canvas.displayedCards.end());
+    candidates.insert(candidates.end(), canvas.scene.DisplayedCards.begin(), canvas.scene.DisplayedCards.end());
     std::ranges::sort(candidates);
     const auto repeated = std::ranges::unique(candidates);
     candidates.erase(repeated.begin(), repeated.end());
@@ -97,20 +106,20 @@ class sorvelRenderer : public toolkit::WidgetView {
       if (placeCard(key, size)) shown.push_back(key);
     }
     std::vector<model::ItemKey> left;
-    std::ranges::set_difference(canvas.shownCards, shown, std::back_inserter(left));
+    std::ranges::set_difference(canvas.scene.ShownCards, shown, std::back_inserter(left));
     for (model::ItemKey key : left) {
-      if (auto it = canvas.cardViews.find(key); it != canvas.cardViews.end() && it->second.Widget->Visible())
+      if (auto it = canvas.scene.CardViews.find(key); it != canvas.scene.CardViews.end() && it->second.Widget->Visible())
         it->second.Widget->Hide();
     }
-    canvas.shownCards = std::move(shown);
+    canvas.scene.ShownCards = std::move(shown);
   }
 
   // Shows the card's widget where its display area lies on screen, or hides it when that is
   // outside the window; true when it shows.
   bool placeCard(model::ItemKey key, Extent size) {
-    auto it = canvas.cardViews.find(key);
+    auto it = canvas.scene.CardViews.find(key);
     const model::Card* card = canvas.day->FindCard(key);
-    if (it == canvas.cardViews.end() || !card) return false;
+    if (it == canvas.scene.CardViews.end() || !card) return false;
     const auto& view = it->second;
     const geometry::Rect area = view.DisplayArea.value_or(card->Area);
     const geometry::Rect screen = canvas.View().AreaToScreen(area);
@@ -124,9 +133,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     // Shown before it moves, so the move itself carries where it lands into a panned layer.
     if (!widget.Visible()) widget.Show();
     if (widget.Position() != screenPos) widget.Move(screenPos);
-    // Text, padding and rings are drawn at the zoom, never a stretched picture of them; set first,
-    // so the size that follows lays the rows out for it.
-    view.Widget->SetZoom(canvas.View().Scale);
+    // The card reads the zoom from the day's view itself: text, padding and rings are drawn at it,
+    // never a stretched picture of them.
     widget.Resize(screenSize);
     return true;
   }

@@ -39,6 +39,10 @@ void selectionMarks::Set(model::ItemKeys keys) {
     if (auto widget = canvas_.CardWidget(key)) widget->SetSelected(selected);
     else strokeBoxes.push_back(*box);
   }
+  // First, since damage records where the marks paint: bounds taken afterwards would leave the
+  // window culling them where they just appeared.
+  if (someLeft) bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
+  else if (joined) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *joined) : *joined;
   // Past a few boxes the window would merge them anyway; one union is cheaper to hand over.
   constexpr size_t FewBoxes = 64;
   if (strokeBoxes.size() <= FewBoxes) {
@@ -48,8 +52,6 @@ void selectionMarks::Set(model::ItemKeys keys) {
     for (const Rect& box : strokeBoxes) all = model::BoxUnion(all, box);
     InvalidateArea(toLocal(all));
   }
-  if (someLeft) bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
-  else if (joined) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *joined) : *joined;
 }
 
 std::optional<model::ItemKey> selectionMarks::OnlyCard() const {

@@ -10,12 +10,12 @@ namespace sorvel::canvas {
 
 float ClampZoom(float scale) { return std::clamp(scale, MinZoom, MaxZoom); }
 
-float ScaleAfterNotches(float scale, float notches) { return ClampZoom(scale * std::pow(ZoomStep, notches)); }
+float ScaleAfterNotches(float scale, float notches) { return scale * std::pow(ZoomStep, notches); }
 
 float NextScaleStep(float scale, int steps) {
   // A scale a hair off the ladder (a wheel left it between rungs) counts as the rung it is nearest.
   const double rung = std::round(std::log(double(scale)) / std::log(double(ZoomStep)));
-  return ClampZoom(float(std::pow(double(ZoomStep), rung + steps)));
+  return float(std::pow(double(ZoomStep), rung + steps));
 }
 
 std::optional<geometry::Rect> ContentBounds(const model::Day& day) {

@@ -14,10 +14,11 @@ inline constexpr float MaxZoom = 8.0f;
 inline constexpr float ZoomStep = 1.1f;
 
 float ClampZoom(float scale);
-// `scale` after `notches` wheel notches (fractions from touchpads; positive zooms in), clamped.
+// `scale` after `notches` wheel notches (fractions from touchpads; positive zooms in). Neither this
+// nor NextScaleStep clamps: the canvas's ZoomTo keeps every zoom within the limits, once.
 float ScaleAfterNotches(float scale, float notches);
-// The next scale up (steps 1) or down (-1) on the ladder of ZoomStep's powers, clamped, so that
-// stepping in and out again lands on 100 % exactly.
+// The next scale up (steps 1) or down (-1) on the ladder of ZoomStep's powers, so that stepping in
+// and out again lands on 100 % exactly.
 float NextScaleStep(float scale, int steps);
 
 // The world area the day's cards and strokes cover; none for an empty day.

@@ -57,7 +57,7 @@ class cardRows : public toolkit::SceneObject {
 
   void Paint(cairo_t* cr) const override {
     cairo_save(cr);
-    cairo_scale(cr, card.zoom, card.zoom);
+    cairo_scale(cr, card.zoom(), card.zoom());
     RowsState state;
     state.ScrollY = card.scrollY;
     if (card.hasFocus && card.cursorVisible) state.Caret = card.cursorPos;
@@ -69,7 +69,7 @@ class cardRows : public toolkit::SceneObject {
   // The scroll bar sits in the right padding.
   toolkit::Rect PaintBounds() const override {
     const toolkit::Rect box = SceneObject::PaintBounds();
-    return {box.X - CardPadding * card.zoom / 2, box.Y, box.Width + CardPadding * card.zoom, box.Height};
+    return {box.X - CardPadding * card.zoom() / 2, box.Y, box.Width + CardPadding * card.zoom(), box.Height};
   }
 
   using SceneObject::Invalidate;
@@ -86,14 +86,14 @@ class sorvView : public toolkit::WidgetView {
   void Layout(toolkit::Extent size) override {
     card.container->Move({0, 0});
     card.container->Resize(size);
-    const float pad = CardPadding * card.zoom;
-    card.bg->SetCornerRadius(CardCornerRadius * card.zoom);
+    const float pad = CardPadding * card.zoom();
+    card.bg->SetCornerRadius(CardCornerRadius * card.zoom());
     card.bg->Resize(size);
     card.rows->Move({pad, pad});
     card.rows->Resize({std::max(size.Width - 2 * pad, 0.0f), std::max(size.Height - 2 * pad, 0.0f)});
     card.layOut();
   }
-  toolkit::Extent MinSize() const override { return {2 * CardPadding * card.zoom, 2 * CardPadding * card.zoom}; }
+  toolkit::Extent MinSize() const override { return {2 * CardPadding * card.zoom(), 2 * CardPadding * card.zoom()}; }
   void Refresh() override {}
 
  private:
@@ -148,7 +148,7 @@ void SorvWidget::blinkTick() {
 
 toolkit::Extent SorvWidget::room() const {
   const toolkit::Extent size = rows->Size();
-  return {size.Width / zoom, size.Height / zoom};
+  return {size.Width / zoom(), size.Height / zoom()};
 }
 
 void SorvWidget::layOut() {
@@ -184,12 +184,6 @@ void SorvWidget::Heard(const model::Change& change) {
   }
   RefreshContent();
   if (edit.Selection) moveCaret(cursorPos, true);
-}
-
-void SorvWidget::SetZoom(float level) {
-  if (level == zoom || level <= 0) return;
-  zoom = level;
-  Refresh();
 }
 
 std::pair<int64_t, int64_t> SorvWidget::Selection() const {
@@ -238,7 +232,7 @@ void SorvWidget::FocusLost() {
 }
 
 toolkit::Point SorvWidget::toRows(toolkit::Point inCard) const {
-  return {inCard.X / zoom - CardPadding, inCard.Y / zoom - CardPadding + scrollY};
+  return {inCard.X / zoom() - CardPadding, inCard.Y / zoom() - CardPadding + scrollY};
 }
 
 void SorvWidget::Tapped(const toolkit::PointEvent& event) {
@@ -296,7 +290,7 @@ bool SorvWidget::TakesScrolls(toolkit::Modifiers mods) const {
 }
 
 void SorvWidget::Scrolled(const toolkit::ScrollEvent& event) {
-  scrollY = std::clamp(scrollY - event.DY / zoom, 0.0f, std::max(0.0f, layout.Height - room().Height));
+  scrollY = std::clamp(scrollY - event.DY / zoom(), 0.0f, std::max(0.0f, layout.Height - room().Height));
   rows->Invalidate();
 }
 

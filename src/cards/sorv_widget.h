@@ -61,8 +61,6 @@ class SorvWidget : public toolkit::Widget,
   // Stops the caret blink until the card has the focus again; the canvas calls it when the card
   // leaves it.
   void StopBlink();
-  // Draws everything inside the card at `zoom` times its size; the area stays the canvas's.
-  void SetZoom(float zoom);
   // Selects the positions [begin, end) of the text (code points), the caret at `end`, in view.
   void SelectText(int64_t begin, int64_t end);
 
@@ -120,7 +118,8 @@ class SorvWidget : public toolkit::Widget,
   // The x that Up and Down keep while they move from row to row.
   std::optional<float> columnX;
   float scrollY = 0;
-  float zoom = 1;
+  // Everything inside the card is drawn at the scale of its day's view; its area is the canvas's.
+  float zoom() const { return day->View().Scale > 0 ? day->View().Scale : 1; }
   bool cursorVisible = false;
   bool hasFocus = false;
   bool selecting = false;

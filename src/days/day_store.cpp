@@ -17,16 +17,19 @@ struct DayStore::Held {
   std::shared_ptr<model::Day> Content = std::make_shared<model::Day>();
   model::History Steps;
   model::Day::ListenerID Listener = 0;
-  geometry::ViewTransform View;
+  // The view as the file was last read or written with it.
+  geometry::ViewTransform SavedView;
   bool Dirty = false;
-  // Only the view changed: worth writing into an existing file, never a reason to create one.
-  bool ViewChanged = false;
   // The file could not be read: it is moved aside before the first save.
   bool SetAsideFirst = false;
   // Where the day was last saved beside a file that could be neither read nor moved.
   std::string KeptBeside;
   std::optional<storage::DayFileStamp> Stamp;
   uint64_t LastUse = 0;
+
+  // Only the view changed: worth writing into an existing file, never a reason to create one.
+  bool ViewChanged() const { return Content->View() != SavedView; }
+  bool NeedsSave() const { return Dirty || (ViewChanged() && Stamp); }
 };
 
 namespace {
@@ -84,7 +87,8 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     report.ReplacedScale = view.Scale;
     view.Scale = 1;
   }
-  day.View = view;
+  day.Content->SetView(view);
+  day.SavedView = view;
   day.Stamp = stampOf(date);
   dropUnchanged(text);
   return report;
@@ -102,15 +106,6 @@ bool DayStore::Holds(const dates::DateTime& date) const { return days_.contains(
 
 const std::shared_ptr<model::Day>& DayStore::Content(const dates::DateTime& date) const { return held(date).Content; }
 
-const geometry::ViewTransform& DayStore::View(const dates::DateTime& date) const { return held(date).View; }
-
-void DayStore::SetView(const dates::DateTime& date, const geometry::ViewTransform& view) {
-  Held& day = held(date);
-  if (day.View == view) return;
-  day.View = view;
-  day.ViewChanged = true;
-}
-
 bool DayStore::IsDirty(const dates::DateTime& date) const { return held(date).Dirty; }
 
 std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date) const { return held(date).Stamp; }
@@ -122,8 +117,9 @@ const model::History& DayStore::History(const dates::DateTime& date) const { ret
 std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   SaveReport report;
-  if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return report;
-  storage::WorkspaceState state = model::ToWorkspaceState(*day.Content, day.View, date.DayText(), settings_.StrokeWidth);
+  if (!day.NeedsSave()) return report;
+  const geometry::ViewTransform view = day.Content->View();
+  storage::WorkspaceState state = model::ToWorkspaceState(*day.Content, view, date.DayText(), settings_.StrokeWidth);
   const auto onDisk = stampOf(date);
   const bool changedElsewhere = onDisk && onDisk != day.Stamp;
   if (day.SetAsideFirst || changedElsewhere) {
@@ -137,7 +133,8 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   }
   auto saved = storage::SaveWorkspace(date, std::move(state), now);
   if (!saved) return std::unexpected(saved.error());
-  day.Dirty = day.ViewChanged = false;
+  day.Dirty = false;
+  day.SavedView = view;
   day.Stamp = stampOf(date);
   report.Written = true;
   if (onSaved_) onSaved_(date);
@@ -155,7 +152,8 @@ std::expected<SaveReport, storage::Error> DayStore::saveBeside(Held& day, storag
     std::filesystem::remove(day.KeptBeside, ignored);
   }
   day.KeptBeside = *beside;
-  day.Dirty = day.ViewChanged = false;
+  day.Dirty = false;
+  day.SavedView = day.Content->View();
   return SaveReport{.Written = true, .KeptBeside = *beside};
 }
 
@@ -172,7 +170,7 @@ bool DayStore::Redo(const dates::DateTime& date) {
 std::vector<dates::DateTime> DayStore::DirtyDays() const {
   std::vector<const Held*> dirty;
   for (const auto& [text, day] : days_) {
-    if (day->Dirty || (day->ViewChanged && day->Stamp)) dirty.push_back(day.get());
+    if (day->NeedsSave()) dirty.push_back(day.get());
   }
   std::ranges::sort(dirty, {}, &Held::LastUse);
   std::vector<dates::DateTime> dates;
@@ -185,7 +183,7 @@ void DayStore::dropUnchanged(const std::string& keep) {
   if (days_.size() <= settings_.KeepDays) return;
   std::vector<std::pair<uint64_t, std::string>> droppable;
   for (const auto& [text, day] : days_) {
-    const bool unchanged = !day->Dirty && !day->ViewChanged && !day->SetAsideFirst && day->Steps.UndoCount() == 0 &&
+    const bool unchanged = !day->Dirty && !day->ViewChanged() && !day->SetAsideFirst && day->Steps.UndoCount() == 0 &&
                            day->Steps.RedoCount() == 0;
     if (text != keep && unchanged) droppable.emplace_back(day->LastUse, text);
   }

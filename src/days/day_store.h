@@ -1,7 +1,8 @@
-// DayStore: every day visited this session, held in memory with its undo history, whether it changed
-// since its file was last read or written, and that file's stamp. A day visited again comes from
-// memory; unchanged days beyond a bound are dropped and read again when they are next visited. The
-// dirty mark follows the day's own change reports, so no edit has to remember it.
+// DayStore: every day visited this session, held in memory (its content and its view) with its undo
+// history, whether it changed since its file was last read or written, and that file's stamp. A day
+// visited again comes from memory; unchanged days beyond a bound are dropped and read again when
+// they are next visited. The dirty mark follows the day's own change reports, so no edit has to
+// remember it; a new view is no such change, and is told from the view last saved.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,6 @@
 #include <string>
 
 #include "dates/date_time.h"
-#include "geometry/view_transform.h"
 #include "model/day.h"
 #include "model/history.h"
 #include "storage/day_summary.h"
@@ -66,11 +66,8 @@ class DayStore {
   void OpenBlank(const dates::DateTime& date);
   bool Holds(const dates::DateTime& date) const;
 
-  // The held day's content (the date must be held).
+  // The held day, its view with it (the date must be held).
   const std::shared_ptr<model::Day>& Content(const dates::DateTime& date) const;
-  const geometry::ViewTransform& View(const dates::DateTime& date) const;
-  // How the day is looked at, kept with it; not a change of the day's content.
-  void SetView(const dates::DateTime& date, const geometry::ViewTransform& view);
   bool IsDirty(const dates::DateTime& date) const;
   // The stamp of the day's file as last read or written; none without a file.
   std::optional<storage::DayFileStamp> Stamp(const dates::DateTime& date) const;

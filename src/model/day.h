@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "geometry/view_transform.h"
 #include "model/records.h"
 #include "model/spatial_index.h"
 
@@ -102,7 +103,13 @@ class Day {
   void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
   void RemoveStroke(ItemKey key);
 
-  // Empties the day and starts stroke and card identifiers at 1 again.
+  // How the day is looked at: kept and saved with it, but no part of its content, so setting it
+  // reports no change (it neither marks the day changed nor enters its history). While a canvas
+  // shows the day, the view changes through the canvas's SetView, which draws it.
+  const geometry::ViewTransform& View() const { return view_; }
+  void SetView(const geometry::ViewTransform& view) { view_ = view; }
+
+  // Empties the day and starts stroke and card identifiers at 1 again; the view stays.
   void Clear();
 
   // Edit steps: the changes between an outermost BeginStep and its EndStep are one step of the
@@ -149,6 +156,7 @@ class Day {
   void notify(const Change& change) const;
 
   std::map<ItemKey, Item> items_;
+  geometry::ViewTransform view_;
   std::unordered_map<int64_t, ItemKey> strokeIDs_;
   SpatialIndex index_;      // segments
   SpatialIndex cardIndex_;  // cards, apart so card queries need not sift through handwriting

@@ -42,6 +42,8 @@ struct DragEvent : PointEvent {
 struct ScrollEvent : PointEvent {
   float DX = 0;
   float DY = 0;
+  // The same vertical turn in the wheel's own steps (fractions from touchpads), for zooming.
+  float Notches = 0;
   // The modifiers held while the wheel turned (Control+wheel zooms).
   Modifiers Mods = ModNone;
 };

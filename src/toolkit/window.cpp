@@ -416,6 +416,7 @@ void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
     static_cast<PointEvent&>(e) = Dispatch::At(*t, position);
     e.DX = dx * WheelStep;
     e.DY = dy * WheelStep;
+    e.Notches = dy;
     e.Mods = mods;
     dynamic_cast<Scrollable&>(*t).Scrolled(e);
   }

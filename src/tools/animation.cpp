@@ -2,13 +2,10 @@
 
 #include <chrono>
 
-#include "toolkit/app.h"
-
 namespace sorvel::tools {
 
 namespace {
 using namespace std::chrono_literals;
-constexpr auto FramePeriod = 16ms;
 constexpr auto Duration = 400ms;
 }  // namespace
 
@@ -32,24 +29,18 @@ std::optional<geometry::Rect> bounceArea(const geometry::Rect& area, toolkit::Du
 
 }  // namespace
 
-std::shared_ptr<toolkit::Timer> AnimateCardBounce(Canvas& c, model::ItemKey card) {
-  toolkit::Clock& clock = toolkit::App::Current()->GetClock();
-  const toolkit::TimePoint start = clock.Now();
+void AnimateCardBounce(Context& c, model::ItemKey card) {
   // A point at the centre: the card shows nothing until the first frame.
   if (const model::Card* record = c.Day().FindCard(card)) {
     const auto& a = record->Area;
     c.SetCardDisplayArea(card, geometry::Rect{a.X + 0.5f * a.Width, a.Y + 0.5f * a.Height, 0, 0});
   }
   c.Refresh();
-  // Frames stay on the 16 ms grid counted from the start; ticks the loop was late for are skipped.
-  return toolkit::Every(FramePeriod, [weak = c.WeakCanvas(), card, start, &clock] {
-    auto canvas = weak.lock();
-    if (!canvas) return;
-    const model::Card* record = canvas->Day().FindCard(card);
-    const auto area = record ? bounceArea(record->Area, clock.Now() - start) : std::nullopt;
-    canvas->SetCardDisplayArea(card, area);
-    canvas->Refresh();
-    if (!area) canvas->HoldCardAnimation(card, nullptr);
+  // The frames run while the card is on the sheet, and so does the context.
+  c.AnimateCard(card, Duration, [&c, card](toolkit::Duration elapsed) {
+    const model::Card* record = c.Day().FindCard(card);
+    c.SetCardDisplayArea(card, record ? bounceArea(record->Area, elapsed) : std::nullopt);
+    c.Refresh();
   });
 }
 

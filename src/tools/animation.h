@@ -1,9 +1,7 @@
 // The pop-in of a new card and the easing curve it shares with the frame's calendar tab.
 #pragma once
 
-#include <memory>
-
-#include "tools/canvas.h"
+#include "tools/context.h"
 
 namespace sorvel::tools {
 
@@ -11,8 +9,7 @@ namespace sorvel::tools {
 float BounceEasing(float t);
 
 // Shows the card (already in the day) shrunk to a point at its centre, then grows it back over
-// 400 ms, one frame every 16 ms on the loop, ending exactly at its own area. The returned handle
-// owns the animation: dropping it stops the animation where it is. Needs the app's loop.
-[[nodiscard]] std::shared_ptr<toolkit::Timer> AnimateCardBounce(Canvas& c, model::ItemKey card);
+// 400 ms, frame by frame, ending exactly at its own area.
+void AnimateCardBounce(Context& c, model::ItemKey card);
 
 }  // namespace sorvel::tools

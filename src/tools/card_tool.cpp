@@ -8,15 +8,13 @@
 
 namespace sorvel::tools {
 
-void CardTool::OnTapped(Canvas&, const toolkit::PointEvent&) {}
+void CardTool::OnTapped(Context&, const toolkit::PointEvent&) {}
 
-void CardTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
-  auto& ghost = c.GhostRect();
+void CardTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   if (!isDragging) {
     isDragging = true;
     Point anchor = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
     startPos = {c.Snap(anchor.X), c.Snap(anchor.Y)};
-    ghost.Show();
   }
   const Point q = c.ScreenToWorld(e.Position);
   const float x1 = std::min(startPos.X, q.X), y1 = std::min(startPos.Y, q.Y);
@@ -28,16 +26,14 @@ void CardTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
 
   rectPos = {snapX1, snapY1};
   rectSize = {snapX2 - snapX1, snapY2 - snapY1};
-  const geometry::Rect screen = c.View().AreaToScreen({rectPos.X, rectPos.Y, rectSize.Width, rectSize.Height});
-  ghost.Move({screen.X, screen.Y});
-  ghost.Resize({screen.Width, screen.Height});
+  c.ShowGhost(geometry::Rect{rectPos.X, rectPos.Y, rectSize.Width, rectSize.Height});
   c.Refresh();
 }
 
-void CardTool::OnDragEnd(Canvas& c) {
+void CardTool::OnDragEnd(Context& c) {
   if (!isDragging) return;
   isDragging = false;
-  c.GhostRect().Hide();
+  c.ShowGhost(std::nullopt);
   if (rectSize.Width <= 1 || rectSize.Height <= 1) {
     c.Refresh();
     return;
@@ -48,7 +44,7 @@ void CardTool::OnDragEnd(Canvas& c) {
                    {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)},
                    0, dates::DateTime::At(system::Now())};
   const model::ItemKey key = day.AddCard(std::move(card));
-  c.HoldCardAnimation(key, AnimateCardBounce(c, key));
+  AnimateCardBounce(c, key);
   c.FocusCard(key);
 }
 

@@ -9,15 +9,14 @@ class CardTool : public Tool {
  public:
   toolkit::Cursor Cursor() const override { return toolkit::Cursor::Crosshair; }
   std::string Name() const override { return "Card Tool"; }
-  void OnDragEnd(Canvas& c) override;
-  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
-  void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
+  void OnDragEnd(Context& c) override;
+  void OnDragged(Context& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Context& c, const toolkit::PointEvent& e) override;
 
  private:
   Point startPos;
   bool isDragging = false;
-  // The ghost rectangle in world units, as the last drag step snapped it. Reading it back from
-  // the ghost's screen geometry would lose a cell to rounding at fractional offsets and scales.
+  // The ghost rectangle in world units, as the last drag step snapped it.
   Point rectPos;
   toolkit::Extent rectSize;
 };

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/strokes.h"
+
 namespace sorvel::tools {
 
-void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+void DrawTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   if (!isDrawing) {
     isDrawing = true;
     // The stroke and its simplification are one step.
     c.Day().BeginStep();
-    currentStrokeID = c.GenerateStrokeID();
+    currentStrokeID = c.Day().GenerateStrokeID();
     lastDrawPos = c.ScreenToWorld(e.Position);
     return;
   }
@@ -21,11 +23,11 @@ void DrawTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   float dy = e.Position.Y - last.Y;
   if (std::sqrt(dx * dx + dy * dy) < MinSegment) return;
   const Point next = c.ScreenToWorld(e.Position);
-  c.AddStroke(lastDrawPos, next, currentStrokeID);
+  AddStroke(c.Day(), lastDrawPos, next, currentStrokeID);
   lastDrawPos = next;
 }
 
-void DrawTool::OnDragEnd(Canvas& c) {
+void DrawTool::OnDragEnd(Context& c) {
   if (isDrawing) {
     model::Day& day = c.Day();
     const auto key = day.StrokeWithID(currentStrokeID);
@@ -34,7 +36,7 @@ void DrawTool::OnDragEnd(Canvas& c) {
     if (stroke && stroke->Segments.size() > 1) {
       std::vector<Point> points{stroke->Segments.front().P1};
       for (const model::Segment& s : stroke->Segments) points.push_back(s.P2);
-      const std::vector<Point> simplified = c.SimplifyStroke(points, Tolerance);
+      const std::vector<Point> simplified = SimplifyStroke(points, Tolerance);
       std::vector<model::Segment> segments;
       for (size_t i = 0; i + 1 < simplified.size(); ++i) segments.push_back({simplified[i], simplified[i + 1]});
       day.ReplaceSegments(*key, std::move(segments));

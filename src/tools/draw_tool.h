@@ -17,9 +17,9 @@ class DrawTool : public Tool {
 
   toolkit::Cursor Cursor() const override { return toolkit::Cursor::IBeam; }
   std::string Name() const override { return "Draw Tool"; }
-  void OnDragEnd(Canvas& c) override;
-  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
-  void OnTapped(Canvas&, const toolkit::PointEvent&) override {}
+  void OnDragEnd(Context& c) override;
+  void OnDragged(Context& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Context&, const toolkit::PointEvent&) override {}
 
   bool IsDrawing() const { return isDrawing; }
   int64_t CurrentStrokeID() const { return currentStrokeID; }

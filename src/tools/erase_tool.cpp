@@ -4,7 +4,7 @@ namespace sorvel::tools {
 namespace {
 
 // Cards go first: a point inside a card erases the card even where a stroke runs over it.
-void eraseAt(Canvas& c, Point screenPos) {
+void eraseAt(Context& c, Point screenPos) {
   model::Day& day = c.Day();
   const Point p = c.ScreenToWorld(screenPos);
   if (auto card = day.TopmostCardAt(p)) {
@@ -16,9 +16,9 @@ void eraseAt(Canvas& c, Point screenPos) {
 
 }  // namespace
 
-void EraseTool::OnTapped(Canvas& c, const toolkit::PointEvent& e) { eraseAt(c, e.Position); }
+void EraseTool::OnTapped(Context& c, const toolkit::PointEvent& e) { eraseAt(c, e.Position); }
 
-void EraseTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+void EraseTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   if (!sweeping) {
     // Whatever one sweep erases comes back with one undo.
     c.Day().BeginStep();
@@ -27,7 +27,7 @@ void EraseTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   eraseAt(c, e.Position);
 }
 
-void EraseTool::OnDragEnd(Canvas& c) {
+void EraseTool::OnDragEnd(Context& c) {
   if (!sweeping) return;
   sweeping = false;
   c.Day().EndStep();

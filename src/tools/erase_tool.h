@@ -13,9 +13,9 @@ class EraseTool : public Tool {
 
   toolkit::Cursor Cursor() const override { return toolkit::Cursor::HResize; }
   std::string Name() const override { return "Erase Tool"; }
-  void OnDragEnd(Canvas& c) override;
-  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
-  void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
+  void OnDragEnd(Context& c) override;
+  void OnDragged(Context& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Context& c, const toolkit::PointEvent& e) override;
 
  private:
   bool sweeping = false;

@@ -5,31 +5,31 @@
 namespace sorvel::tools {
 namespace {
 
-float scaleOf(const Canvas& c) {
+float scaleOf(const Context& c) {
   // A scale of 0 or less can only come from a day file; moves then go by screen units.
   return c.View().Scale > 0 ? c.View().Scale : 1;
 }
 
-std::optional<model::ItemKey> strokeAt(Canvas& c, Point world) {
+std::optional<model::ItemKey> strokeAt(Context& c, Point world) {
   const auto segment = c.Day().TopmostSegmentNear(world, SelectTool::StrokeReach / scaleOf(c));
   if (!segment) return std::nullopt;
   return segment->Stroke;
 }
 
 // What a click takes: the topmost card under the point, else the topmost stroke near it.
-std::optional<model::ItemKey> itemAt(Canvas& c, Point world) {
+std::optional<model::ItemKey> itemAt(Context& c, Point world) {
   if (auto card = c.Day().TopmostCardAt(world)) return card;
   return strokeAt(c, world);
 }
 
-bool onHandle(Canvas& c, model::ItemKey card, Point screen) {
+bool onHandle(Context& c, model::ItemKey card, Point screen) {
   const geometry::Rect area = c.View().AreaToScreen(c.Day().FindCard(card)->Area);
   return screen.X >= area.Right() - SelectTool::HandleSize && screen.Y >= area.Bottom() - SelectTool::HandleSize;
 }
 
 }  // namespace
 
-void SelectTool::OnTapped(Canvas& c, const toolkit::PointEvent& e) {
+void SelectTool::OnTapped(Context& c, const toolkit::PointEvent& e) {
   // A Shift+click was taken when the button went up.
   if (c.PressModifiers() & toolkit::ModShift) return;
   const auto item = itemAt(c, c.ScreenToWorld(e.Position));
@@ -37,7 +37,7 @@ void SelectTool::OnTapped(Canvas& c, const toolkit::PointEvent& e) {
   c.Refresh();
 }
 
-void SelectTool::OnReleased(Canvas& c, const toolkit::MouseEvent& e) {
+void SelectTool::OnReleased(Context& c, const toolkit::MouseEvent& e) {
   const bool click = !dragged;
   dragged = false;
   if (!click || !(e.Mods & toolkit::ModShift)) return;
@@ -49,7 +49,7 @@ void SelectTool::OnReleased(Canvas& c, const toolkit::MouseEvent& e) {
   c.Refresh();
 }
 
-void SelectTool::begin(Canvas& c, Point pressed) {
+void SelectTool::begin(Context& c, Point pressed) {
   model::Day& day = c.Day();
   const Point world = c.ScreenToWorld(pressed);
   if (c.PressModifiers() & toolkit::ModShift) {
@@ -83,7 +83,7 @@ void SelectTool::begin(Canvas& c, Point pressed) {
   raw = applied = {};
 }
 
-void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
+void SelectTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   dragged = true;
   // What the press landed on decides the whole drag: a pan that passes over a card never picks it up.
   if (gesture == Gesture::None) begin(c, {e.Position.X - e.DX, e.Position.Y - e.DY});
@@ -110,7 +110,7 @@ void SelectTool::OnDragged(Canvas& c, const toolkit::DragEvent& e) {
   }
 }
 
-void SelectTool::move(Canvas& c, Point movement) {
+void SelectTool::move(Context& c, Point movement) {
   if (c.Selection().empty()) {
     // What was moved went (an undo) under the pointer: its step ends, and the rest of the drag does nothing.
     endStep(c);
@@ -125,7 +125,7 @@ void SelectTool::move(Canvas& c, Point movement) {
   model::MoveItems(c.Day(), c.Selection(), by);
 }
 
-void SelectTool::resize(Canvas& c, Point movement) {
+void SelectTool::resize(Context& c, Point movement) {
   const model::Card* card = c.Day().FindCard(resized);
   if (!card) {
     endStep(c);
@@ -143,12 +143,12 @@ void SelectTool::resize(Canvas& c, Point movement) {
   c.Day().MoveCard(resized, area);
 }
 
-void SelectTool::endStep(Canvas& c) {
+void SelectTool::endStep(Context& c) {
   if (stepOpen) c.Day().EndStep();
   stepOpen = false;
 }
 
-void SelectTool::OnDragEnd(Canvas& c) {
+void SelectTool::OnDragEnd(Context& c) {
   // Every step already lands what moved on the grid.
   endStep(c);
   if (gesture == Gesture::Rectangle) {

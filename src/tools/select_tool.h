@@ -18,19 +18,19 @@ class SelectTool : public Tool {
 
   toolkit::Cursor Cursor() const override { return toolkit::Cursor::Arrow; }
   std::string Name() const override { return "Select Tool"; }
-  void OnDragEnd(Canvas& c) override;
-  void OnDragged(Canvas& c, const toolkit::DragEvent& e) override;
-  void OnTapped(Canvas& c, const toolkit::PointEvent& e) override;
-  void OnReleased(Canvas& c, const toolkit::MouseEvent& e) override;
+  void OnDragEnd(Context& c) override;
+  void OnDragged(Context& c, const toolkit::DragEvent& e) override;
+  void OnTapped(Context& c, const toolkit::PointEvent& e) override;
+  void OnReleased(Context& c, const toolkit::MouseEvent& e) override;
 
   bool IsMovingCard() const { return gesture == Gesture::Moving; }
 
  private:
   enum class Gesture { None, Moving, Resizing, Rectangle, Panning, Spent };
-  void begin(Canvas& c, Point pressed);
-  void move(Canvas& c, Point movement);
-  void resize(Canvas& c, Point movement);
-  void endStep(Canvas& c);
+  void begin(Context& c, Point pressed);
+  void move(Context& c, Point movement);
+  void resize(Context& c, Point movement);
+  void endStep(Context& c);
 
   Gesture gesture = Gesture::None;
   // Whether the gesture under way holds an edit step of the day open.

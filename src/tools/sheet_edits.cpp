@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cards/card_measures.h"
+#include "toolkit/app.h"
 #include "toolkit/text.h"
 
 namespace sorvel::tools {
@@ -16,7 +17,7 @@ constexpr int MaxTextCardCells = 16;
 constexpr Point TextCardPlace{90, 90};
 
 // One cell right and down, however the grid lies.
-Point oneCell(const Canvas& c) { return {c.SnapUp(1), c.SnapUp(1)}; }
+Point oneCell(const Context& c) { return {c.SnapUp(1), c.SnapUp(1)}; }
 
 // The place that lands on the grid when the items move: their first card's corner, else theirs.
 Point anchorOf(const model::Clip& clip) {
@@ -36,32 +37,32 @@ std::string withLineFeeds(std::string text) {
   return out;
 }
 
-void pasteSelected(Canvas& c, const model::Clip& clip, Point by, const dates::DateTime& now) {
+void pasteSelected(Context& c, const model::Clip& clip, Point by, const dates::DateTime& now) {
   c.SetSelection(model::PasteItems(c.Day(), clip, by, now));
   c.Refresh();
 }
 
 }  // namespace
 
-void SelectAll(Canvas& c) {
+void SelectAll(Context& c) {
   c.SetSelection(model::AllItems(c.Day()));
   c.Refresh();
 }
 
-bool ClearSelection(Canvas& c) {
+bool ClearSelection(Context& c) {
   if (c.Selection().empty()) return false;
   c.SetSelection({});
   c.Refresh();
   return true;
 }
 
-void DeleteSelection(Canvas& c) {
+void DeleteSelection(Context& c) {
   if (c.Selection().empty()) return;
   model::RemoveItems(c.Day(), c.Selection());
   c.Refresh();
 }
 
-void NudgeSelection(Canvas& c, int cellsX, int cellsY) {
+void NudgeSelection(Context& c, int cellsX, int cellsY) {
   const model::Day& day = c.Day();
   const auto bounds = model::ItemsBounds(day, c.Selection());
   if (!bounds) return;
@@ -75,19 +76,19 @@ void NudgeSelection(Canvas& c, int cellsX, int cellsY) {
   c.Refresh();
 }
 
-void SheetClipboard::Copy(Canvas& c) {
+void SheetClipboard::Copy(Context& c) {
   if (c.Selection().empty()) return;
   clip_ = model::CopyItems(c.Day(), c.Selection());
   text_ = model::ClipText(clip_);
   toolkit::SetClipboardText(text_);
 }
 
-void SheetClipboard::Cut(Canvas& c) {
+void SheetClipboard::Cut(Context& c) {
   Copy(c);
   DeleteSelection(c);
 }
 
-void SheetClipboard::Paste(Canvas& c, const dates::DateTime& now) {
+void SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
   const auto pointer = c.PointerPosition();
   const std::string text = toolkit::ClipboardText();
   if (!clip_.Empty() && text == text_) {
@@ -106,12 +107,12 @@ void SheetClipboard::Paste(Canvas& c, const dates::DateTime& now) {
   c.Refresh();
 }
 
-void SheetClipboard::Duplicate(Canvas& c, const dates::DateTime& now) {
+void SheetClipboard::Duplicate(Context& c, const dates::DateTime& now) {
   const model::Clip selected = model::CopyItems(c.Day(), c.Selection());
   if (!selected.Empty()) pasteSelected(c, selected, oneCell(c), now);
 }
 
-model::Card TextCard(Canvas& c, std::string text, Point at, const dates::DateTime& now) {
+model::Card TextCard(Context& c, std::string text, Point at, const dates::DateTime& now) {
   text = withLineFeeds(std::move(text));
   const float cell = c.SnapUp(1);
   const float rowHeight = toolkit::MeasureText(" ", cards::RowTextSize, {}).Height + cards::RowSpacing;

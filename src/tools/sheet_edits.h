@@ -6,31 +6,31 @@
 
 #include "dates/date_time.h"
 #include "model/item_set.h"
-#include "tools/canvas.h"
+#include "tools/context.h"
 
 namespace sorvel::tools {
 
-void SelectAll(Canvas& c);
+void SelectAll(Context& c);
 // False when nothing was selected.
-bool ClearSelection(Canvas& c);
-void DeleteSelection(Canvas& c);
+bool ClearSelection(Context& c);
+void DeleteSelection(Context& c);
 // Moves the selection by whole cells (-1, 0 or 1 each way); a selection with cards keeps its first
 // card on the grid.
-void NudgeSelection(Canvas& c, int cellsX, int cellsY);
+void NudgeSelection(Context& c, int cellsX, int cellsY);
 
 // Copies of items for pasting into any day, beside the plain text the system clipboard was given
 // for them: only while the clipboard still holds that text are they what a paste brings back.
 class SheetClipboard {
  public:
   // The selection is kept here and its cards' text goes to the system clipboard.
-  void Copy(Canvas& c);
-  void Cut(Canvas& c);
+  void Copy(Context& c);
+  void Cut(Context& c);
   // The items copied last, with their top-left card (or corner) at the pointer's cell, or one cell
   // from where they were when the pointer is off the sheet; when another program put text on the
   // clipboard since, that text as a new card at the pointer sized to it. What is pasted is selected.
-  void Paste(Canvas& c, const dates::DateTime& now);
+  void Paste(Context& c, const dates::DateTime& now);
   // Copies of the selection one cell from it, selected; the clipboard is left alone.
-  static void Duplicate(Canvas& c, const dates::DateTime& now);
+  static void Duplicate(Context& c, const dates::DateTime& now);
 
  private:
   model::Clip clip_;
@@ -39,6 +39,6 @@ class SheetClipboard {
 
 // A card holding `text` (line ends made line feeds) with its top-left corner at `at`, sized in
 // whole cells to show the text, within bounds; at least one cell.
-model::Card TextCard(Canvas& c, std::string text, Point at, const dates::DateTime& now);
+model::Card TextCard(Context& c, std::string text, Point at, const dates::DateTime& now);
 
 }  // namespace sorvel::tools

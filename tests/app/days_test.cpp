@@ -21,6 +21,7 @@
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
+#include "tools/strokes.h"
 #include "tools/tool_type.h"
 #include "ui/frame.h"
 
@@ -142,10 +143,15 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
 TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
   start(kDay);
   addCard("[] milk\n[x] eggs");
-  canvas().AddStroke({0, 0}, {30, 30}, 0);
-  canvas().AddStroke({30, 30}, {60, 0}, 1);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 0);
+  tools::AddStroke(canvas().Day(), {30, 30}, {60, 0}, 1);
+  const geometry::ViewTransform view{{-25, 40}, 1.5f};
+  canvas().SetView(view);
   ctrl("Right");
+  EXPECT_EQ(canvas().View(), geometry::ViewTransform{}) << "the next day has a view of its own";
+  canvas().SetView({{90, 0}, 0.5f});
   ctrl("Left");
+  EXPECT_EQ(canvas().View(), view);
   const std::string saved = Slurp(file("2025-03-07"));
   ctrl("S");
   EXPECT_EQ(Slurp(file("2025-03-07")), saved) << "the day came back exactly";
@@ -383,7 +389,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   start(kDay);
   auto& day = canvas().Day();
   const auto lower = addCard("[] milk");
-  canvas().AddStroke({0, 0}, {30, 30}, 7);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 7);
   day.AddCard({"card_2", "top", {90, 30, 60, 60}, 2, DateTime::At(system::Now())});
   ctrl("S");
   const std::string before = Slurp(file("2025-03-07"));
@@ -391,7 +397,7 @@ TEST_F(DaysTest, UndoingEverythingAfterStepsAwayAndBackRestoresTheFileExactly) {
   for (const auto& [key, item] : day.Items()) order.push_back(key);
 
   day.RemoveCard(lower);
-  canvas().AddStroke({60, 60}, {90, 60}, 0);
+  tools::AddStroke(canvas().Day(), {60, 60}, {90, 60}, 0);
   ctrl("Right");
   ctrl("Left");
   const auto [printed, logged] = ctrl("Z");
@@ -413,7 +419,7 @@ TEST_F(DaysTest, EachDayKeepsItsOwnHistory) {
   addCard("seventh");
   ctrl("Right");
   addCard("eighth");
-  canvas().AddStroke({0, 0}, {30, 30}, 0);
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 0);
   ctrl("Left");
   ctrl("Z");
   EXPECT_EQ(canvas().Day().CardCount(), 0u);

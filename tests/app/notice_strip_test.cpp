@@ -11,6 +11,7 @@
 #include "toolkit/headless_driver.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
+#include "tools/strokes.h"
 #include "tools/tool_type.h"
 #include "ui/frame_tapper.h"
 
@@ -66,7 +67,7 @@ class NoticeStripTest : public ::testing::TestWithParam<float> {
 
   // Makes the day's saves fail, changes the day and lets the auto-save fail.
   void failSaves() {
-    content.Days->Canvas().AddStroke({100, 300}, {200, 300}, 0);
+    tools::AddStroke(content.Days->Canvas().Day(), {100, 300}, {200, 300}, 0);
     std::filesystem::create_directories(config.Days() / "2025-03-07.sorvel");
     ::testing::internal::CaptureStderr();
     driver->Advance(2s);

@@ -90,6 +90,7 @@ TEST_F(ZoomControlsTest, AZoomIsSavedWithTheDayAndShownWhenItIsReadAgain) {
   const size_t steps = days->Store().History(kDay).UndoCount();
 
   window->InjectScroll({100, 80}, 0, 2, toolkit::ModControl);
+  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "a zoom is no change of the day";
   driver->Advance(1999ms);
   EXPECT_NE(testing::Slurp(config.Days() / "2025-03-07.sorvel").find("\"scale\": 1,"), std::string::npos);
   driver->Advance(1ms);

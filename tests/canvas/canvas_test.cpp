@@ -13,6 +13,7 @@
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
 #include "tools/select_tool.h"
+#include "tools/strokes.h"
 
 namespace sorvel::canvas {
 namespace {
@@ -33,18 +34,18 @@ int Differing(const toolkit::Image& a, const toolkit::Image& b) {
 // The day as a reload of its file gives it: cards first, then strokes, under fresh keys.
 std::shared_ptr<model::Day> Reloaded(const model::Day& day) {
   auto copy = std::make_shared<model::Day>();
-  model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, {}, "", 2.5f));
+  copy->SetView(model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, day.View(), "", 2.5f)));
   return copy;
 }
 
 TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   auto c = NewSorvelCanvas();
   EXPECT_TRUE(c->Day().Items().empty());
-  EXPECT_FALSE(c->GhostRect().Visible());
+  EXPECT_FALSE(c->Ghost().Visible());
   EXPECT_EQ(c->View(), (ViewTransform{{0, 0}, 1}));
   EXPECT_EQ(c->CurrentTool, tools::ToolSelect);
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c->ActiveTool.get()), nullptr);
-  EXPECT_EQ(c->GenerateStrokeID(), 1);
+  EXPECT_EQ(c->Day().GenerateStrokeID(), 1);
   EXPECT_EQ(c->StrokeColor, theme::InkGrey);
   EXPECT_EQ(c->StrokeWidth, 2.5f);
 }
@@ -196,7 +197,7 @@ TEST(CanvasTest, SecondaryTapOnlyTogglesPanMode) {
   CanvasWindow w;
   auto& c = *w.canvas;
   c.SetTool(tools::ToolErase);
-  c.AddStroke({90, 100}, {110, 100}, 0);
+  tools::AddStroke(c.Day(), {90, 100}, {110, 100}, 0);
   toolkit::Tap(*w.window, {100, 100}, MouseButton::Secondary);
   EXPECT_FALSE(c.IsPanning());
   EXPECT_EQ(c.Day().SegmentCount(), 1u) << "a secondary tap reached the erase tool";
@@ -209,7 +210,7 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   auto& c = *w.canvas;
   auto& win = *w.window;
   auto old = std::make_shared<model::Day>();
-  c.ShowDay(old, {});
+  c.ShowDay(old);
   c.SetSelectedCard(old->AddCard({"card_1", "", {300, 300, 90, 60}, 0, {}}));
   c.SetTool(tools::ToolDraw);
   win.InjectMouseButton({100, 100}, MouseButton::Primary, true);
@@ -220,7 +221,8 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   const auto card = next->AddCard({"card_1", "- call", {30, 30, 150, 90}, 0, {}});
   next->AddStroke({9, {{{0, 0}, {10, 5}}}});
   const ViewTransform view{{12, -7.5f}, 1.5f};
-  c.ShowDay(next, view);
+  next->SetView(view);
+  c.ShowDay(next);
   EXPECT_EQ(old->OpenStep(), std::nullopt) << "the old day's gesture was left open";
   EXPECT_EQ(old->SegmentCount(), 1u) << "the stroke was not ended as the tool ends it";
   win.InjectMouseButton({150, 100}, MouseButton::Primary, false);
@@ -231,22 +233,10 @@ TEST(CanvasTest, ShowDayMovesOverToTheGivenDay) {
   EXPECT_EQ(c.View(), view);
   EXPECT_EQ(c.GetSelectedCard(), std::nullopt);
   EXPECT_EQ(c.CardWidget(card)->Layout().Lines[0].Kind, model::LineKind::Bullet) << "laid out from the new day's card";
-  EXPECT_EQ(c.GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
+  EXPECT_EQ(c.Day().GenerateStrokeID(), 10) << "a new stroke would join the shown day's stroke 9";
   win.Render();
   old->AddCard({"card_2", "", {0, 0, 30, 30}, 0, {}});
   EXPECT_FALSE(win.NeedsRender()) << "the canvas still follows the old day";
-}
-
-TEST(CanvasTest, AddStrokeExtendsTheStrokeWithThatIdentifier) {
-  auto c = NewSorvelCanvas();
-  c->AddStroke({0, 0}, {30, 0}, 0);  // a fresh identifier: 1
-  c->AddStroke({30, 0}, {30, 30}, 1);
-  c->AddStroke({5, 5}, {6, 6}, 7);
-  const auto& day = c->Day();
-  ASSERT_EQ(day.Items().size(), 2u);
-  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(1))->Segments.size(), 2u);
-  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(7))->Segments.size(), 1u);
-  EXPECT_EQ(c->GenerateStrokeID(), 8) << "a later stroke must not join stroke 7";
 }
 
 TEST(CanvasTest, RemovingACardStopsItsCursorBlinkAndSelection) {
@@ -283,7 +273,7 @@ TEST(CanvasViewTest, DrawsCardsInTheDaysOrder) {
   const model::Card under{"card_1", "[] milk\n[] bread", {30, 30, 150, 90}, 0, {}};
   const auto key = c.Day().AddCard(under);
   c.Day().AddCard({"card_2", "", {30, 30, 150, 90}, 0, {}});
-  c.AddStroke({0, 60}, {300, 60}, 0);
+  tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
   const toolkit::Image before = w.window->Render();
   ASSERT_EQ(before.At(90, 60), theme::InkGrey);
   ASSERT_EQ(before.At(90, 100), theme::CardBg);
@@ -306,8 +296,8 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
     auto& c = *w.canvas;
     const ViewTransform view{{-15, 20}, 1.25f};
     c.SetView(view);
-    c.AddStroke({0, 60}, {300, 60}, 0);
-    c.AddStroke({60, 0}, {90, 200}, 0);
+    tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
+    tools::AddStroke(c.Day(), {60, 0}, {90, 200}, 0);
     w.window->Render();
     c.Day().AddCard({"card_1", "[] milk\n- bread", {30, 30, 150, 90}, 0, {}});
     const toolkit::Image live = w.window->Render();
@@ -317,7 +307,7 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
     const Point onCard = c.WorldToScreen({120, 100});
     EXPECT_EQ(live.At(int(onCard.X * deviceScale), int(onCard.Y * deviceScale)), theme::CardBg);
 
-    c.ShowDay(Reloaded(c.Day()), view);
+    c.ShowDay(Reloaded(c.Day()));
     EXPECT_EQ(Differing(w.window->Render(), live), 0) << "pixels unlike the reloaded day's";
   }
 }
@@ -331,27 +321,32 @@ TEST(CanvasViewTest, ADayShownAgainLooksAsBeforeAndShowsChangesMadeMeanwhile) {
     auto& c = *w.canvas;
     auto monday = std::make_shared<model::Day>(), tuesday = std::make_shared<model::Day>();
     const ViewTransform view{{10, -5}, 1};
-    c.ShowDay(monday, view);
+    monday->SetView(view);
+    c.ShowDay(monday);
     const auto card = monday->AddCard({"card_1", "[] milk", {30, 30, 150, 90}, 0, {}});
-    c.AddStroke({0, 60}, {300, 60}, 0);
+    tools::AddStroke(c.Day(), {0, 60}, {300, 60}, 0);
     w.window->Focus(c.CardWidget(card));
     w.window->Unfocus();
     const toolkit::Image mondayLooks = w.window->Render();
     w.window->Focus(c.CardWidget(card));
 
-    c.ShowDay(tuesday, {});
+    c.ShowDay(tuesday);
     EXPECT_EQ(w.window->Focused(), nullptr) << "typing would go to a card of the day left";
+    EXPECT_EQ(c.View(), ViewTransform{}) << "the day shown takes its own view";
+    c.SetView({{-40, 30}, 2});
     tuesday->AddCard({"card_1", "elsewhere", {300, 200, 90, 60}, 0, {}});
     const toolkit::Image tuesdayLooks = w.window->Render();
-    c.ShowDay(monday, view);
+    c.ShowDay(monday);
+    EXPECT_EQ(c.View(), view) << "a zoom of the other day reached this one";
     EXPECT_EQ(Differing(w.window->Render(), mondayLooks), 0);
-    c.ShowDay(tuesday, {});
+    c.ShowDay(tuesday);
+    EXPECT_EQ(c.View(), (ViewTransform{{-40, 30}, 2}));
     EXPECT_EQ(Differing(w.window->Render(), tuesdayLooks), 0);
 
     monday->RemoveCard(card);
-    c.ShowDay(monday, view);
+    c.ShowDay(monday);
     const toolkit::Image changed = w.window->Render();
-    c.ShowDay(Reloaded(*monday), view);
+    c.ShowDay(Reloaded(*monday));
     EXPECT_EQ(Differing(w.window->Render(), changed), 0) << "a change made while the day was away is missing";
   }
 }
@@ -378,10 +373,10 @@ TEST(CanvasViewTest, APanShiftsEverythingByTheSameWholePixels) {
     SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
     CanvasWindow w(deviceScale);
     auto& c = *w.canvas;
-    c.AddStroke({40, 40}, {400, 300}, 0);
+    tools::AddStroke(c.Day(), {40, 40}, {400, 300}, 0);
     c.Day().AddCard({"on screen", "[] one", {200, 60, 150, 90}, 0, {}});
     c.Day().AddCard({"off screen", "- two", {700, 320, 150, 90}, 0, {}});
-    c.AddStroke({650, 300}, {900, 380}, 0);  // over the second card
+    tools::AddStroke(c.Day(), {650, 300}, {900, 380}, 0);  // over the second card
     const toolkit::Image before = w.window->Render();
 
     toolkit::Drag(*w.window, {500, 400}, {322, 347}, 9, MouseButton::Secondary);  // 178 left, 53 up
@@ -407,9 +402,8 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
   CanvasWindow w;
   auto& c = *w.canvas;
   const auto key = c.Day().AddCard({"card", "", {30, 60, 90, 60}, 0, {}});
-  c.AddStroke({0, 0}, {30, 15}, 0);
-  c.GhostRect().Move({5, 6});
-  c.GhostRect().Resize({70, 80});
+  tools::AddStroke(c.Day(), {0, 0}, {30, 15}, 0);
+  c.ShowGhost(geometry::Rect{60, 0, 30, 30});
 
   struct Case {
     Point offset;
@@ -418,10 +412,12 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
     toolkit::Extent cardSize;
     Point lineMiddle;
     float lineWidth;
+    Point ghostPos;
+    toolkit::Extent ghostSize;
   };
   const Case cases[] = {
-      {{10, 10}, 1, {40, 70}, {90, 60}, {25, 17.5f}, 2.5f},
-      {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5},
+      {{10, 10}, 1, {40, 70}, {90, 60}, {25, 17.5f}, 2.5f, {70, 10}, {30, 30}},
+      {{-20, 5}, 2, {40, 125}, {180, 120}, {10, 20}, 5, {100, 5}, {60, 60}},
   };
   for (const auto& k : cases) {
     c.SetView({k.offset, k.scale});
@@ -433,8 +429,8 @@ TEST(CanvasViewTest, PlacesCardsAndLinesFromWorldCoordinates) {
     // The glow, twice the line's width, hides the grid beside the line.
     const int beside = int(std::ceil(0.75f * k.lineWidth));
     EXPECT_EQ(frame.At(mx, my - beside), theme::GridBg) << "the glow";
-    EXPECT_EQ(c.GhostRect().Position(), (Point{5, 6}));
-    EXPECT_EQ(c.GhostRect().Size(), (toolkit::Extent{70, 80}));
+    EXPECT_EQ(c.Ghost().Position(), k.ghostPos);
+    EXPECT_EQ(c.Ghost().Size(), k.ghostSize);
   }
 }
 

@@ -14,8 +14,9 @@
 namespace sorvel::canvas::testing {
 
 struct CanvasWindow {
-  explicit CanvasWindow(float deviceScale = 1, toolkit::Extent size = {600, 500})
-      : app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>(deviceScale)) {
+  // `shiftsPixels` presents as the X server's way does, keeping the window's pixels between frames.
+  explicit CanvasWindow(float deviceScale = 1, toolkit::Extent size = {600, 500}, bool shiftsPixels = false)
+      : app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>(deviceScale, shiftsPixels)) {
     window = app.NewWindow("Sorvel");
     window->Resize(size);
     window->SetPadded(false);

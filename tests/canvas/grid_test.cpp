@@ -136,21 +136,21 @@ TEST(GridTest, OnlyAScaleChangeMakesANewTile) {
   CanvasWindow w;
   auto& c = *w.canvas;
   w.window->Render();
-  const int generated = c.Grid->Generations();
+  const int generated = c.Grid().Generations();
   ASSERT_GE(generated, 1);
 
   for (int step = 0; step < 5; ++step) {
     c.SetView({c.View().Offset + Point{7, 0}, c.View().Scale});
     w.window->Render();
   }
-  EXPECT_EQ(c.Grid->Position(), (Point{35, 0}));
+  EXPECT_EQ(c.Grid().Position(), (Point{35, 0}));
   w.window->InjectResize({800, 500});
   w.window->Render();
-  EXPECT_EQ(c.Grid->Generations(), generated);
+  EXPECT_EQ(c.Grid().Generations(), generated);
 
   c.SetView({c.View().Offset, 2});
   w.window->Render();
-  EXPECT_EQ(c.Grid->Generations(), generated + 1);
+  EXPECT_EQ(c.Grid().Generations(), generated + 1);
 }
 
 // Pixels of the whole window, which shows only the grid while the canvas is empty.
@@ -280,7 +280,7 @@ TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
     auto& c = *w.canvas;
     c.SetView({{42, 0}, 0.1f});
     w.window->Render();
-    const int generated = c.Grid->Generations();
+    const int generated = c.Grid().Generations();
     const int cellPixels = int(3 * k.deviceScale);
     for (int step = 0; step < 6; ++step) {
       const toolkit::Image& frame = w.window->Render();
@@ -289,7 +289,7 @@ TEST(GridTest, DenseGridStaysOnTheWorldGridWhilePanning) {
           << "after " << step << " one-cell pans";
       c.SetView({c.View().Offset + Point{3, 0}, c.View().Scale});
     }
-    EXPECT_EQ(c.Grid->Generations(), generated);
+    EXPECT_EQ(c.Grid().Generations(), generated);
   }
 }
 

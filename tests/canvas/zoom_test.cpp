@@ -11,6 +11,7 @@
 #include "canvas_window.h"
 #include "theme/palette.h"
 #include "tools/erase_tool.h"
+#include "tools/strokes.h"
 #include "tools/tool_type.h"
 
 namespace sorvel::canvas {
@@ -81,16 +82,42 @@ TEST(ZoomTest, TheWheelPansUpAndDownShiftWheelAcrossATouchpadBothWays) {
   }
 }
 
-TEST(ZoomTest, OnlyZoomsAreReported) {
+// Every change of the shown day's view is told once, with the view it replaced, whoever made it;
+// showing another day is no change of a view.
+TEST(ZoomTest, EachViewChangeIsToldOnceWithTheViewBefore) {
   CanvasWindow w;
-  std::vector<float> told;
-  w.canvas->SetOnZoomed([&](float scale) { told.push_back(scale); });
+  std::vector<std::pair<geometry::ViewTransform, geometry::ViewTransform>> told;
+  w.canvas->SetOnViewChanged([&](const geometry::ViewTransform& before) { told.emplace_back(before, w.canvas->View()); });
   w.window->InjectScroll({300, 250}, 0, 3);
   w.window->InjectScroll({300, 250}, 0, 1, ModControl);
   w.window->InjectScroll({300, 250}, 0, 50, ModControl);
   w.window->InjectScroll({300, 250}, 0, 1, ModControl);  // at the limit already: nothing changes
-  w.canvas->ZoomTo(1, w.canvas->Middle());
-  EXPECT_EQ(told, (std::vector<float>{1.1f, MaxZoom, 1}));
+  auto other = std::make_shared<model::Day>();
+  other->SetView({{5, 5}, 3});
+  w.canvas->ShowDay(other);
+  w.canvas->ZoomTo(1, {0, 0});
+  const std::vector<float> scales{1, 1, 1.1f, MaxZoom, 1};
+  ASSERT_EQ(told.size(), scales.size() - 1);
+  for (size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].first.Scale, i == 3 ? 3 : scales[i]) << i;
+    EXPECT_EQ(told[i].second.Scale, scales[i + 1]) << i;
+  }
+  EXPECT_EQ(told[0].second.Offset, (Point{0, 72})) << "a pan is told too";
+  EXPECT_EQ(w.canvas->View(), other->View()) << "the view shown is the day's own";
+}
+
+// One notch is one multiplication by the step, clamped once, and the cards draw at what the view
+// holds then.
+TEST(ZoomTest, ANotchScalesOnceAndCardsDrawAtTheViewsScale) {
+  CanvasWindow w;
+  const auto card = w.canvas->Day().AddCard({"card", "[] milk", {30, 30, 150, 90}, 0, {}});
+  for (const float from : {1.0f, 0.5f, 7.5f}) {
+    w.canvas->SetView({{0, 0}, from});
+    w.window->InjectScroll({300, 250}, 0, 1, ModControl);
+    EXPECT_EQ(w.canvas->View().Scale, ClampZoom(from * ZoomStep)) << from;
+    w.window->Render();
+    EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * w.canvas->View().Scale, 90 * w.canvas->View().Scale}));
+  }
 }
 
 TEST(ZoomTest, StepsInAndOutLandOnOneHundredPercent) {
@@ -98,8 +125,12 @@ TEST(ZoomTest, StepsInAndOutLandOnOneHundredPercent) {
   for (int i = 0; i < 7; ++i) scale = NextScaleStep(scale, +1);
   for (int i = 0; i < 7; ++i) scale = NextScaleStep(scale, -1);
   EXPECT_EQ(scale, 1);
-  EXPECT_EQ(NextScaleStep(MaxZoom, +1), MaxZoom);
-  EXPECT_EQ(NextScaleStep(MinZoom, -1), MinZoom);
+  CanvasWindow w;
+  for (const float limit : {MaxZoom, MinZoom}) {
+    w.canvas->SetView({{0, 0}, limit});
+    w.canvas->ZoomTo(NextScaleStep(limit, limit == MaxZoom ? +1 : -1), {0, 0});
+    EXPECT_EQ(w.canvas->View().Scale, limit) << "a step past the limit stays there";
+  }
   // Off the ladder after a touchpad's zoom, a step goes to the neighbouring rung.
   EXPECT_NEAR(NextScaleStep(1.02f, +1), 1.1f, 1e-6f);
 }
@@ -108,7 +139,7 @@ TEST(ZoomTest, FitShowsTheWholeDayCentredWithinTheLimits) {
   CanvasWindow w;  // 600 × 500
   model::Day& day = w.canvas->Day();
   day.AddCard({"a", "", {-300, 0, 150, 90}, 0, {}});
-  w.canvas->AddStroke({2700, 1900}, {2900, 2100}, 0);
+  tools::AddStroke(w.canvas->Day(), {2700, 1900}, {2900, 2100}, 0);
   w.canvas->ZoomToFit();
   const geometry::ViewTransform& view = w.canvas->View();
   const Rect shown = view.AreaToWorld({0, 0, 600, 500});
@@ -120,7 +151,7 @@ TEST(ZoomTest, FitShowsTheWholeDayCentredWithinTheLimits) {
   EXPECT_NEAR(view.Scale, (600 - 80) / 3200.0f, 1e-5f);
 
   // A day too large for the smallest zoom is centred at it; an empty day is left as it is.
-  w.canvas->AddStroke({90000, 0}, {90010, 0}, 0);
+  tools::AddStroke(w.canvas->Day(), {90000, 0}, {90010, 0}, 0);
   w.canvas->ZoomToFit();
   EXPECT_EQ(w.canvas->View().Scale, MinZoom);
   CanvasWindow empty;
@@ -147,7 +178,7 @@ TEST(ZoomTest, ToolsWorkInWorldUnitsAtAnyZoom) {
 
     // A stroke a little less than the eraser's reach below a tap, on screen.
     const float below = (tools::EraseTool::Reach - 1) / scale;
-    w.canvas->AddStroke({100, 100 + below}, {150, 100 + below}, 0);
+    tools::AddStroke(w.canvas->Day(), {100, 100 + below}, {150, 100 + below}, 0);
     w.canvas->SetTool(tools::ToolErase);
     const Point tap = w.canvas->WorldToScreen({125, 100});
     w.window->InjectMouseButton(tap, toolkit::MouseButton::Primary, true);

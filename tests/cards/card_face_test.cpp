@@ -58,6 +58,7 @@ class LiveCards {
     window = app.NewWindow("cards");
     window->SetPadded(false);
     window->Resize(WindowSize);
+    day->SetView({{}, v.zoom});
     auto sheet = std::make_shared<toolkit::ObjectGroup>();
     if (v.opaqueSheet) {
       auto ground = std::make_shared<toolkit::RectShape>(Sheet);
@@ -66,7 +67,6 @@ class LiveCards {
     }
     for (const PlacedCard& placed : {Beneath, Above}) {
       auto card = NewSorvWidget(theme::CardBg, day, day->AddCard({"card", placed.text, placed.area, 0, {}}));
-      card->SetZoom(v.zoom);
       const toolkit::Rect screen = onScreen(placed.area, v);
       card->Move({screen.X, screen.Y});
       card->Resize({screen.Width, screen.Height});

@@ -51,7 +51,7 @@ TEST_F(DayStoreTest, VisitingChangingAndComingBack) {
   const Step steps[] = {
       {"a day without a file opens empty and clean", [&] { ASSERT_TRUE(store.Open(monday)); mondayDay = store.Content(monday); }, false, false},
       {"saving a day never changed writes no file", [&] { ASSERT_FALSE(store.Save(monday, now)->Written); }, false, false},
-      {"only the view changed: still no file", [&] { store.SetView(monday, {{5, 5}, 1}); ASSERT_TRUE(store.Save(monday, now)); }, false, false},
+      {"only the view changed: still no file", [&] { mondayDay->SetView({{5, 5}, 1}); ASSERT_TRUE(store.Save(monday, now)); }, false, false},
       {"a change marks it", [&] { key = mondayDay->AddCard(card("card_1")); }, true, false},
       {"switching away keeps it in memory", [&] { ASSERT_TRUE(store.Open(tuesday)); }, true, false},
       {"coming back gives the same day and history",
@@ -78,19 +78,39 @@ TEST_F(DayStoreTest, ASavedDayReadsBackWithItsViewAndStamp) {
   ASSERT_TRUE(store.Open(monday));
   store.Content(monday)->AddCard(card("card_1"));
   store.Content(monday)->AddStroke({4, {{{0, 0}, {10, 5}}}});
-  store.SetView(monday, {{12, -7.5f}, 1.5f});
+  store.Content(monday)->SetView({{12, -7.5f}, 1.5f});
   ASSERT_TRUE(store.Save(monday, now));
   const auto stamp = store.Stamp(monday);
   ASSERT_TRUE(stamp);
 
   DayStore fresh{settings()};
   ASSERT_TRUE(fresh.Open(monday));
-  EXPECT_EQ(fresh.View(monday), (geometry::ViewTransform{{12, -7.5f}, 1.5f}));
+  EXPECT_EQ(fresh.Content(monday)->View(), (geometry::ViewTransform{{12, -7.5f}, 1.5f}));
   EXPECT_EQ(model::ToWorkspaceState(*fresh.Content(monday), {}, "", 2.5f),
             model::ToWorkspaceState(*store.Content(monday), {}, "", 2.5f));
   EXPECT_EQ(fresh.Stamp(monday), stamp);
   EXPECT_FALSE(fresh.IsDirty(monday));
   EXPECT_EQ(fresh.History(monday).UndoCount(), 0u) << "reading a day is no step";
+}
+
+// The view is the day's own, beside its content: a new one is no change of the day and no step to
+// undo, yet a day with a file is written with it.
+TEST_F(DayStoreTest, ANewViewIsNoChangeButTheDaysFileTakesIt) {
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard(card("card_1"));
+  ASSERT_TRUE(store.Save(monday, now));
+  const size_t steps = store.History(monday).UndoCount();
+
+  store.Content(monday)->SetView({{-30, 45}, 2});
+  EXPECT_FALSE(store.IsDirty(monday));
+  EXPECT_EQ(store.History(monday).UndoCount(), steps);
+  EXPECT_EQ(store.DirtyDays(), std::vector{monday}) << "the view would not be saved";
+  ASSERT_TRUE(store.Save(monday, now)->Written);
+  EXPECT_FALSE(store.Save(monday, now)->Written) << "written twice";
+
+  DayStore fresh{settings()};
+  ASSERT_TRUE(fresh.Open(monday));
+  EXPECT_EQ(fresh.Content(monday)->View(), (geometry::ViewTransform{{-30, 45}, 2}));
 }
 
 TEST_F(DayStoreTest, UnreadableFilesAreNeverReplaced) {
@@ -240,7 +260,7 @@ TEST_F(DayStoreTest, AnUnusableScaleIsReplacedByOne) {
     const auto opened = fresh.Open(monday);
     ASSERT_TRUE(opened) << scale;
     EXPECT_TRUE(opened->ReplacedScale.has_value()) << scale;
-    EXPECT_EQ(fresh.View(monday), (geometry::ViewTransform{{3, 0}, 1})) << scale;
+    EXPECT_EQ(fresh.Content(monday)->View(), (geometry::ViewTransform{{3, 0}, 1})) << scale;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/event_loop.h"
 #include "tools/animation.h"
 #include "tools/card_tool.h"
+#include "tools/strokes.h"
 
 namespace sorvel::tools {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(CardToolTest, GhostAndCardFollowTheAnchorRule) {
     press(c.press);
     moveTo({(c.press.X + c.release.X) / 2, (c.press.Y + c.release.Y) / 2});
     moveTo(c.release);
-    const auto& ghost = canvas().GhostRect();
+    const auto& ghost = canvas().Ghost();
     EXPECT_TRUE(ghost.Visible());
     EXPECT_NEAR(ghost.Position().X, c.ghostPos.X, 1e-4);
     EXPECT_NEAR(ghost.Position().Y, c.ghostPos.Y, 1e-4);
@@ -105,7 +106,7 @@ TEST_F(CardToolTest, GhostAndCardFollowTheAnchorRule) {
 TEST_F(CardToolTest, ReleaseMakesAnEmptyUnselectedCardOnTopAsOneChange) {
   canvas().Day().AddCard({"card_7", "", {300, 300, 60, 60}, 3, {}});
   canvas().Day().AddCard({"note", "", {300, 300, 60, 60}, 3, {}});
-  canvas().AddStroke({0, 0}, {10, 10}, canvas().GenerateStrokeID());
+  tools::AddStroke(canvas().Day(), {0, 0}, {10, 10}, canvas().Day().GenerateStrokeID());
   canvas::testing::DayChanges changes(canvas().Day());
 
   const auto before = dates::DateTime::At(system::Now());
@@ -134,7 +135,7 @@ TEST_F(CardToolTest, AClickMakesNothing) {
   press({45, 50});
   release({46, 51});
   EXPECT_TRUE(canvas().Day().Items().empty());
-  EXPECT_FALSE(canvas().GhostRect().Visible());
+  EXPECT_FALSE(canvas().Ghost().Visible());
   EXPECT_EQ(changes.Count(), 0);
 }
 
@@ -169,7 +170,7 @@ TEST_F(CardToolTest, BounceGrowsFromTheCentreAndEndsExactlyAtTheFinalGeometry) {
   const model::ItemKey key = canvas().Day().AddCard({"card_1", "", {30, 30, 90, 60}, 0, {}});
   auto card = canvas().CardWidget(key);
   card->StopBlink();  // leave the loop to the animation
-  canvas().HoldCardAnimation(key, AnimateCardBounce(canvas(), key));
+  AnimateCardBounce(canvas(), key);
   window().Render();
   EXPECT_EQ(card->Size(), (Extent{0, 0}));
   EXPECT_EQ(card->Position(), (Point{75, 60}));

@@ -47,7 +47,7 @@ TEST_F(DrawToolTest, AClickDrawsNothing) {
   toolkit::Tap(window(), {100, 100});
   EXPECT_TRUE(segments().empty());
   EXPECT_EQ(changes.Count(), 0);
-  EXPECT_EQ(canvas().GenerateStrokeID(), 1);
+  EXPECT_EQ(canvas().Day().GenerateStrokeID(), 1);
 }
 
 TEST_F(DrawToolTest, StrokeStartsAtTheFirstDragStepAndSimplifiesOnRelease) {
@@ -88,7 +88,7 @@ TEST_F(DrawToolTest, AGestureThatAddsNoSegmentChangesNothingButUsesAnIdentifier)
   EXPECT_TRUE(segments().empty());
   EXPECT_EQ(changes.Count(), 0);
   EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
-  EXPECT_EQ(canvas().GenerateStrokeID(), 2);
+  EXPECT_EQ(canvas().Day().GenerateStrokeID(), 2);
 }
 
 TEST_F(DrawToolTest, EachStrokeHasItsOwnIdentifierAndEndsOnTop) {

@@ -5,6 +5,7 @@
 #include "../canvas/canvas_window.h"
 #include "model/history.h"
 #include "tools/erase_tool.h"
+#include "tools/strokes.h"
 
 namespace sorvel::tools {
 namespace {
@@ -24,10 +25,10 @@ class EraseToolTest : public ::testing::Test {
 
   // A stroke through the points with one fresh identifier.
   void stroke(std::initializer_list<Point> points) {
-    int64_t id = canvas().GenerateStrokeID();
+    int64_t id = canvas().Day().GenerateStrokeID();
     const Point* prev = nullptr;
     for (const Point& p : points) {
-      if (prev) canvas().AddStroke(*prev, p, id);
+      if (prev) tools::AddStroke(canvas().Day(), *prev, p, id);
       prev = &p;
     }
   }

@@ -8,6 +8,7 @@
 #include "cards/card_measures.h"
 #include "cards/sorv_widget.h"
 #include "model/history.h"
+#include "theme/palette.h"
 #include "tools/select_tool.h"
 #include "toolkit/text.h"
 #include "tools/sheet_edits.h"
@@ -24,6 +25,8 @@ const dates::DateTime Now = dates::DateTime::FromUnix(1741352602, 0, 3600);
 
 class SelectionTest : public ::testing::Test {
  protected:
+  explicit SelectionTest(bool shiftsPixels = false) : w(1, {600, 500}, shiftsPixels) {}
+
   canvas::SorvelCanvas& canvas() { return *w.canvas; }
   toolkit::Window& window() { return *w.window; }
   model::Day& day() { return canvas().Day(); }
@@ -91,6 +94,43 @@ TEST_F(SelectionTest, ClicksChooseShiftClicksAddAndRemove) {
   EXPECT_EQ(canvas().Selection(), ItemKeys{});
   EXPECT_FALSE(canvas().CardWidget(card)->IsSelected());
 }
+
+// Either way of presenting (true: as the X server's, which keeps the window's pixels).
+class SelectionRedrawTest : public SelectionTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  SelectionRedrawTest() : SelectionTest(GetParam()) {}
+};
+
+// The frame after each click is the only redraw: the stroke's pixels change with the selection.
+TEST_P(SelectionRedrawTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft) {
+  canvas().SetTool(ToolDraw);
+  drag({100, 250}, {{50, 0}, {50, 0}, {50, 0}, {50, 0}});
+  canvas().SetTool(ToolSelect);
+  const auto shown = [&] { return window().Render().At(200, 250); };
+  ASSERT_EQ(shown(), theme::InkGrey);
+  struct Step {
+    const char* what;
+    Point at;
+    toolkit::Modifiers mods;
+    toolkit::Color color;
+  };
+  const Step steps[] = {
+      {"a click selects it", {200, 252}, toolkit::ModNone, theme::SelectionBlue},
+      {"a click on empty sheet leaves it", {200, 400}, toolkit::ModNone, theme::InkGrey},
+      {"a Shift+click adds it", {200, 252}, toolkit::ModShift, theme::SelectionBlue},
+      {"a Shift+click again removes it", {200, 252}, toolkit::ModShift, theme::InkGrey},
+  };
+  for (const Step& step : steps) {
+    click(step.at, step.mods);
+    EXPECT_EQ(shown(), step.color) << step.what;
+  }
+  click({200, 252});
+  drag({200, 250}, {{0, 30}, {0, 30}});
+  EXPECT_EQ(shown(), theme::GridBg) << "the moved stroke left its place";
+  EXPECT_EQ(window().Render().At(200, 310), theme::SelectionBlue) << "and is drawn selected where it went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenting, SelectionRedrawTest, ::testing::Bool());
 
 TEST_F(SelectionTest, DraggingASelectedItemMovesTheWholeSelectionByCellsInOneStep) {
   const auto card = addCard({60, 60, 90, 60});
@@ -177,7 +217,7 @@ TEST_F(SelectionTest, CopiedItemsPasteAtThePointerOnAnotherDay) {
   auto other = std::make_shared<model::Day>();
   other->AddCard({"card_1", "there", {0, 0, 30, 30}, 0, Now});
   other->AddStroke({1, {{{0, 0}, {5, 5}}}});
-  canvas().ShowDay(other, {});
+  canvas().ShowDay(other);
   window().InjectMouseMove({310, 250});
   DayChanges changes(*other);
   clipboard.Paste(canvas(), Now);
@@ -193,7 +233,7 @@ TEST_F(SelectionTest, CopiedItemsPasteAtThePointerOnAnotherDay) {
 
   // Off the sheet the copies land one cell from the originals.
   window().InjectMouseMove({-10, -10});
-  canvas().ShowDay(std::make_shared<model::Day>(), {});
+  canvas().ShowDay(std::make_shared<model::Day>());
   window().InjectMouseMove({700, 700});
   clipboard.Paste(canvas(), Now);
   EXPECT_EQ(canvas().Day().FindCard(*canvas().Selection().begin())->Area, (geometry::Rect{90, 90, 90, 60}));

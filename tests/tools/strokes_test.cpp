@@ -1,18 +1,24 @@
-// Stroke identifiers and the simplification the draw tool applies to a finished stroke.
+// Strokes as the draw tool adds them and the simplification it applies to a finished stroke.
+#include "tools/strokes.h"
+
 #include <gtest/gtest.h>
 
-#include "canvas/canvas.h"
-
-namespace sorvel::canvas {
+namespace sorvel::tools {
 namespace {
 
-TEST(StrokeIdentifierTest, OnlyPositiveIdentifiersAreValid) {
-  auto c = NewSorvelCanvas();
-  EXPECT_FALSE(c->ValidateStrokeID(0));
-  EXPECT_FALSE(c->ValidateStrokeID(-1));
-  EXPECT_FALSE(c->ValidateStrokeID(INT64_MIN));
-  EXPECT_TRUE(c->ValidateStrokeID(1));
-  EXPECT_TRUE(c->ValidateStrokeID(INT64_MAX));
+using toolkit::Point;
+
+TEST(AddStrokeTest, ExtendsTheStrokeWithThatIdentifierOrStartsOne) {
+  model::Day day;
+  AddStroke(day, {0, 0}, {30, 0}, 0);  // a fresh identifier: 1
+  AddStroke(day, {30, 0}, {30, 30}, 1);
+  AddStroke(day, {5, 5}, {6, 6}, 7);
+  AddStroke(day, {8, 8}, {9, 9}, -1);  // none: a fresh one, 8
+  ASSERT_EQ(day.Items().size(), 3u);
+  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(1))->Segments.size(), 2u);
+  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(7))->Segments.size(), 1u);
+  EXPECT_EQ(day.FindStroke(*day.StrokeWithID(8))->Segments.size(), 1u);
+  EXPECT_EQ(day.GenerateStrokeID(), 9) << "a later stroke must not join stroke 8";
 }
 
 TEST(SimplifyStrokeTest, KeepsOnlyPointsFartherThanEpsilonFromTheirChordSegment) {
@@ -54,4 +60,4 @@ TEST(SimplifyStrokeTest, ALongStraightStrokeBecomesOneSegment) {
 }
 
 }  // namespace
-}  // namespace sorvel::canvas
+}  // namespace sorvel::tools

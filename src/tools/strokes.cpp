@@ -1,11 +1,12 @@
-// Strokes as the tools add them, and the polyline simplification the draw tool applies.
+#include "tools/strokes.h"
+
 #include <cmath>
 #include <utility>
 
-#include "canvas/canvas.h"
-
-namespace sorvel::canvas {
+namespace sorvel::tools {
 namespace {
+
+using toolkit::Point;
 
 float distance(Point p1, Point p2) {
   float dx = p2.X - p1.X, dy = p2.Y - p1.Y;
@@ -61,19 +62,15 @@ std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilo
   return out;
 }
 
-std::vector<Point> SorvelCanvas::SimplifyStroke(const std::vector<Point>& points, float epsilon) const {
-  return canvas::SimplifyStroke(points, epsilon);
-}
-
-void SorvelCanvas::AddStroke(Point p1, Point p2, int64_t strokeID) {
+void AddStroke(model::Day& day, Point p1, Point p2, int64_t strokeID) {
   const model::Segment segment{p1, p2};
   if (strokeID > 0) {
-    if (auto key = day->StrokeWithID(strokeID)) {
-      day->AppendSegment(*key, segment);
+    if (auto key = day.StrokeWithID(strokeID)) {
+      day.AppendSegment(*key, segment);
       return;
     }
   }
-  day->AddStroke({strokeID, {segment}});
+  day.AddStroke({strokeID, {segment}});
 }
 
-}  // namespace sorvel::canvas
+}  // namespace sorvel::tools
