@@ -6,7 +6,7 @@
 
 #include "app/messages.h"
 #include "app/rescue.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/workspace_json.h"
 
 namespace sorvel::app {
@@ -20,7 +20,7 @@ std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + 
 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
-      store_({.Clock = toolkit::Now, .StrokeWidth = canvas_->StrokeWidth}),
+      store_({.Clock = toolkit::Now}),
       shown_(dates::DateTime::Now()),
       autoSaveDelay_(autoSaveDelay) {
   store_.SetOnChanged([this](const dates::DateTime&) {
@@ -184,7 +184,7 @@ int Days::SaveOnExit() {
 
 void Days::rescue(const dates::DateTime& date) {
   std::string document;
-  const auto state = model::ToWorkspaceState(*store_.Content(date), store_.View(date), date.DayText(), canvas_->StrokeWidth);
+  const auto state = sheet::ToWorkspaceState(*store_.Content(date), store_.View(date), date.DayText());
   std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);

@@ -13,9 +13,9 @@
 #include <set>
 #include <vector>
 
-#include "canvas/stroke_paint.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
+#include "sheet/stroke/style.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
@@ -66,7 +66,7 @@ class SorvelCanvas : public toolkit::Widget,
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;
   // Width of a regular stroke line, world units.
-  float StrokeWidth = StrokeLineWidth;
+  float StrokeWidth = sheet::stroke::LineWidth;
   Color StrokeColor;
 
   // tools::Canvas

@@ -9,6 +9,7 @@
 #include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
+#include "sheet/stroke/bounds.h"
 #include "theme/palette.h"
 
 namespace sorvel::canvas {
@@ -36,20 +37,20 @@ void SorvelCanvas::onDayChanged(const Change& change) {
     }
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
-      if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) strokesChanged(*box);
+      if (auto box = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments)) strokesChanged(*box);
       break;
     case Change::Kind::SegmentAppended:
       strokesChanged(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
       break;
     case Change::Kind::SegmentsReplaced: {
-      auto box = StrokeBounds(*change.PreviousSegments);
-      auto now = StrokeBounds(day->FindStroke(change.Key)->Segments);
+      auto box = sheet::stroke::Bounds(*change.PreviousSegments);
+      auto now = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments);
       if (box && now) box = model::BoxUnion(*box, *now);
       if (auto changed = box ? box : now) strokesChanged(*changed);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) strokesChanged(*box);
+      if (auto box = sheet::stroke::Bounds(change.PreviousStroke->Segments)) strokesChanged(*box);
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }

@@ -2,6 +2,7 @@
 // the wheel's pans.
 #include "canvas/canvas.h"
 #include "canvas/zoom.h"
+#include "sheet/day_content.h"
 #include "toolkit/window.h"
 
 namespace sorvel::canvas {
@@ -19,7 +20,7 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
 }
 
 void SorvelCanvas::ZoomToFit() {
-  const auto bounds = ContentBounds(*day);
+  const auto bounds = sheet::ContentBounds(*day);
   if (!bounds) return;
   const geometry::ViewTransform fit = FitView(*bounds, Size(), FitMargin);
   const bool rescaled = fit.Scale != view.Scale;

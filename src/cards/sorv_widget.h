@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "cards/text_layout.h"
+#include "sheet/card/text_layout.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -19,6 +19,8 @@
 #include "toolkit/widget.h"
 
 namespace sorvel::cards {
+
+using sheet::card::CardTextLayout;
 
 class cardRows;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/storage.h"
 
 namespace sorvel::days {
@@ -75,7 +75,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
   Held& day = hold(date);
   // Filled before anyone listens: reading a day is not changing it.
-  geometry::ViewTransform view = model::LoadWorkspaceState(*day.Content, *state);
+  geometry::ViewTransform view = sheet::LoadWorkspaceState(*day.Content, *state);
   listen(day);
   OpenReport report;
   // Every position is divided by the scale: one that is not a positive finite number would make
@@ -123,7 +123,7 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   Held& day = held(date);
   SaveReport report;
   if (!day.Dirty && !(day.ViewChanged && day.Stamp)) return report;
-  storage::WorkspaceState state = model::ToWorkspaceState(*day.Content, day.View, date.DayText(), settings_.StrokeWidth);
+  storage::WorkspaceState state = sheet::ToWorkspaceState(*day.Content, day.View, date.DayText());
   const auto onDisk = stampOf(date);
   const bool changedElsewhere = onDisk && onDisk != day.Stamp;
   if (day.SetAsideFirst || changedElsewhere) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "cards/card_measures.h"
+#include "sheet/card/measures.h"
 #include "toolkit/text.h"
 
 namespace sorvel::tools {
@@ -114,17 +114,17 @@ void SheetClipboard::Duplicate(Canvas& c, const dates::DateTime& now) {
 model::Card TextCard(Canvas& c, std::string text, Point at, const dates::DateTime& now) {
   text = withLineFeeds(std::move(text));
   const float cell = c.SnapUp(1);
-  const float rowHeight = toolkit::MeasureText(" ", cards::RowTextSize, {}).Height + cards::RowSpacing;
-  const float most = MaxTextCardCells * cell - 2 * cards::CardPadding;
+  const float rowHeight = toolkit::MeasureText(" ", sheet::card::RowTextSize, {}).Height + sheet::card::RowSpacing;
+  const float most = MaxTextCardCells * cell - 2 * sheet::card::CardPadding;
   // Only the rows that can show count, so a pasted book costs no more than a page.
   float width = 0, height = 0;
   for (size_t from = 0; from <= text.size() && height < most;) {
     size_t end = std::min(text.find('\n', from), text.size());
-    width = std::max(width, toolkit::MeasureText(std::string_view(text).substr(from, end - from), cards::RowTextSize, {}).Width);
+    width = std::max(width, toolkit::MeasureText(std::string_view(text).substr(from, end - from), sheet::card::RowTextSize, {}).Width);
     height += rowHeight;
     from = end + 1;
   }
-  auto cells = [&](float inner) { return std::clamp(c.SnapUp(inner + 2 * cards::CardPadding), cell, MaxTextCardCells * cell); };
+  auto cells = [&](float inner) { return std::clamp(c.SnapUp(inner + 2 * sheet::card::CardPadding), cell, MaxTextCardCells * cell); };
   return {c.Day().NewCardID(), std::move(text), {at.X, at.Y, cells(width), cells(height)}, 0, now};
 }
 
