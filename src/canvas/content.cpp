@@ -9,8 +9,8 @@
 #include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
+#include "sheet/card/style.h"
 #include "sheet/stroke/bounds.h"
-#include "theme/palette.h"
 
 namespace sorvel::canvas {
 
@@ -62,8 +62,7 @@ void SorvelCanvas::strokesChanged(const geometry::Rect& world) { strokes->Change
 void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
   if (!card) return;
-  // Every card shows on the same background; its colour index is only carried along.
-  auto widget = cards::NewSorvWidget(theme::CardBg);
+  auto widget = cards::NewSorvWidget(sheet::card::FaceColor(card->ColorIndex));
   // Hidden until a layout finds it in the window.
   widget->Hide();
   widget->SetText(card->Text);

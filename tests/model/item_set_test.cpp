@@ -1,6 +1,6 @@
 // Many items at once: the area query against a plain scan of a random day, the segment test at its
 // edges, and moves, removals and pastes each undone and redone to the same file bytes, with fresh
-// identifiers on whichever day a paste lands.
+// identifiers on whichever day a paste lands and each stroke's ink kept.
 #include "model/item_set.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ void fillRandomly(Day& day, unsigned seed) {
   }
   for (int i = 0; i < 300; ++i) {
     Point at{place(random), place(random)};
-    Stroke stroke{day.GenerateStrokeID(), {}};
+    // Inks of their own, which every edit must keep.
+    Stroke stroke{day.GenerateStrokeID(), {}, i % 3, 1.5f + float(i % 4)};
     const int segments = i % 10 == 0 ? 1 : 20;
     for (int s = 0; s < segments; ++s) {
       const Point next = segments == 1 ? Point{place(random), place(random)} : at + Point{step(random), step(random)};
@@ -155,6 +156,10 @@ TEST(ItemSetTest, PastesTakeFreshIdentifiersOnAnyDay) {
     EXPECT_EQ(first.Area.X, original.Area.X + 30);
     EXPECT_EQ(first.Text, original.Text);
     EXPECT_EQ(first.CreatedAt, Pasted);
+    const Stroke& lastPasted = *day->FindStroke(*twice[0].rbegin());
+    const Stroke& lastCopied = std::get<Stroke>(clip.Items.back());
+    EXPECT_EQ(lastCopied.ColorIndex, 2);
+    EXPECT_EQ(std::pair(lastPasted.ColorIndex, lastPasted.Width), std::pair(lastCopied.ColorIndex, lastCopied.Width));
   }
 }
 
