@@ -10,10 +10,6 @@
 namespace sorvel::canvas {
 namespace {
 
-geometry::Rect inflated(const geometry::Rect& r, float by) {
-  return {r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by};
-}
-
 // The world area the context's clip shows through the view.
 geometry::Rect clippedWorld(cairo_t* cr, const geometry::ViewTransform& view) {
   double x1, y1, x2, y2;
@@ -34,7 +30,7 @@ void PaintDay(cairo_t* cr, const sheet::DayContent& day, const geometry::ViewTra
     if (model::BoxesMeet(card.Area, world)) sheet::card::PaintCard(cr, card, view, theme);
   }
   sheet::stroke::PaintStrokes(cr, day.Strokes, view,
-                              inflated(world, sheet::stroke::InkReach(sheet::stroke::LineWidth, view.Scale)));
+                              sheet::stroke::InkReachingInto(world, sheet::stroke::LineWidth, view.Scale));
   cairo_restore(cr);
 }
 

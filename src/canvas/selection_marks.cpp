@@ -128,9 +128,8 @@ void selectionMarks::Paint(cairo_t* cr) const {
   if (!bounds_) return;
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  const float reach = sheet::stroke::InkReach(canvas_.StrokeWidth, scale);
-  const Rect world{float(x1 / scale) - reach, float(y1 / scale) - reach, float((x2 - x1) / scale) + 2 * reach,
-                   float((y2 - y1) / scale) + 2 * reach};
+  const Rect world = sheet::stroke::InkReachingInto(
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, canvas_.StrokeWidth, scale);
   if (!model::BoxesMeet(world, *bounds_)) return;
   const model::Day& day = canvas_.Day();
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);

@@ -66,8 +66,8 @@ void strokeLayer::Paint(cairo_t* cr) const {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   const float scale = canvas_.View().Scale;
-  const Rect world = inflated({float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)},
-                              sheet::stroke::InkReach(canvas_.StrokeWidth, scale));
+  const Rect world = sheet::stroke::InkReachingInto(
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, canvas_.StrokeWidth, scale);
   if (!model::BoxesMeet(world, bounds_)) return;
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);
   const sheet::stroke::Polylines lines = sheet::stroke::CollectInk(canvas_.Day(), world, bounds_, toDevice, scale);

@@ -15,9 +15,12 @@
 
 namespace sorvel::sheet::stroke {
 
-// How far ink reaches past a segment's line, world units: the glow a line width, antialiasing one
-// surface pixel more at `scale`.
-inline float InkReach(float lineWidth, float scale) { return lineWidth + 1 / scale; }
+// The world area whose strokes' ink can show inside `world`: the glow reaches a line width past a
+// segment, antialiasing one screen unit more at `scale`.
+inline geometry::Rect InkReachingInto(const geometry::Rect& world, float lineWidth, float scale) {
+  const float reach = lineWidth + 1 / scale;
+  return {world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach};
+}
 
 // Polylines in the surface's pixels (device offset included): a stroke breaks into pieces where a
 // segment does not start at the previous one's end (or where a clip skipped some).
