@@ -14,7 +14,7 @@ namespace sorvel::canvas {
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey) {
+SorvelCanvas::SorvelCanvas() : StrokeColor(sheet::stroke::InkColor) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>(), {});
