@@ -51,10 +51,10 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
 }  // namespace
 
 geometry::Rect PictureBounds(const sheet::DayContent& content) {
-  const geometry::Rect box = sheet::ContentBounds(content).value_or(geometry::Rect{});
+  const sheet::ContentBox box = sheet::ContentBounds(content).value_or(sheet::ContentBox{});
   const float margin = canvas::GridSize;
-  const float x = std::floor(box.X) - margin, y = std::floor(box.Y) - margin;
-  return {x, y, std::ceil(box.Right()) + margin - x, std::ceil(box.Bottom()) + margin - y};
+  const float x = std::floor(box.Left) - margin, y = std::floor(box.Top) - margin;
+  return {x, y, std::ceil(box.Right) + margin - x, std::ceil(box.Bottom) + margin - y};
 }
 
 std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, const PictureOptions& options,

@@ -22,7 +22,7 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
 void SorvelCanvas::ZoomToFit() {
   const auto bounds = sheet::ContentBounds(*day);
   if (!bounds) return;
-  const geometry::ViewTransform fit = FitView(*bounds, Size(), FitMargin);
+  const geometry::ViewTransform fit = FitView(bounds->Area(), Size(), FitMargin);
   const bool rescaled = fit.Scale != view.Scale;
   SetView(fit);
   if (rescaled && onZoomed) onZoomed(view.Scale);

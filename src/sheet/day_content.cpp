@@ -14,9 +14,9 @@ class boundsOf {
   void Add(const model::Stroke& stroke) {
     for (const model::Segment& s : stroke.Segments) take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y);
   }
-  std::optional<geometry::Rect> Box() const {
+  std::optional<ContentBox> Box() const {
     if (left_ > right_) return std::nullopt;
-    return geometry::Rect{left_, top_, right_ - left_, bottom_ - top_};
+    return ContentBox{left_, top_, right_, bottom_};
   }
 
  private:
@@ -31,14 +31,14 @@ class boundsOf {
 
 }  // namespace
 
-std::optional<geometry::Rect> ContentBounds(const DayContent& content) {
+std::optional<ContentBox> ContentBounds(const DayContent& content) {
   boundsOf bounds;
   for (const model::Card& card : content.Cards) bounds.Add(card);
   for (const model::Stroke& stroke : content.Strokes) bounds.Add(stroke);
   return bounds.Box();
 }
 
-std::optional<geometry::Rect> ContentBounds(const model::Day& day) {
+std::optional<ContentBox> ContentBounds(const model::Day& day) {
   boundsOf bounds;
   for (const auto& [key, item] : day.Items()) std::visit([&](const auto& record) { bounds.Add(record); }, item);
   return bounds.Box();

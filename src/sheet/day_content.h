@@ -24,8 +24,17 @@ struct DayRecords {
   DayContent Content() const { return {Cards, Strokes}; }
 };
 
-// The world area the cards and strokes cover; none when there are none.
-std::optional<geometry::Rect> ContentBounds(const DayContent& content);
-std::optional<geometry::Rect> ContentBounds(const model::Day& day);
+// The world area the cards and strokes cover, as its edges: a rectangle's right edge, its X plus
+// its width, can be a rounding off the rightmost item's.
+struct ContentBox {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+  geometry::Rect Area() const { return {Left, Top, Right - Left, Bottom - Top}; }
+  friend bool operator==(const ContentBox&, const ContentBox&) = default;
+};
+
+// None when there are no cards and no segments.
+std::optional<ContentBox> ContentBounds(const DayContent& content);
+std::optional<ContentBox> ContentBounds(const model::Day& day);
 
 }  // namespace sorvel::sheet

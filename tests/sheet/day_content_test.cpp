@@ -12,17 +12,17 @@ TEST(ContentBounds, CoversCardsAndSegmentEndsAlike) {
     const char* name;
     std::vector<model::Card> cards;
     std::vector<model::Stroke> strokes;
-    std::optional<geometry::Rect> want;
+    std::optional<ContentBox> want;
   };
   const Case cases[] = {
       {"empty", {}, {}, std::nullopt},
       {"a stroke without segments", {}, {{1, {}}}, std::nullopt},
-      {"a straight stroke", {}, {{1, {{{10, 5}, {40, 5}}}}}, geometry::Rect{10, 5, 30, 0}},
-      {"a backwards segment", {}, {{1, {{{40, 50}, {10, 5}}}}}, geometry::Rect{10, 5, 30, 45}},
+      {"a straight stroke", {}, {{1, {{{10, 5}, {40, 5}}}}}, ContentBox{10, 5, 40, 5}},
+      {"a backwards segment", {}, {{1, {{{40, 50}, {10, 5}}}}}, ContentBox{10, 5, 40, 50}},
       {"a card and a stroke beyond it",
        {{"card_1", "", {0, 0, 60, 30}, 0, {}}},
        {{1, {{{50, 20}, {90, -10}}}}},
-       geometry::Rect{0, -10, 90, 40}},
+       ContentBox{0, -10, 90, 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
