@@ -1,8 +1,5 @@
 #include "canvas/stroke_layer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "canvas/canvas.h"
 #include "sheet/stroke/bounds.h"
 #include "sheet/stroke/painter.h"
