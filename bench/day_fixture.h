@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/day.h"
+#include "sheet/card/hit_test.h"
+#include "sheet/stroke/hit_test.h"
 
 namespace sorvel::bench {
 
@@ -97,7 +99,7 @@ inline std::vector<Point> EmptyPoints(const model::Day& day, float reach, Rect a
   constexpr float Step = 7;
   for (float y = area.Y + Step; y < area.Bottom(); y += Step)
     for (float x = area.X + Step; x < area.Right(); x += Step)
-      if (!day.TopmostCardAt({x, y}) && !day.TopmostSegmentNear({x, y}, reach)) all.push_back({x, y});
+      if (!sheet::card::CardAt(day, {x, y}) && !sheet::stroke::SegmentNear(day, {x, y}, reach)) all.push_back({x, y});
   if (all.size() <= count) return all;
   std::vector<Point> picked;
   for (size_t i = 0; i < count; ++i) picked.push_back(all[i * all.size() / count]);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "day_fixture.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/storage.h"
 #include "system/wall_clock.h"
 
@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
   model::Day day;
   bench::FillDay(day, segments, cards);
   const dates::DateTime today = dates::DateTime::At(system::Now());
-  constexpr float StrokeWidth = 2.5f;
-  auto saved = storage::SaveWorkspace(today, model::ToWorkspaceState(day, {}, today.DayText(), StrokeWidth));
+  auto saved = storage::SaveWorkspace(today, sheet::ToWorkspaceState(day, {}, today.DayText()));
   if (!saved) {
     std::fprintf(stderr, "write_busy_day: %s\n", saved.error().Message.c_str());
     return 1;

@@ -236,7 +236,7 @@ void BM_EraseStroke(benchmark::State& state) {
     const auto* stroke = std::get_if<model::Stroke>(&item);
     if (!stroke) continue;
     for (const model::Segment& s : stroke->Segments)
-      if (inside.Contains(s.P1) && !day.TopmostCardAt(s.P1)) {
+      if (inside.Contains(s.P1) && !sheet::card::CardAt(day, s.P1)) {
         found.push_back(s.P1);
         break;
       }
@@ -270,7 +270,7 @@ void BM_CardMoveStep(benchmark::State& state) {
       const float d = std::hypot(c.X - middle.X, c.Y - middle.Y);
       if (!grip || d < best) grip = c, best = d;
     }
-  const auto card = grip ? day.TopmostCardAt(*grip) : std::nullopt;
+  const auto card = grip ? sheet::card::CardAt(day, *grip) : std::nullopt;
   if (!card) return state.SkipWithError("no card in the window");
   bench::TimeCardMoves(state, win, day, *card, scene->canvas->WorldToScreen(*grip));
 }

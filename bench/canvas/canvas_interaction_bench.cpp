@@ -63,7 +63,7 @@ void BM_CardMoveStep(benchmark::State& state) {
   auto& win = *scene.window;
   win.Render();
   const geometry::Point grip{960, 540};
-  const auto card = scene.canvas->Day().TopmostCardAt(grip);
+  const auto card = sheet::card::CardAt(scene.canvas->Day(), grip);
   if (!card) return state.SkipWithError("no card under the pointer");
   bench::TimeCardMoves(state, win, scene.canvas->Day(), *card, grip);
 }

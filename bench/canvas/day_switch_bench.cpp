@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "days/day_store.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "scene.h"
 #include "storage/storage.h"
 #include "system/wall_clock.h"
@@ -54,10 +54,9 @@ class Parts {
 
 const auto DayA = dates::DateTime::WithOffset(2025, 3, 7, 12, 0, 0, 0, 0);
 const auto DayB = DayA.AddDays(1);
-constexpr float StrokeWidth = 2.5f;
 
 days::DayStore::Settings storeSettings() {
-  return {.Clock = [] { return std::chrono::steady_clock::now(); }, .StrokeWidth = StrokeWidth};
+  return {.Clock = [] { return std::chrono::steady_clock::now(); }};
 }
 
 // Writes the busy day (its strokes from `seed`) as the file of `date`, through the program's own
@@ -65,7 +64,7 @@ days::DayStore::Settings storeSettings() {
 bool writeDay(const dates::DateTime& date, int segments, unsigned seed) {
   model::Day day;
   bench::FillDay(day, segments, bench::WallCards, seed);
-  return storage::SaveWorkspace(date, model::ToWorkspaceState(day, {}, date.DayText(), StrokeWidth)).has_value();
+  return storage::SaveWorkspace(date, sheet::ToWorkspaceState(day, {}, date.DayText())).has_value();
 }
 
 // The switch the program makes from `shown` to `target`, timed in parts; false when it failed.

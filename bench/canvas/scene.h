@@ -106,7 +106,7 @@ inline void TimeStrokeErasures(benchmark::State& state, canvas::SorvelCanvas& ca
   for (auto _ : state) {
     state.PauseTiming();
     const geometry::Point p = targets[i++ % targets.size()];
-    const auto hit = day.TopmostSegmentNear(p, tools::EraseTool::Reach);
+    const auto hit = sheet::stroke::SegmentNear(day, p, tools::EraseTool::Reach);
     if (!hit) return state.SkipWithError("target stroke missing");
     const model::Stroke erased = *day.FindStroke(hit->Stroke);
     const geometry::Point pointer = canvas.WorldToScreen(p);

@@ -63,7 +63,7 @@ void BM_SelectionMoveStep(benchmark::State& state) {
   std::optional<geometry::Point> grip;
   for (model::ItemKey key : scene.canvas->Selection()) {
     const geometry::Point p = scene.canvas->Day().FindStroke(key)->Segments[25].P1;
-    if (!grip && shown.Contains(p) && !scene.canvas->Day().TopmostCardAt(p)) grip = scene.canvas->WorldToScreen(p);
+    if (!grip && shown.Contains(p) && !sheet::card::CardAt(scene.canvas->Day(), p)) grip = scene.canvas->WorldToScreen(p);
   }
   if (!grip) return state.SkipWithError("no selected stroke in the window");
   win.Render();

@@ -34,8 +34,8 @@ void BM_EraseStepHitsNothing(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const Point p = points[i++ % points.size()];
-    auto card = day.TopmostCardAt(p);
-    auto segment = day.TopmostSegmentNear(p, Reach);
+    auto card = sheet::card::CardAt(day, p);
+    auto segment = sheet::stroke::SegmentNear(day, p, Reach);
     benchmark::DoNotOptimize(card);
     benchmark::DoNotOptimize(segment);
     if (card || segment) return state.SkipWithError("hit something");
@@ -45,7 +45,7 @@ void BM_EraseStepHitsNothing(benchmark::State& state) {
 BENCHMARK(BM_EraseStepHitsNothing)->Apply(sizes)->Unit(benchmark::kNanosecond);
 
 // The topmost of the overlapping cards under a point, with strokes over them.
-void BM_TopmostCardAt(benchmark::State& state) {
+void BM_CardAt(benchmark::State& state) {
   Day day;
   bench::FillDay(day, int(state.range(0)), bench::WallCards, 7, spread(state));
   std::mt19937 rng(11);
@@ -54,12 +54,12 @@ void BM_TopmostCardAt(benchmark::State& state) {
   for (Point& p : points) p = {x(rng), y(rng)};
   size_t i = 0;
   for (auto _ : state) {
-    auto card = day.TopmostCardAt(points[i++ % points.size()]);
+    auto card = sheet::card::CardAt(day, points[i++ % points.size()]);
     benchmark::DoNotOptimize(card);
     if (!card) return state.SkipWithError("missed the wall");
   }
 }
-BENCHMARK(BM_TopmostCardAt)->Apply(sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CardAt)->Apply(sizes)->Unit(benchmark::kNanosecond);
 
 // One cell to the right and back, each card in turn: the pair of moves a select drag makes.
 void BM_CardMovePair(benchmark::State& state) {

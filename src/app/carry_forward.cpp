@@ -5,7 +5,7 @@
 
 #include "app/messages.h"
 #include "canvas/canvas.h"
-#include "cards/card_measures.h"
+#include "sheet/card/measures.h"
 #include "system/wall_clock.h"
 
 namespace sorvel::app {
@@ -20,7 +20,7 @@ constexpr float ItemRowHeight = 24;
 model::Rect placeInView(const canvas::SorvelCanvas& canvas, size_t items) {
   const geometry::Rect view = canvas.View().AreaToWorld({0, 0, canvas.Size().Width, canvas.Size().Height});
   const float rows = static_cast<float>(std::max<size_t>(items, 1));
-  const float height = 2 * cards::CardPadding + rows * ItemRowHeight + (rows - 1) * cards::RowSpacing;
+  const float height = 2 * sheet::card::CardPadding + rows * ItemRowHeight + (rows - 1) * sheet::card::RowSpacing;
   return {canvas::snap(view.X) + InsetCells * canvas::GridSize, canvas::snap(view.Y) + InsetCells * canvas::GridSize,
           CardCells * canvas::GridSize, canvas::snapUp(height)};
 }

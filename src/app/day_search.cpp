@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "cards/sorv_widget.h"
+#include "sheet/card/of_day.h"
 #include "toolkit/app.h"
 
 namespace sorvel::app {
@@ -14,10 +15,8 @@ namespace {
 std::optional<model::ItemKey> cardOf(const model::Day& day, const search::Hit& hit) {
   std::optional<model::ItemKey> byID;
   size_t order = 0;
-  for (const auto& [key, item] : day.Items()) {
-    const auto* card = std::get_if<model::Card>(&item);
-    if (!card) continue;
-    if (card->ID == hit.CardID) {
+  for (const auto& [key, card] : sheet::card::CardsOf(day)) {
+    if (card.ID == hit.CardID) {
       if (order == hit.CardOrder) return key;
       if (!byID) byID = key;
     }
@@ -105,9 +104,7 @@ void DaySearch::daySaved(const dates::DateTime& date) {
   auto days = days_.lock();
   if (!days) return;
   std::vector<search::IndexedCard> cards;
-  for (const auto& [key, item] : days->Store().Content(date)->Items()) {
-    if (const auto* card = std::get_if<model::Card>(&item)) cards.push_back({card->ID, card->Text});
-  }
+  for (const auto& [key, card] : sheet::card::CardsOf(*days->Store().Content(date))) cards.push_back({card.ID, card.Text});
   index_->Put(date.DayText(), days->Store().Stamp(date), std::move(cards));
   find();
 }

@@ -6,7 +6,7 @@
 
 #include "app/messages.h"
 #include "app/rescue.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/workspace_json.h"
 #include "system/wall_clock.h"
 
@@ -21,7 +21,7 @@ std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + 
 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
-      store_({.Clock = toolkit::Now, .StrokeWidth = canvas_->StrokeWidth}),
+      store_({.Clock = toolkit::Now}),
       shown_(dates::DateTime::At(system::Now())),
       autoSaveDelay_(autoSaveDelay) {
   store_.SetOnChanged([this](const dates::DateTime&) {
@@ -178,7 +178,7 @@ int Days::SaveOnExit() {
 void Days::rescue(const dates::DateTime& date) {
   std::string document;
   const model::Day& day = *store_.Content(date);
-  const auto state = model::ToWorkspaceState(day, day.View(), date.DayText(), canvas_->StrokeWidth);
+  const auto state = sheet::ToWorkspaceState(day, day.View(), date.DayText());
   std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/export_markdown.h"
+#include "sheet/day_file.h"
 #include "system/output_file.h"
-#include "model/workspace_conversion.h"
 #include "storage/storage.h"
 
 namespace sorvel::app {
@@ -74,7 +74,7 @@ std::expected<void, std::string> writeMarkdown(const DayFiles& files, FILE* stre
   std::string text;
   for (size_t i = 0; i < files.States.size(); ++i) {
     model::Day content;
-    model::LoadWorkspaceState(content, files.States[i]);
+    sheet::LoadWorkspaceState(content, files.States[i]);
     if (i > 0) text += '\n';
     text += DayMarkdown(content, files.Days[i]);
   }

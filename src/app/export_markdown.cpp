@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/card_text.h"
+#include "sheet/card/of_day.h"
 
 namespace sorvel::app {
 namespace {
@@ -80,12 +81,11 @@ std::string MarkdownLiteral(std::string_view text) {
 
 std::string DayMarkdown(const model::Day& day, std::string_view dayText) {
   std::vector<const model::Card*> cards;
-  for (const auto& [key, item] : day.Items()) {
-    const auto* card = std::get_if<model::Card>(&item);
-    if (card && std::ranges::any_of(model::ReadCardLines(card->Text), [](const model::CardLine& line) {
+  for (const auto& [key, card] : sheet::card::CardsOf(day)) {
+    if (std::ranges::any_of(model::ReadCardLines(card.Text), [](const model::CardLine& line) {
           return isItem(line.Kind) || !line.Label.empty();
         }))
-      cards.push_back(card);
+      cards.push_back(&card);
   }
   std::stable_sort(cards.begin(), cards.end(), [](const model::Card* a, const model::Card* b) {
     return a->Area.Y != b->Area.Y ? a->Area.Y < b->Area.Y : a->Area.X < b->Area.X;

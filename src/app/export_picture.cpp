@@ -3,17 +3,13 @@
 #include <cairo-pdf.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "app/png_writer.h"
 #include "canvas/canvas.h"
 #include "canvas/day_painter.h"
-#include "model/records.h"
+#include "sheet/day_file.h"
 #include "theme/theme.h"
 #include "toolkit/image.h"
 
@@ -27,40 +23,24 @@ constexpr int MaxPixelSide = 32767;
 // for the cards' font. Only what a paint reads is built: no day store and no spatial index.
 struct DayPicture {
   DayPicture(const storage::WorkspaceState& state, const PictureOptions& options)
-      : bounds(PictureBounds(state)), theme(theme::NewSorvelTheme()), grid(options.Grid) {
-    cards.reserve(state.Cards.size());
-    for (const storage::SorvData& c : state.Cards)
-      cards.push_back({c.ID, c.Content, {c.PosX, c.PosY, c.Width, c.Height}, c.ColorIdx, c.CreatedAt});
-    gatherStrokes(state.Strokes);
-  }
+      : records(sheet::ReadRecords(state)),
+        bounds(PictureBounds(records.Content())),
+        theme(theme::NewSorvelTheme()),
+        grid(options.Grid) {}
 
   // The window's background, then the day in world units whatever zoom it was saved with.
   void Paint(cairo_t* cr) const {
     const toolkit::Color background = theme->GetColor(toolkit::colors::Background, toolkit::ThemeVariant::Light);
     cairo_set_source_rgb(cr, background.R / 255.0, background.G / 255.0, background.B / 255.0);
     cairo_paint(cr);
-    canvas::PaintDay(cr, {cards, strokes}, {{-bounds.X, -bounds.Y}, 1}, {.Grid = grid}, {bounds.Width, bounds.Height},
+    canvas::PaintDay(cr, records.Content(), {{-bounds.X, -bounds.Y}, 1}, {.Grid = grid}, {bounds.Width, bounds.Height},
                      *theme);
   }
 
+  sheet::DayRecords records;
   geometry::Rect bounds;
-  std::vector<model::Card> cards;
-  std::vector<model::Stroke> strokes;
   std::shared_ptr<const toolkit::Theme> theme;
   bool grid;
-
- private:
-  // A stroke's segments wherever they lie in the file, the strokes in the order each first
-  // appears, as a loaded day holds them; a segment without a stroke identifier is a stroke alone.
-  void gatherStrokes(const std::vector<storage::StrokeData>& segments) {
-    std::unordered_map<int64_t, size_t> byID;
-    for (const storage::StrokeData& s : segments) {
-      size_t at = strokes.size();
-      if (s.StrokeID > 0) at = byID.try_emplace(s.StrokeID, at).first->second;
-      if (at == strokes.size()) strokes.push_back({s.StrokeID, {}});
-      strokes[at].Segments.push_back({{s.P1X, s.P1Y}, {s.P2X, s.P2Y}});
-    }
-  }
 };
 
 cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
@@ -70,20 +50,11 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
 
 }  // namespace
 
-geometry::Rect PictureBounds(const storage::WorkspaceState& state) {
-  float left = std::numeric_limits<float>::infinity(), top = left, right = -left, bottom = -left;
-  auto take = [&](float x1, float y1, float x2, float y2) {
-    left = std::min({left, x1, x2});
-    top = std::min({top, y1, y2});
-    right = std::max({right, x1, x2});
-    bottom = std::max({bottom, y1, y2});
-  };
-  for (const storage::SorvData& card : state.Cards) take(card.PosX, card.PosY, card.PosX + card.Width, card.PosY + card.Height);
-  for (const storage::StrokeData& s : state.Strokes) take(s.P1X, s.P1Y, s.P2X, s.P2Y);
-  if (left > right) left = top = right = bottom = 0;
+geometry::Rect PictureBounds(const sheet::DayContent& content) {
+  const sheet::ContentBox box = sheet::ContentBounds(content).value_or(sheet::ContentBox{});
   const float margin = canvas::GridSize;
-  const float x = std::floor(left) - margin, y = std::floor(top) - margin;
-  return {x, y, std::ceil(right) + margin - x, std::ceil(bottom) + margin - y};
+  const float x = std::floor(box.Left) - margin, y = std::floor(box.Top) - margin;
+  return {x, y, std::ceil(box.Right) + margin - x, std::ceil(box.Bottom) + margin - y};
 }
 
 std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, const PictureOptions& options,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/geometry.h"
+#include "sheet/day_content.h"
 #include "storage/workspace.h"
 
 namespace sorvel::app {
@@ -18,9 +19,9 @@ struct PictureOptions {
   bool Grid = true;
 };
 
-// The world rectangle a picture of the state's content shows: the bounding box of its cards and
-// strokes (the origin for an empty day), widened to whole units and by one grid cell on each side.
-geometry::Rect PictureBounds(const storage::WorkspaceState& state);
+// The world rectangle a picture of the content shows: the box around its cards and strokes (the
+// origin for an empty day), widened to whole units and by one grid cell on each side.
+geometry::Rect PictureBounds(const sheet::DayContent& content);
 
 // Writes the picture as an opaque PNG. Takes the state, to free it before painting.
 std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, const PictureOptions& options,

@@ -9,6 +9,7 @@
 #include "canvas/sheet_input.h"
 #include "canvas/zoom.h"
 #include "cards/sorv_widget.h"
+#include "sheet/day_content.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
 
@@ -24,7 +25,7 @@ constexpr float FitMargin = 40;
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : StrokeColor(theme::InkGrey), input(std::make_shared<sheetInput>(*this)) {
+SorvelCanvas::SorvelCanvas() : StrokeColor(sheet::stroke::InkColor), input(std::make_shared<sheetInput>(*this)) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>());
@@ -110,9 +111,9 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
 }
 
 void SorvelCanvas::ZoomToFit() {
-  const auto bounds = ContentBounds(*day);
+  const auto bounds = sheet::ContentBounds(*day);
   if (!bounds) return;
-  SetView(FitView(*bounds, Size(), FitMargin));
+  SetView(FitView(bounds->Area(), Size(), FitMargin));
 }
 
 Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "canvas/day_scene.h"
-#include "canvas/stroke_paint.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
+#include "sheet/stroke/style.h"
 #include "toolkit/widget.h"
 #include "tools/context.h"
 #include "tools/tool.h"
@@ -46,7 +46,7 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;
   // Width of a regular stroke line, world units.
-  float StrokeWidth = StrokeLineWidth;
+  float StrokeWidth = sheet::stroke::LineWidth;
   Color StrokeColor;
 
   // tools::Context

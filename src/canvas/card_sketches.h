@@ -1,7 +1,7 @@
 // cardSketches: the day's cards as the canvas shows them zoomed far out, where their text would be
-// too small to read: each card's rounded background and a bar per line of text, drawn straight from
-// the day model, so thousands of cards cost a few rectangles each instead of a widget each. Like the
-// stroke layer it sits at the world origin on screen, so a pan only moves it.
+// too small to read, each sketched by the card's painter straight from the day model, so thousands
+// of cards cost a few rectangles each instead of a widget each. Like the stroke layer it sits at
+// the world origin on screen, so a pan only moves it.
 #pragma once
 
 #include "toolkit/scene_object.h"

@@ -9,7 +9,8 @@
 #include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
-#include "theme/palette.h"
+#include "sheet/card/style.h"
+#include "sheet/stroke/bounds.h"
 
 namespace sorvel::canvas {
 
@@ -30,20 +31,20 @@ void SorvelCanvas::onDayChanged(const Change& change) {
       break;
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
     case Change::Kind::StrokeAdded:
-      if (auto box = StrokeBounds(day->FindStroke(change.Key)->Segments)) scene.Strokes->Changed(*box);
+      if (auto box = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments)) scene.Strokes->Changed(*box);
       break;
     case Change::Kind::SegmentAppended:
       scene.Strokes->Changed(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
       break;
     case Change::Kind::SegmentsReplaced: {
-      auto box = StrokeBounds(*change.PreviousSegments);
-      auto now = StrokeBounds(day->FindStroke(change.Key)->Segments);
+      auto box = sheet::stroke::Bounds(*change.PreviousSegments);
+      auto now = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments);
       if (box && now) box = model::BoxUnion(*box, *now);
       if (auto changed = box ? box : now) scene.Strokes->Changed(*changed);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = StrokeBounds(change.PreviousStroke->Segments)) scene.Strokes->Changed(*box);
+      if (auto box = sheet::stroke::Bounds(change.PreviousStroke->Segments)) scene.Strokes->Changed(*box);
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }
@@ -53,8 +54,7 @@ void SorvelCanvas::onDayChanged(const Change& change) {
 void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
   if (!card) return;
-  // Every card shows on the same background; its colour index is only carried along.
-  auto widget = cards::NewSorvWidget(theme::CardBg, day, key);
+  auto widget = cards::NewSorvWidget(sheet::card::FaceColor(card->ColorIndex), day, key);
   // Hidden until a layout finds it in the window.
   widget->Hide();
   // Below the first newer card's widget, or else just below the strokes.

@@ -1,25 +1,17 @@
 // PaintDay: a picture of a day drawn straight from its cards and strokes into any Cairo context (an
 // image, a PDF page), with no app, window, widget or day store: the grid, every card in order, then
-// every stroke above the cards, as the canvas shows them. Export draws days with it.
+// every stroke above the cards, each by its kind's painter as the canvas shows them. A paint needs
+// no spatial index, so a picture is drawn from a day's file as read. Export draws days with it.
 #pragma once
 
 #include <cairo.h>
 
-#include <span>
-
 #include "geometry/view_transform.h"
-#include "model/day.h"
+#include "sheet/day_content.h"
 #include "toolkit/geometry.h"
 #include "toolkit/theme.h"
 
 namespace sorvel::canvas {
-
-// What a picture of a day shows, each list bottom to top. A paint needs no more than this, so a
-// picture can be drawn from a day's file without building the day's spatial index.
-struct DayContent {
-  std::span<const model::Card> Cards;
-  std::span<const model::Stroke> Strokes;
-};
 
 struct DayPaintOptions {
   // Without the grid nothing is drawn between the cards and strokes.
@@ -28,7 +20,7 @@ struct DayPaintOptions {
 
 // Paints what `view` shows of the day over (0, 0, size) in the context's current units; `theme`
 // gives the cards' font. What lies outside the context's clip is skipped.
-void PaintDay(cairo_t* cr, const DayContent& day, const geometry::ViewTransform& view,
+void PaintDay(cairo_t* cr, const sheet::DayContent& day, const geometry::ViewTransform& view,
               const DayPaintOptions& options, toolkit::Extent size, const toolkit::Theme& theme);
 
 }  // namespace sorvel::canvas

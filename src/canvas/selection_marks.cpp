@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "canvas/stroke_layer.h"
-#include "canvas/stroke_paint.h"
 #include "cards/sorv_widget.h"
+#include "sheet/stroke/bounds.h"
+#include "sheet/stroke/painter.h"
 #include "theme/palette.h"
 #include "tools/select_tool.h"
 
@@ -130,26 +130,20 @@ void selectionMarks::Paint(cairo_t* cr) const {
   if (!bounds_) return;
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  const float reach = canvas_.StrokeWidth + 1 / scale;
-  const Rect world{float(x1 / scale) - reach, float(y1 / scale) - reach, float((x2 - x1) / scale) + 2 * reach,
-                   float((y2 - y1) / scale) + 2 * reach};
+  const Rect world = sheet::stroke::InkReachingInto(
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, canvas_.StrokeWidth, scale);
   if (!model::BoxesMeet(world, *bounds_)) return;
   const model::Day& day = canvas_.Day();
-  const cairo_matrix_t toDevice = SurfaceMatrix(cr);
-  Polylines lines;
+  const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);
+  sheet::stroke::Polylines lines;
   for (model::ItemKey key : keys_) {
     const model::Stroke* stroke = day.FindStroke(key);
     if (!stroke) continue;
-    const auto box = StrokeBounds(stroke->Segments);
-    if (!box || !model::BoxesMeet(*box, world)) continue;
-    for (size_t i = 0; i < stroke->Segments.size(); ++i) {
-      const bool continues = i > 0 && stroke->Segments[i - 1].P2 == stroke->Segments[i].P1;
-      lines.Add(stroke->Segments[i], continues, toDevice, scale);
-    }
-    lines.Finish();
+    const auto box = sheet::stroke::Bounds(stroke->Segments);
+    if (box && model::BoxesMeet(*box, world)) lines.AddStroke(*stroke, toDevice, scale);
   }
   if (!lines.Points.empty()) {
-    DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), theme::SelectionBlue);
+    sheet::stroke::DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), theme::SelectionBlue);
   }
   // The resize handle: a dot inside each selected card's bottom-right corner.
   cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);

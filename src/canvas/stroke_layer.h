@@ -38,7 +38,4 @@ class strokeLayer : public toolkit::SceneObject {
   bool empty_ = true;
 };
 
-// The world box of a stroke's segments.
-std::optional<geometry::Rect> StrokeBounds(const std::vector<model::Segment>& segments);
-
 }  // namespace sorvel::canvas

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
-
-#include "canvas/stroke_layer.h"
 
 namespace sorvel::canvas {
 
@@ -16,16 +13,6 @@ float NextScaleStep(float scale, int steps) {
   // A scale a hair off the ladder (a wheel left it between rungs) counts as the rung it is nearest.
   const double rung = std::round(std::log(double(scale)) / std::log(double(ZoomStep)));
   return float(std::pow(double(ZoomStep), rung + steps));
-}
-
-std::optional<geometry::Rect> ContentBounds(const model::Day& day) {
-  std::optional<geometry::Rect> bounds;
-  auto add = [&](const geometry::Rect& box) { bounds = bounds ? model::BoxUnion(*bounds, box) : box; };
-  for (const auto& [key, item] : day.Items()) {
-    if (const auto* card = std::get_if<model::Card>(&item)) add(card->Area);
-    else if (auto box = StrokeBounds(std::get<model::Stroke>(item).Segments)) add(*box);
-  }
-  return bounds;
 }
 
 geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin) {

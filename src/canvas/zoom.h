@@ -1,10 +1,7 @@
 // How far and by what steps the canvas zooms, and the view that shows a day's whole content.
 #pragma once
 
-#include <optional>
-
 #include "geometry/view_transform.h"
-#include "model/day.h"
 
 namespace sorvel::canvas {
 
@@ -21,8 +18,6 @@ float ScaleAfterNotches(float scale, float notches);
 // and out again lands on 100 % exactly.
 float NextScaleStep(float scale, int steps);
 
-// The world area the day's cards and strokes cover; none for an empty day.
-std::optional<geometry::Rect> ContentBounds(const model::Day& day);
 // The view that shows `content` whole and centred in a window of `size`, `margin` screen units
 // left around it, at a scale within the limits (a day larger than MinZoom shows is centred).
 geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin);

@@ -7,15 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/card_measures.h"
-#include "cards/card_painter.h"
 #include "cards/caret_moves.h"
-#include "cards/text_positions.h"
 #include "model/card_text.h"
+#include "sheet/card/measures.h"
+#include "sheet/card/painter.h"
+#include "sheet/card/text_positions.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
 
 namespace sorvel::cards {
+
+// The card's measures, layout and painter are the sheet card's, shared with pictures of a day.
+using namespace sheet::card;
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "cards/text_layout.h"
 #include "model/day.h"
+#include "sheet/card/text_layout.h"
 #include "toolkit/app.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -21,6 +21,8 @@
 #include "toolkit/widget.h"
 
 namespace sorvel::cards {
+
+using sheet::card::CardTextLayout;
 
 class cardRows;
 

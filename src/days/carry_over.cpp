@@ -11,6 +11,7 @@
 #include "model/card_text.h"
 #include "model/day.h"
 #include "model/day_summary.h"
+#include "sheet/card/of_day.h"
 #include "storage/storage.h"
 #include "system/files.h"
 
@@ -61,8 +62,8 @@ std::optional<std::string> withLineReplaced(std::string_view text, std::string_v
 }
 
 std::optional<model::ItemKey> cardWithID(const model::Day& day, std::string_view id) {
-  for (const auto& [key, item] : day.Items()) {
-    if (const auto* card = std::get_if<model::Card>(&item); card && card->ID == id) return key;
+  for (const auto& [key, card] : sheet::card::CardsOf(day)) {
+    if (card.ID == id) return key;
   }
   return std::nullopt;
 }
@@ -135,9 +136,8 @@ std::expected<std::optional<dates::DateTime>, storage::Error> CarryOver::findSou
       }
     }
     if (!store_.Open(day)) continue;
-    for (const auto& [key, item] : store_.Content(day)->Items()) {
-      const auto* card = std::get_if<model::Card>(&item);
-      if (card && model::CountUntickedItems(card->Text) > 0) return day;
+    for (const auto& [key, card] : sheet::card::CardsOf(*store_.Content(day))) {
+      if (model::CountUntickedItems(card.Text) > 0) return day;
     }
     if (!store_.IsDirty(day)) passedOver();
   }
@@ -157,12 +157,10 @@ std::expected<std::optional<Carried>, storage::Error> CarryOver::Carry(const dat
   model::Day& source = *store_.Content(link->From);
   std::string items;
   size_t count = 0;
-  for (const auto& [key, item] : source.Items()) {
-    const auto* card = std::get_if<model::Card>(&item);
-    if (!card) continue;
-    for (const model::CardLine& line : model::ReadCardLines(card->Text)) {
+  for (const auto& [key, card] : sheet::card::CardsOf(source)) {
+    for (const model::CardLine& line : model::ReadCardLines(card.Text)) {
       if (line.Kind != model::LineKind::Unticked) continue;
-      link->Marks.push_back({card->ID, std::string(line.Text), model::CarriedLine(line)});
+      link->Marks.push_back({card.ID, std::string(line.Text), model::CarriedLine(line)});
       if (count++ > 0) items += '\n';
       items.append("[] ").append(line.Label);
     }

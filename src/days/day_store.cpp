@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/storage.h"
 
 namespace sorvel::days {
@@ -78,7 +78,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
   Held& day = hold(date);
   // Filled before anyone listens: reading a day is not changing it.
-  geometry::ViewTransform view = model::LoadWorkspaceState(*day.Content, *state);
+  geometry::ViewTransform view = sheet::LoadWorkspaceState(*day.Content, *state);
   listen(day);
   OpenReport report;
   // Every position is divided by the scale: one that is not a positive finite number would make
@@ -119,7 +119,7 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   SaveReport report;
   if (!day.NeedsSave()) return report;
   const geometry::ViewTransform view = day.Content->View();
-  storage::WorkspaceState state = model::ToWorkspaceState(*day.Content, view, date.DayText(), settings_.StrokeWidth);
+  storage::WorkspaceState state = sheet::ToWorkspaceState(*day.Content, view, date.DayText());
   const auto onDisk = stampOf(date);
   const bool changedElsewhere = onDisk && onDisk != day.Stamp;
   if (day.SetAsideFirst || changedElsewhere) {

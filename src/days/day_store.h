@@ -46,8 +46,6 @@ class DayStore {
  public:
   struct Settings {
     model::History::Clock Clock;
-    // The width every segment is written with.
-    float StrokeWidth = 2.5f;
     // How many days are held at most once unchanged ones can be dropped.
     size_t KeepDays = 31;
   };

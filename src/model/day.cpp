@@ -2,24 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
 namespace sorvel::model {
-
-double DistanceToSegment(Point p, Point a, Point b) {
-  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
-  const double lengthSq = dx * dx + dy * dy;
-  double px = a.X, py = a.Y;
-  if (lengthSq >= 0.0001) {
-    double t = ((double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy) / lengthSq;
-    t = std::fmax(0.0, std::fmin(1.0, t));
-    px = a.X + t * dx;
-    py = a.Y + t * dy;
-  }
-  return std::hypot(double(p.X) - px, double(p.Y) - py);
-}
 
 ItemKey Day::placeFor(std::optional<ItemKey> at) const {
   if (at && *at != 0 && !items_.contains(*at)) return *at;
@@ -264,26 +250,6 @@ std::vector<ItemKey> Day::CardsMeeting(const Rect& area) const {
 
 void Day::VisitSegments(const Rect& area, const std::function<void(const SegmentRef&)>& visit) const {
   index_.Visit(area, [&](const IndexEntry& e) { visit({e.Key, e.Part}); });
-}
-
-std::optional<ItemKey> Day::TopmostCardAt(Point p) const {
-  std::optional<IndexEntry> top;
-  cardIndex_.Visit({p.X, p.Y, 0, 0}, [&](const IndexEntry& e) {
-    if (!top || below(*top, e)) top = e;
-  });
-  if (!top) return std::nullopt;
-  return top->Key;
-}
-
-std::optional<SegmentRef> Day::TopmostSegmentNear(Point p, float reach) const {
-  std::optional<IndexEntry> top;
-  index_.Visit({p.X - reach, p.Y - reach, 2 * reach, 2 * reach}, [&](const IndexEntry& e) {
-    if (top && below(e, *top)) return;
-    const Segment& s = std::get<Stroke>(items_.at(e.Key)).Segments[e.Part];
-    if (DistanceToSegment(p, s.P1, s.P2) <= reach) top = e;
-  });
-  if (!top) return std::nullopt;
-  return SegmentRef{top->Key, top->Part};
 }
 
 }  // namespace sorvel::model

@@ -144,10 +144,6 @@ class Day {
   // Every segment whose box meets `area`, edges included, in no set order; the cost follows those
   // segments.
   void VisitSegments(const Rect& area, const std::function<void(const SegmentRef&)>& visit) const;
-  // The topmost card whose area holds p, edges included.
-  std::optional<ItemKey> TopmostCardAt(Point p) const;
-  // The topmost segment within `reach` of p (inclusive).
-  std::optional<SegmentRef> TopmostSegmentNear(Point p, float reach) const;
 
  private:
   ItemKey placeFor(std::optional<ItemKey> at) const;

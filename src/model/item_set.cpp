@@ -123,7 +123,8 @@ ItemKeys PasteItems(Day& day, const Clip& clip, Point by, const dates::DateTime&
       pasted.insert(day.AddCard(std::move(copy)));
     } else {
       const Stroke& stroke = std::get<Stroke>(item);
-      if (auto key = day.AddStroke({day.GenerateStrokeID(), shifted(stroke.Segments, by)})) pasted.insert(*key);
+      Stroke copy{day.GenerateStrokeID(), shifted(stroke.Segments, by), stroke.ColorIndex, stroke.Width};
+      if (auto key = day.AddStroke(std::move(copy))) pasted.insert(*key);
     }
   }
   return pasted;

@@ -37,9 +37,15 @@ struct Segment {
   friend bool operator==(const Segment&, const Segment&) = default;
 };
 
+// The width new ink is recorded with, world units.
+inline constexpr float DefaultStrokeWidth = 2.5f;
+
 struct Stroke {
   int64_t ID = 0;  // above 0; the segments of one stroke share it
   std::vector<Segment> Segments;
+  // Kept as the file has them; what they look like is up to the stroke's painter.
+  int64_t ColorIndex = 0;
+  float Width = DefaultStrokeWidth;
 
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
@@ -60,9 +66,5 @@ inline Rect BoxUnion(const Rect& a, const Rect& b) {
   const float x = std::min(a.X, b.X), y = std::min(a.Y, b.Y);
   return {x, y, std::max(a.Right(), b.Right()) - x, std::max(a.Bottom(), b.Bottom()) - y};
 }
-
-// Distance from p to the segment a–b (to the nearer end beyond either end), in double precision so
-// that hit tests agree at the threshold.
-double DistanceToSegment(Point p, Point a, Point b);
 
 }  // namespace sorvel::model

@@ -1,5 +1,8 @@
 #include "tools/erase_tool.h"
 
+#include "sheet/card/hit_test.h"
+#include "sheet/stroke/hit_test.h"
+
 namespace sorvel::tools {
 namespace {
 
@@ -7,9 +10,9 @@ namespace {
 void eraseAt(Context& c, Point screenPos) {
   model::Day& day = c.Day();
   const Point p = c.ScreenToWorld(screenPos);
-  if (auto card = day.TopmostCardAt(p)) {
+  if (auto card = sheet::card::CardAt(day, p)) {
     day.RemoveCard(*card);
-  } else if (auto segment = day.TopmostSegmentNear(p, EraseTool::Reach / c.View().Scale)) {
+  } else if (auto segment = sheet::stroke::SegmentNear(day, p, EraseTool::Reach / c.View().Scale)) {
     day.RemoveStroke(segment->Stroke);
   }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "sheet/card/hit_test.h"
+#include "sheet/stroke/hit_test.h"
+
 namespace sorvel::tools {
 namespace {
 
@@ -11,14 +14,14 @@ float scaleOf(const Context& c) {
 }
 
 std::optional<model::ItemKey> strokeAt(Context& c, Point world) {
-  const auto segment = c.Day().TopmostSegmentNear(world, SelectTool::StrokeReach / scaleOf(c));
+  const auto segment = sheet::stroke::SegmentNear(c.Day(), world, SelectTool::StrokeReach / scaleOf(c));
   if (!segment) return std::nullopt;
   return segment->Stroke;
 }
 
 // What a click takes: the topmost card under the point, else the topmost stroke near it.
 std::optional<model::ItemKey> itemAt(Context& c, Point world) {
-  if (auto card = c.Day().TopmostCardAt(world)) return card;
+  if (auto card = sheet::card::CardAt(c.Day(), world)) return card;
   return strokeAt(c, world);
 }
 
@@ -57,7 +60,7 @@ void SelectTool::begin(Context& c, Point pressed) {
     bandStart = world;
     return;
   }
-  const auto card = day.TopmostCardAt(world);
+  const auto card = sheet::card::CardAt(day, world);
   if (card && onHandle(c, *card, pressed)) {
     gesture = Gesture::Resizing;
     resized = *card;

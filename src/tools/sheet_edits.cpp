@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "cards/card_measures.h"
+#include "sheet/card/edits.h"
 #include "toolkit/app.h"
 #include "toolkit/text.h"
 
 namespace sorvel::tools {
 namespace {
 
-// A pasted text's card grows with the text up to this many cells across and down; past that the
-// card scrolls.
-constexpr int MaxTextCardCells = 16;
 // Where pasted text goes when the pointer is off the sheet, screen units: clear of the toolbar.
 constexpr Point TextCardPlace{90, 90};
 
@@ -21,20 +18,7 @@ Point oneCell(const Context& c) { return {c.SnapUp(1), c.SnapUp(1)}; }
 
 // The place that lands on the grid when the items move: their first card's corner, else theirs.
 Point anchorOf(const model::Clip& clip) {
-  for (const model::Day::Item& item : clip.Items) {
-    if (const auto* card = std::get_if<model::Card>(&item)) return {card->Area.X, card->Area.Y};
-  }
-  return {clip.Bounds.X, clip.Bounds.Y};
-}
-
-std::string withLineFeeds(std::string text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') out += text[i];
-    else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
-  }
-  return out;
+  return sheet::card::FirstCardCorner(clip.Items).value_or(Point{clip.Bounds.X, clip.Bounds.Y});
 }
 
 void pasteSelected(Context& c, const model::Clip& clip, Point by, const dates::DateTime& now) {
@@ -103,30 +87,13 @@ void SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
   if (text.empty()) return;
   const Point at = c.ScreenToWorld(pointer.value_or(TextCardPlace));
   model::Day& day = c.Day();
-  c.SetSelection({day.AddCard(TextCard(c, text, {c.Snap(at.X), c.Snap(at.Y)}, now))});
+  c.SetSelection({day.AddCard(sheet::card::TextCard(day.NewCardID(), text, {c.Snap(at.X), c.Snap(at.Y)}, c.SnapUp(1), now))});
   c.Refresh();
 }
 
 void SheetClipboard::Duplicate(Context& c, const dates::DateTime& now) {
   const model::Clip selected = model::CopyItems(c.Day(), c.Selection());
   if (!selected.Empty()) pasteSelected(c, selected, oneCell(c), now);
-}
-
-model::Card TextCard(Context& c, std::string text, Point at, const dates::DateTime& now) {
-  text = withLineFeeds(std::move(text));
-  const float cell = c.SnapUp(1);
-  const float rowHeight = toolkit::MeasureText(" ", cards::RowTextSize, {}).Height + cards::RowSpacing;
-  const float most = MaxTextCardCells * cell - 2 * cards::CardPadding;
-  // Only the rows that can show count, so a pasted book costs no more than a page.
-  float width = 0, height = 0;
-  for (size_t from = 0; from <= text.size() && height < most;) {
-    size_t end = std::min(text.find('\n', from), text.size());
-    width = std::max(width, toolkit::MeasureText(std::string_view(text).substr(from, end - from), cards::RowTextSize, {}).Width);
-    height += rowHeight;
-    from = end + 1;
-  }
-  auto cells = [&](float inner) { return std::clamp(c.SnapUp(inner + 2 * cards::CardPadding), cell, MaxTextCardCells * cell); };
-  return {c.Day().NewCardID(), std::move(text), {at.X, at.Y, cells(width), cells(height)}, 0, now};
 }
 
 }  // namespace sorvel::tools

@@ -37,8 +37,4 @@ class SheetClipboard {
   std::string text_;
 };
 
-// A card holding `text` (line ends made line feeds) with its top-left corner at `at`, sized in
-// whole cells to show the text, within bounds; at least one cell.
-model::Card TextCard(Context& c, std::string text, Point at, const dates::DateTime& now);
-
 }  // namespace sorvel::tools

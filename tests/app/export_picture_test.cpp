@@ -55,5 +55,29 @@ TEST(ExportPicture, StrokesAreGroupedAsALoadedDayHoldsThem) {
   EXPECT_GT(differingPixels(picture({bendStart, bendEndAlone, across, lone}), together), 0);
 }
 
+// The content's box widened to whole units, one grid cell more each way; its far edges come from
+// the rightmost and lowest items themselves, not from a width added to the left edge, which a
+// rounding can push past a whole unit (250 here).
+TEST(ExportPicture, BoundsAreTheContentInWholeUnitsAndACellMore) {
+  struct Case {
+    const char* name;
+    std::vector<model::Card> cards;
+    std::vector<model::Stroke> strokes;
+    geometry::Rect want;
+  };
+  const Case cases[] = {
+      {"empty", {}, {}, {-30, -30, 60, 60}},
+      {"a card", {{"card_1", "", {10, 20, 120, 60.5f}, 0, {}}}, {}, {-20, -10, 180, 121}},
+      {"a card and a stroke left of it",
+       {{"card_1", "", {100, 0, 150, 90}, 0, {}}},
+       {{1, {{{-6.01f, 10}, {20, 40}}}}},
+       {-37, -30, 317, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PictureBounds({c.cards, c.strokes}), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace sorvel::app

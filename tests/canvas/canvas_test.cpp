@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas_window.h"
 #include "cards/sorv_widget.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "theme/palette.h"
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
@@ -34,7 +34,7 @@ int Differing(const toolkit::Image& a, const toolkit::Image& b) {
 // The day as a reload of its file gives it: cards first, then strokes, under fresh keys.
 std::shared_ptr<model::Day> Reloaded(const model::Day& day) {
   auto copy = std::make_shared<model::Day>();
-  copy->SetView(model::LoadWorkspaceState(*copy, model::ToWorkspaceState(day, day.View(), "", 2.5f)));
+  copy->SetView(sheet::LoadWorkspaceState(*copy, sheet::ToWorkspaceState(day, day.View(), "")));
   return copy;
 }
 

@@ -1,5 +1,5 @@
 // The day painter draws a day as the live canvas shows it, with no app or window of its own: the
-// same pixels as a headless canvas for the same day and view, and ink above the cards.
+// same pixels as a headless canvas for each kind, day and view, and ink above the cards.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -23,15 +23,25 @@ namespace {
 
 constexpr toolkit::Extent WindowSize{400, 300};
 
-// Cards of every row kind, one too full for its area (so it shows a scroll bar), and strokes that
-// touch no card: each a straight run, a bend, and a separate piece of the same stroke.
-void fillDay(model::Day& day) {
-  const dates::DateTime created;
-  day.AddCard({"card_1", "[] milk\n[x] eggs\n- bullet\n  indented plain", {20, 20, 170, 110}, 0, created});
-  day.AddCard({"card_2", "one\n\ntwo\nthree\nfour\nfive", {220, 40, 140, 90}, 0, created});
-  day.AddStroke({1, {{{40, 200}, {120, 200}}, {{120, 200}, {160, 260}}}});
-  day.AddStroke({2, {{{250, 180}, {330, 240}}, {{340, 250}, {370, 250}}}});
-}
+// Each kind as the canvas and a picture both draw it: cards of every row kind, one too full for its
+// area (so it shows a scroll bar); strokes that are a straight run, a bend, and a separate piece of
+// the same stroke.
+struct KindCase {
+  const char* kind;
+  void (*fill)(model::Day&);
+};
+const KindCase Kinds[] = {
+    {"cards",
+     [](model::Day& day) {
+       day.AddCard({"card_1", "[] milk\n[x] eggs\n- bullet\n  indented plain", {20, 20, 170, 110}, 0, {}});
+       day.AddCard({"card_2", "one\n\ntwo\nthree\nfour\nfive", {220, 40, 140, 90}, 0, {}});
+     }},
+    {"strokes",
+     [](model::Day& day) {
+       day.AddStroke({1, {{{40, 200}, {120, 200}}, {{120, 200}, {160, 260}}}});
+       day.AddStroke({2, {{{250, 180}, {330, 240}}, {{340, 250}, {370, 250}}}});
+     }},
+};
 
 // The day's cards and strokes, each bottom to top, as a picture takes them.
 struct ContentOf {
@@ -72,39 +82,41 @@ int differingPixels(const toolkit::Image& a, const toolkit::Image& b) {
   return count;
 }
 
-TEST(DayPainter, DrawsWhatTheLiveCanvasShows) {
+TEST(DayPainter, DrawsEachKindAsTheLiveCanvasShowsIt) {
   const std::shared_ptr<const toolkit::Theme> theme = theme::NewSorvelTheme();
-  struct Case {
+  struct View {
     float deviceScale;
     geometry::ViewTransform view;
     bool grid;
   };
-  const Case cases[] = {
+  const View views[] = {
       {1, {{0, 0}, 1}, true},
       {2, {{-13, 7}, 1}, true},
       {1, {{5, -10}, 1}, false},
       {1, {{30, 20}, 0.75f}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "device scale " << c.deviceScale << ", offset " << c.view.Offset.X << ","
-                                    << c.view.Offset.Y << ", scale " << c.view.Scale << ", grid " << c.grid);
-    toolkit::App app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>(c.deviceScale));
-    app.SetTheme(theme);
-    auto window = app.NewWindow("Sorvel");
-    window->Resize(WindowSize);
-    window->SetPadded(false);
-    auto canvas = NewSorvelCanvas();
-    fillDay(canvas->Day());
-    canvas->SetView(c.view);
-    canvas->ShowGrid(c.grid);
-    window->SetContent(canvas);
-    window->Show();
-    const toolkit::Image& live = window->Capture();
+  for (const KindCase& k : Kinds) {
+    for (const View& v : views) {
+      SCOPED_TRACE(testing::Message() << k.kind << ", device scale " << v.deviceScale << ", offset " << v.view.Offset.X
+                                      << "," << v.view.Offset.Y << ", scale " << v.view.Scale << ", grid " << v.grid);
+      toolkit::App app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>(v.deviceScale));
+      app.SetTheme(theme);
+      auto window = app.NewWindow("Sorvel");
+      window->Resize(WindowSize);
+      window->SetPadded(false);
+      auto canvas = NewSorvelCanvas();
+      k.fill(canvas->Day());
+      canvas->SetView(v.view);
+      canvas->ShowGrid(v.grid);
+      window->SetContent(canvas);
+      window->Show();
+      const toolkit::Image& live = window->Capture();
 
-    const toolkit::Image picture = painted(canvas->Day(), c.view, c.grid, c.deviceScale, *theme);
-    ASSERT_EQ(picture.Width(), live.Width());
-    ASSERT_EQ(picture.Height(), live.Height());
-    EXPECT_EQ(differingPixels(picture, live), 0);
+      const toolkit::Image picture = painted(canvas->Day(), v.view, v.grid, v.deviceScale, *theme);
+      ASSERT_EQ(picture.Width(), live.Width());
+      ASSERT_EQ(picture.Height(), live.Height());
+      EXPECT_EQ(differingPixels(picture, live), 0);
+    }
   }
 }
 

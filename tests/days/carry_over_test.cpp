@@ -9,7 +9,7 @@
 
 #include "../app/temp_config.h"
 #include "model/day_summary.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/storage.h"
 
 namespace sorvel::days {
@@ -20,7 +20,7 @@ class CarryOverTest : public ::testing::Test {
   void writeDay(const dates::DateTime& date, std::vector<std::string> texts) {
     model::Day day;
     for (std::string& text : texts) day.AddCard({day.NewCardID(), std::move(text), {0, 0, 90, 60}, 0, now});
-    ASSERT_TRUE(storage::SaveWorkspace(date, model::ToWorkspaceState(day, {}, date.DayText(), 2.5f), now));
+    ASSERT_TRUE(storage::SaveWorkspace(date, sheet::ToWorkspaceState(day, {}, date.DayText()), now));
   }
   std::vector<std::string> texts(const dates::DateTime& date) {
     EXPECT_TRUE(store.Open(date));

@@ -13,7 +13,7 @@
 
 #include "../app/temp_config.h"
 #include "days/day_store.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 
 namespace sorvel::days {
 namespace {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class DayStoreTest : public ::testing::Test {
  protected:
   static DayStore::Settings settings(size_t keep = 31) {
-    return {.Clock = [] { return std::chrono::steady_clock::time_point{}; }, .StrokeWidth = 2.5f, .KeepDays = keep};
+    return {.Clock = [] { return std::chrono::steady_clock::time_point{}; }, .KeepDays = keep};
   }
   fs::path fileOf(const dates::DateTime& date) const { return config.Days() / (date.DayText() + ".sorvel"); }
   void writeDay(const dates::DateTime& date, const std::string& text) {
@@ -86,8 +86,8 @@ TEST_F(DayStoreTest, ASavedDayReadsBackWithItsViewAndStamp) {
   DayStore fresh{settings()};
   ASSERT_TRUE(fresh.Open(monday));
   EXPECT_EQ(fresh.Content(monday)->View(), (geometry::ViewTransform{{12, -7.5f}, 1.5f}));
-  EXPECT_EQ(model::ToWorkspaceState(*fresh.Content(monday), {}, "", 2.5f),
-            model::ToWorkspaceState(*store.Content(monday), {}, "", 2.5f));
+  EXPECT_EQ(sheet::ToWorkspaceState(*fresh.Content(monday), {}, ""),
+            sheet::ToWorkspaceState(*store.Content(monday), {}, ""));
   EXPECT_EQ(fresh.Stamp(monday), stamp);
   EXPECT_FALSE(fresh.IsDirty(monday));
   EXPECT_EQ(fresh.History(monday).UndoCount(), 0u) << "reading a day is no step";

@@ -9,7 +9,9 @@
 #include <random>
 #include <tuple>
 
-#include "model/workspace_conversion.h"
+#include "sheet/card/hit_test.h"
+#include "sheet/day_file.h"
+#include "sheet/stroke/hit_test.h"
 
 namespace sorvel::model {
 namespace {
@@ -28,19 +30,6 @@ Card cardAt(float x, float y, float w = 60, float h = 30, std::string text = "")
 }
 
 Stroke strokeOf(int64_t id, std::vector<Segment> segments) { return {id, std::move(segments)}; }
-
-TEST(DistanceToSegment, MeasuresToTheSegmentNotTheEndlessLine) {
-  struct Case {
-    Point p, a, b;
-    double distance;
-  };
-  const Case cases[] = {
-      {{50, 10}, {0, 0}, {100, 0}, 10},  {{106, 8}, {0, 0}, {100, 0}, 10},  // beyond an end
-      {{-6, -8}, {0, 0}, {100, 0}, 10},  {{0, 0}, {0, 0}, {100, 0}, 0},
-      {{3, 4}, {0, 0}, {0, 0}, 5},  // a degenerate segment is its point
-  };
-  for (const auto& k : cases) EXPECT_NEAR(DistanceToSegment(k.p, k.a, k.b), k.distance, 1e-9) << k.p.X << "," << k.p.Y;
-}
 
 TEST(Day, EachOperationReportsOneChangeAndNoOpsReportNone) {
   Day day;
@@ -158,7 +147,7 @@ TEST(Day, ItemsPutBackAtTheirKeyReturnToTheirPlace) {
   std::vector<ItemKey> order;
   for (const auto& [key, item] : day.Items()) order.push_back(key);
   EXPECT_EQ(order, (std::vector<ItemKey>{a, b, c}));
-  EXPECT_EQ(day.TopmostCardAt({1, 1}), c);
+  EXPECT_EQ(sheet::card::CardAt(day, {1, 1}), c);
   // A key in use is never taken twice: the card goes on top instead.
   EXPECT_GT(day.AddCard(removed, b), c);
 }
@@ -189,36 +178,9 @@ TEST(Day, NewCardIdentifiersAreAboveEveryNumberedCard) {
   // Identifiers of another form are no numbers; duplicates stay as they are.
   storage::WorkspaceState loaded;
   for (const char* id : {"card_7", "note", "card_7", "card_x", "card_"}) loaded.Cards.push_back({.ID = id});
-  LoadWorkspaceState(day, loaded);
+  sheet::LoadWorkspaceState(day, loaded);
   EXPECT_EQ(day.NewCardID(), "card_8");
   EXPECT_EQ(day.CardCount(), 5u);
-}
-
-TEST(Day, PointQueriesFindTheTopmostHit) {
-  Day day;
-  const ItemKey low = day.AddCard(cardAt(0, 0, 90, 60));
-  const ItemKey high = day.AddCard(cardAt(60, 30, 90, 60));
-  const ItemKey line = *day.AddStroke(strokeOf(0, {{{0, 100}, {100, 100}}, {{100, 100}, {100, 200}}}));
-  struct Case {
-    Point p;
-    std::optional<ItemKey> card;
-    std::optional<SegmentRef> segment;
-  };
-  const std::vector<Case> cases = {
-      {{10, 10}, low, std::nullopt},
-      {{70, 40}, high, std::nullopt},
-      {{150, 90}, high, std::nullopt},  // bottom-right corner, edges included
-      {{90, 90}, high, SegmentRef{line, 0}},  // 10 from the line, inclusive
-      {{151, 91}, std::nullopt, std::nullopt},
-      {{100, 100}, std::nullopt, SegmentRef{line, 1}},  // the joint: the later segment is on top
-      {{110, 150}, std::nullopt, SegmentRef{line, 1}},
-      {{-10, 100}, std::nullopt, SegmentRef{line, 0}},  // beyond the end, distance 10
-      {{-10.01f, 100}, std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(day.TopmostCardAt(c.p), c.card) << c.p.X << "," << c.p.Y;
-    EXPECT_EQ(day.TopmostSegmentNear(c.p, 10), c.segment) << c.p.X << "," << c.p.Y;
-  }
 }
 
 // The random day's answers compared with a walk over every record.
@@ -266,7 +228,7 @@ TEST(Day, AreaQueriesAgreeWithALinearScan) {
       const auto& segments = std::get<Stroke>(item).Segments;
       for (uint32_t i = 0; i < segments.size(); ++i) {
         if (BoxesMeet(BoundingBox(segments[i]), area)) expected.push_back({{}, key, i});
-        if (DistanceToSegment(p, segments[i].P1, segments[i].P2) <= 25) topSegment = SegmentRef{key, i};
+        if (sheet::stroke::DistanceToSegment(p, segments[i].P1, segments[i].P2) <= 25) topSegment = SegmentRef{key, i};
       }
     }
     const auto found = day.ItemsMeeting(area);
@@ -276,8 +238,8 @@ TEST(Day, AreaQueriesAgreeWithALinearScan) {
       EXPECT_EQ(found[i].Part, expected[i].Part);
     }
     EXPECT_EQ(day.CardsMeeting(area), expectedCards) << "query " << q;
-    EXPECT_EQ(day.TopmostCardAt(p), topCard) << "query " << q;
-    EXPECT_EQ(day.TopmostSegmentNear(p, 25), topSegment) << "query " << q;
+    EXPECT_EQ(sheet::card::CardAt(day, p), topCard) << "query " << q;
+    EXPECT_EQ(sheet::stroke::SegmentNear(day, p, 25), topSegment) << "query " << q;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/workspace_json.h"
 
 namespace sorvel::model {
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 std::string encode(const Day& day) {
   std::string out;
-  EXPECT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, {}, "2025-03-07", 2.5f), out));
+  EXPECT_FALSE(storage::EncodeWorkspace(sheet::ToWorkspaceState(day, {}, "2025-03-07"), out));
   return out;
 }
 

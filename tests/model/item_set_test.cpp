@@ -1,6 +1,6 @@
 // Many items at once: the area query against a plain scan of a random day, the segment test at its
 // edges, and moves, removals and pastes each undone and redone to the same file bytes, with fresh
-// identifiers on whichever day a paste lands.
+// identifiers on whichever day a paste lands and each stroke's ink kept.
 #include "model/item_set.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <set>
 
 #include "model/history.h"
-#include "model/workspace_conversion.h"
+#include "sheet/day_file.h"
 #include "storage/workspace_json.h"
 
 namespace sorvel::model {
@@ -17,7 +17,7 @@ namespace {
 
 std::string encode(const Day& day) {
   std::string out;
-  EXPECT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, {}, "2025-03-07", 2.5f), out));
+  EXPECT_FALSE(storage::EncodeWorkspace(sheet::ToWorkspaceState(day, {}, "2025-03-07"), out));
   return out;
 }
 
@@ -34,7 +34,8 @@ void fillRandomly(Day& day, unsigned seed) {
   }
   for (int i = 0; i < 300; ++i) {
     Point at{place(random), place(random)};
-    Stroke stroke{day.GenerateStrokeID(), {}};
+    // Inks of their own, which every edit must keep.
+    Stroke stroke{day.GenerateStrokeID(), {}, i % 3, 1.5f + float(i % 4)};
     const int segments = i % 10 == 0 ? 1 : 20;
     for (int s = 0; s < segments; ++s) {
       const Point next = segments == 1 ? Point{place(random), place(random)} : at + Point{step(random), step(random)};
@@ -155,6 +156,10 @@ TEST(ItemSetTest, PastesTakeFreshIdentifiersOnAnyDay) {
     EXPECT_EQ(first.Area.X, original.Area.X + 30);
     EXPECT_EQ(first.Text, original.Text);
     EXPECT_EQ(first.CreatedAt, Pasted);
+    const Stroke& lastPasted = *day->FindStroke(*twice[0].rbegin());
+    const Stroke& lastCopied = std::get<Stroke>(clip.Items.back());
+    EXPECT_EQ(lastCopied.ColorIndex, 2);
+    EXPECT_EQ(std::pair(lastPasted.ColorIndex, lastPasted.Width), std::pair(lastCopied.ColorIndex, lastCopied.Width));
   }
 }
 

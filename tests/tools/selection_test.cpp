@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "../canvas/canvas_window.h"
-#include "cards/card_measures.h"
 #include "cards/sorv_widget.h"
 #include "model/history.h"
+#include "sheet/card/measures.h"
 #include "theme/palette.h"
 #include "tools/select_tool.h"
 #include "toolkit/text.h"
@@ -252,9 +252,9 @@ TEST_F(SelectionTest, TextFromElsewherePastesAsACardSizedToIt) {
   EXPECT_EQ(pasted.Text, "milk\n[] a much longer line of eggs and bread\n");
   EXPECT_EQ(pasted.Area.X, 300);
   EXPECT_EQ(pasted.Area.Y, 240);
-  const float longest = toolkit::MeasureText("[] a much longer line of eggs and bread", cards::RowTextSize, {}).Width;
-  EXPECT_GE(pasted.Area.Width, longest + 2 * cards::CardPadding);
-  EXPECT_LT(pasted.Area.Width, longest + 2 * cards::CardPadding + 30) << "in whole cells, no more";
+  const float longest = toolkit::MeasureText("[] a much longer line of eggs and bread", sheet::card::RowTextSize, {}).Width;
+  EXPECT_GE(pasted.Area.Width, longest + 2 * sheet::card::CardPadding);
+  EXPECT_LT(pasted.Area.Width, longest + 2 * sheet::card::CardPadding + 30) << "in whole cells, no more";
   EXPECT_GE(pasted.Area.Height, 60);
 
   std::string book;

@@ -6,7 +6,7 @@
 
 #include "toolkit/geometry.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 
 inline constexpr float CardCornerRadius = 10;
 inline constexpr float CardPadding = 16;
@@ -27,4 +27,4 @@ constexpr toolkit::Rect RingArea(float lineY, float rowHeight) {
   return {0, lineY + (rowHeight - CheckRingSize) / 2, CheckRingSize, CheckRingSize};
 }
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

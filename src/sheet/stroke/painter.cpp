@@ -1,13 +1,15 @@
-#include "canvas/stroke_paint.h"
+#include "sheet/stroke/painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
+#include "sheet/stroke/bounds.h"
+#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "toolkit/capsule_raster.h"
 
-namespace sorvel::canvas {
+namespace sorvel::sheet::stroke {
 namespace {
 
 void setColor(cairo_t* cr, toolkit::Color c) {
@@ -47,6 +49,15 @@ void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_
   const toolkit::Point next = device(s.P2);
   if (Tolerance <= 0 || !coveredBy(run, Points.back(), next, Tolerance)) keepRun();
   run.push_back(next);
+}
+
+void Polylines::AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toDevice, float scale) {
+  const std::vector<model::Segment>& segments = stroke.Segments;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const bool continues = i > 0 && segments[i - 1].P2 == segments[i].P1;
+    Add(segments[i], continues, toDevice, scale);
+  }
+  Finish();
 }
 
 void Polylines::keepRun() {
@@ -123,4 +134,53 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::
   cairo_rectangle_list_destroy(clips);
 }
 
-}  // namespace sorvel::canvas
+Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const geometry::Rect& bounds,
+                     const cairo_matrix_t& toDevice, float scale) {
+  Polylines lines;
+  // Half a pixel off changes nothing one can see; zoomed out, it saves most of the work.
+  lines.Tolerance = 0.5f;
+  // A small area asks the index; one that covers much of the strokes walks them instead.
+  const double share = double(world.Width) * world.Height / std::max(1.0, double(bounds.Width) * bounds.Height);
+  if (share < 0.25) {
+    const auto hits = day.ItemsMeeting(world);
+    // Hits come stroke by stroke: one look-up per stroke, not per segment, on a day of thousands.
+    const model::Stroke* stroke = nullptr;
+    for (size_t i = 0; i < hits.size(); ++i) {
+      const model::IndexEntry& e = hits[i];
+      if (e.Part == model::IndexEntry::WholeItem) continue;
+      if (i == 0 || hits[i - 1].Key != e.Key || !stroke) stroke = day.FindStroke(e.Key);
+      const auto& segments = stroke->Segments;
+      const bool continues = i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
+                             segments[e.Part - 1].P2 == segments[e.Part].P1;
+      lines.Add(segments[e.Part], continues, toDevice, scale);
+    }
+  } else {
+    // Showing the whole day (a fit), every stroke is drawn and none needs its box measured.
+    const bool everything = world.X <= bounds.X && world.Y <= bounds.Y && world.Right() >= bounds.Right() &&
+                            world.Bottom() >= bounds.Bottom();
+    for (const auto& [key, item] : day.Items()) {
+      const auto* stroke = std::get_if<model::Stroke>(&item);
+      if (!stroke || stroke->Segments.empty()) continue;
+      if (!everything && !model::BoxesMeet(*Bounds(stroke->Segments), world)) continue;
+      lines.AddStroke(*stroke, toDevice, scale);
+    }
+  }
+  lines.Finish();
+  return lines;
+}
+
+void PaintStrokes(cairo_t* cr, std::span<const model::Stroke> strokes, const geometry::ViewTransform& view,
+                  const geometry::Rect& world) {
+  cairo_save(cr);
+  cairo_translate(cr, view.Offset.X, view.Offset.Y);
+  const cairo_matrix_t toDevice = SurfaceMatrix(cr);
+  Polylines lines;
+  for (const model::Stroke& stroke : strokes) {
+    const auto box = Bounds(stroke.Segments);
+    if (box && model::BoxesMeet(*box, world)) lines.AddStroke(stroke, toDevice, view.Scale);
+  }
+  if (!lines.Points.empty()) DrawInk(cr, lines, float(0.5 * LineWidth * view.Scale * toDevice.xx), InkColor);
+  cairo_restore(cr);
+}
+
+}  // namespace sorvel::sheet::stroke

@@ -1,19 +1,26 @@
 // Ink as the canvas draws it: strokes gathered into polylines in surface pixels, then a pale glow
-// and the line over it. The canvas's stroke layer and the day painter both draw through here.
+// and the line over it. The canvas's stroke layer, its selection marks and pictures of a day all
+// draw through here.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "model/records.h"
+#include "geometry/view_transform.h"
+#include "model/day.h"
 #include "toolkit/geometry.h"
 
-namespace sorvel::canvas {
+namespace sorvel::sheet::stroke {
 
-// A stroke's line width, world units.
-inline constexpr float StrokeLineWidth = 2.5f;
+// The world area whose strokes' ink can show inside `world`: the glow reaches a line width past a
+// segment, antialiasing one screen unit more at `scale`.
+inline geometry::Rect InkReachingInto(const geometry::Rect& world, float lineWidth, float scale) {
+  const float reach = lineWidth + 1 / scale;
+  return {world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach};
+}
 
 // Polylines in the surface's pixels (device offset included): a stroke breaks into pieces where a
 // segment does not start at the previous one's end (or where a clip skipped some).
@@ -28,6 +35,8 @@ struct Polylines {
 
   // `toDevice` maps screen units to surface pixels; `scale` world units to screen units.
   void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale);
+  // Every segment of the stroke, then Finish: the next stroke starts a polyline of its own.
+  void AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toDevice, float scale);
   // Ends the polyline being built, so the next segment starts one of its own.
   void Finish();
 
@@ -45,4 +54,13 @@ cairo_matrix_t SurfaceMatrix(cairo_t* cr);
 // elsewhere (a PDF keeps its lines as vectors). Half widths are in surface pixels.
 void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::Color lineColor);
 
-}  // namespace sorvel::canvas
+// The polylines of the day's strokes that meet `world`, at `scale` screen units per world unit, the
+// world origin at the context's; `bounds` holds every stroke. Half a surface pixel of tolerance.
+Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const geometry::Rect& bounds,
+                     const cairo_matrix_t& toDevice, float scale);
+
+// Paints the strokes (bottom to top) that meet `world` where `view` shows them, in their ink.
+void PaintStrokes(cairo_t* cr, std::span<const model::Stroke> strokes, const geometry::ViewTransform& view,
+                  const geometry::Rect& world);
+
+}  // namespace sorvel::sheet::stroke

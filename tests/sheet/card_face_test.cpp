@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cards/card_measures.h"
-#include "cards/card_painter.h"
 #include "cards/sorv_widget.h"
+#include "sheet/card/measures.h"
+#include "sheet/card/painter.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -25,7 +25,7 @@
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 namespace {
 
 constexpr toolkit::Extent WindowSize{320, 240};
@@ -66,7 +66,7 @@ class LiveCards {
       sheet->Add(ground);
     }
     for (const PlacedCard& placed : {Beneath, Above}) {
-      auto card = NewSorvWidget(theme::CardBg, day, day->AddCard({"card", placed.text, placed.area, 0, {}}));
+      auto card = cards::NewSorvWidget(theme::CardBg, day, day->AddCard({"card", placed.text, placed.area, 0, {}}));
       const toolkit::Rect screen = onScreen(placed.area, v);
       card->Move({screen.X, screen.Y});
       card->Resize({screen.Width, screen.Height});
@@ -86,7 +86,7 @@ class LiveCards {
   toolkit::App app;
   std::shared_ptr<model::Day> day = std::make_shared<model::Day>();
   std::shared_ptr<toolkit::Window> window;
-  std::vector<std::shared_ptr<SorvWidget>> cards;
+  std::vector<std::shared_ptr<cards::SorvWidget>> cards;
 };
 
 void setColor(cairo_t* cr, toolkit::Color c) { cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0); }
@@ -105,14 +105,8 @@ toolkit::Image painted(const View& v, const toolkit::Theme& theme) {
     setColor(cr, Sheet);
     cairo_paint(cr);
   }
-  for (const PlacedCard& placed : {Beneath, Above}) {
-    const toolkit::Rect screen = onScreen(placed.area, v);
-    cairo_save(cr);
-    cairo_translate(cr, screen.X, screen.Y);
-    cairo_scale(cr, v.zoom, v.zoom);
-    PaintCard(cr, placed.text, {0, 0, placed.area.Width, placed.area.Height}, theme::CardBg, theme);
-    cairo_restore(cr);
-  }
+  for (const PlacedCard& placed : {Beneath, Above})
+    PaintCard(cr, {"", placed.text, placed.area, 0, {}}, {v.offset, v.zoom}, theme);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return image;
@@ -182,4 +176,4 @@ TEST(CardFace, OverlappingCardsStandApartAndTheWidgetDrawsWhatThePainterDraws) {
 }
 
 }  // namespace
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

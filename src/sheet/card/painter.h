@@ -7,14 +7,15 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
-#include "cards/card_measures.h"
-#include "cards/text_layout.h"
+#include "geometry/view_transform.h"
+#include "model/records.h"
+#include "sheet/card/measures.h"
+#include "sheet/card/text_layout.h"
 #include "toolkit/geometry.h"
 #include "toolkit/theme.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 
 // What the rows show besides the text, and how far they are scrolled (card units).
 struct RowsState {
@@ -43,9 +44,8 @@ struct CardFace {
 // and pictures of a day draw the very same pixels at any zoom and device scale.
 void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face);
 
-// Paints a card of `text` over `area` (the context's current units), in `background`, its rows
-// scrolled to the top.
-void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, toolkit::Color background,
-               const toolkit::Theme& theme);
+// Paints the card where `view` shows it, drawn at the zoom as the card widget is, its rows scrolled
+// to the top.
+void PaintCard(cairo_t* cr, const model::Card& card, const geometry::ViewTransform& view, const toolkit::Theme& theme);
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

@@ -16,7 +16,7 @@ namespace sorvel::toolkit {
 class Theme;
 }
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 
 // One row as drawn: the text positions [Begin, End) of the card's text (code points) it shows.
 struct VisualRow {
@@ -73,4 +73,4 @@ std::optional<size_t> RingAt(const CardTextLayout& layout, toolkit::Point at);
 // line before.
 int64_t OutOfMarker(const CardTextLayout& layout, int64_t pos, int direction);
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

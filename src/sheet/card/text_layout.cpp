@@ -1,13 +1,13 @@
-#include "cards/text_layout.h"
+#include "sheet/card/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cards/card_measures.h"
-#include "cards/text_positions.h"
+#include "sheet/card/measures.h"
+#include "sheet/card/text_positions.h"
 #include "toolkit/text.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 namespace {
 
 // Byte offsets of every position of `s` and of its end.
@@ -167,4 +167,4 @@ int64_t OutOfMarker(const CardTextLayout& layout, int64_t pos, int direction) {
   return direction < 0 && line.Start > 0 ? line.Start - 1 : line.LabelStart;
 }
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

@@ -1,4 +1,4 @@
-#include "cards/card_painter.h"
+#include "sheet/card/painter.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/card/style.h"
 #include "theme/palette.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 namespace {
 
 // A ticked item reads as done: its label and ring dimmed.
@@ -218,17 +219,18 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
   cairo_restore(cr);
 }
 
-void PaintCard(cairo_t* cr, std::string_view text, const toolkit::Rect& area, toolkit::Color background,
-               const toolkit::Theme& theme) {
+void PaintCard(cairo_t* cr, const model::Card& card, const geometry::ViewTransform& view, const toolkit::Theme& theme) {
+  const geometry::Rect screen = view.AreaToScreen(card.Area);
   cairo_save(cr);
-  cairo_translate(cr, area.X, area.Y);
-  PaintCardFace(cr, {0, 0, area.Width, area.Height}, CardCornerRadius, {.Fill = background});
-  const toolkit::Extent room{area.Width - 2 * CardPadding, area.Height - 2 * CardPadding};
+  cairo_translate(cr, screen.X, screen.Y);
+  cairo_scale(cr, view.Scale, view.Scale);
+  PaintCardFace(cr, {0, 0, card.Area.Width, card.Area.Height}, CardCornerRadius, {.Fill = FaceColor(card.ColorIndex)});
+  const toolkit::Extent room{card.Area.Width - 2 * CardPadding, card.Area.Height - 2 * CardPadding};
   if (room.Width > 0 && room.Height > 0) {
     cairo_translate(cr, CardPadding, CardPadding);
-    PaintRows(cr, LayOutCardText(text, room.Width, theme), {}, room, theme);
+    PaintRows(cr, LayOutCardText(card.Text, room.Width, theme), {}, room, theme);
   }
   cairo_restore(cr);
 }
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

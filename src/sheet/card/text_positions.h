@@ -9,7 +9,7 @@
 
 #include "unicode/utf8.h"
 
-namespace sorvel::cards {
+namespace sorvel::sheet::card {
 
 // The code point at byte i and how many bytes its position spans.
 inline std::pair<char32_t, size_t> DecodeAt(std::string_view s, size_t i) {
@@ -40,4 +40,4 @@ inline std::u32string CodePoints(std::string_view s) {
   return points;
 }
 
-}  // namespace sorvel::cards
+}  // namespace sorvel::sheet::card

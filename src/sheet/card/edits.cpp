@@ -1,0 +1,55 @@
+#include "sheet/card/edits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "sheet/card/measures.h"
+#include "toolkit/text.h"
+
+namespace sorvel::sheet::card {
+namespace {
+
+// A pasted text's card grows with the text up to this many cells across and down; past that the
+// card scrolls.
+constexpr int MaxTextCardCells = 16;
+
+std::string withLineFeeds(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+model::Card TextCard(std::string id, std::string text, geometry::Point at, float cell, const dates::DateTime& now) {
+  text = withLineFeeds(std::move(text));
+  const float rowHeight = toolkit::MeasureText(" ", RowTextSize, {}).Height + RowSpacing;
+  const float most = MaxTextCardCells * cell - 2 * CardPadding;
+  // Only the rows that can show count, so a pasted book costs no more than a page.
+  float width = 0, height = 0;
+  for (size_t from = 0; from <= text.size() && height < most;) {
+    size_t end = std::min(text.find('\n', from), text.size());
+    width = std::max(width, toolkit::MeasureText(std::string_view(text).substr(from, end - from), RowTextSize, {}).Width);
+    height += rowHeight;
+    from = end + 1;
+  }
+  auto cells = [&](float inner) {
+    const float snapped = float(std::ceil(double(inner + 2 * CardPadding) / cell) * cell);
+    return std::clamp(snapped, cell, MaxTextCardCells * cell);
+  };
+  return {std::move(id), std::move(text), {at.X, at.Y, cells(width), cells(height)}, 0, now};
+}
+
+std::optional<geometry::Point> FirstCardCorner(const std::vector<model::Day::Item>& items) {
+  for (const model::Day::Item& item : items) {
+    if (const auto* card = std::get_if<model::Card>(&item)) return geometry::Point{card->Area.X, card->Area.Y};
+  }
+  return std::nullopt;
+}
+
+}  // namespace sorvel::sheet::card

@@ -1,0 +1,47 @@
+#include "sheet/day_content.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sorvel::sheet {
+namespace {
+
+// The box around the items, kept as its four edges so that no edge drifts by a rounding however
+// many items widen it.
+class boundsOf {
+ public:
+  void Add(const model::Card& card) { take(card.Area.X, card.Area.Y, card.Area.Right(), card.Area.Bottom()); }
+  void Add(const model::Stroke& stroke) {
+    for (const model::Segment& s : stroke.Segments) take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y);
+  }
+  std::optional<ContentBox> Box() const {
+    if (left_ > right_) return std::nullopt;
+    return ContentBox{left_, top_, right_, bottom_};
+  }
+
+ private:
+  void take(float x1, float y1, float x2, float y2) {
+    left_ = std::min({left_, x1, x2});
+    top_ = std::min({top_, y1, y2});
+    right_ = std::max({right_, x1, x2});
+    bottom_ = std::max({bottom_, y1, y2});
+  }
+  float left_ = std::numeric_limits<float>::infinity(), top_ = left_, right_ = -left_, bottom_ = -left_;
+};
+
+}  // namespace
+
+std::optional<ContentBox> ContentBounds(const DayContent& content) {
+  boundsOf bounds;
+  for (const model::Card& card : content.Cards) bounds.Add(card);
+  for (const model::Stroke& stroke : content.Strokes) bounds.Add(stroke);
+  return bounds.Box();
+}
+
+std::optional<ContentBox> ContentBounds(const model::Day& day) {
+  boundsOf bounds;
+  for (const auto& [key, item] : day.Items()) std::visit([&](const auto& record) { bounds.Add(record); }, item);
+  return bounds.Box();
+}
+
+}  // namespace sorvel::sheet

@@ -1,0 +1,40 @@
+// A day's items as plain lists, each bottom to top, for what needs no spatial index (pictures of a
+// day), and the box around everything a day holds.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "model/day.h"
+
+namespace sorvel::sheet {
+
+// What a picture of a day shows: its cards, then its strokes above every card.
+struct DayContent {
+  std::span<const model::Card> Cards;
+  std::span<const model::Stroke> Strokes;
+};
+
+// The lists a DayContent looks at, as read from a day file.
+struct DayRecords {
+  std::vector<model::Card> Cards;
+  std::vector<model::Stroke> Strokes;
+
+  DayContent Content() const { return {Cards, Strokes}; }
+};
+
+// The world area the cards and strokes cover, as its edges: a rectangle's right edge, its X plus
+// its width, can be a rounding off the rightmost item's.
+struct ContentBox {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+  geometry::Rect Area() const { return {Left, Top, Right - Left, Bottom - Top}; }
+  friend bool operator==(const ContentBox&, const ContentBox&) = default;
+};
+
+// None when there are no cards and no segments.
+std::optional<ContentBox> ContentBounds(const DayContent& content);
+std::optional<ContentBox> ContentBounds(const model::Day& day);
+
+}  // namespace sorvel::sheet

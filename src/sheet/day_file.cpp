@@ -1,0 +1,41 @@
+#include "sheet/day_file.h"
+
+#include "sheet/card/file_records.h"
+#include "sheet/stroke/file_records.h"
+
+namespace sorvel::sheet {
+
+storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::ViewTransform& view,
+                                         std::string dateText) {
+  storage::WorkspaceState state;
+  state.Scale = view.Scale;
+  state.OffsetX = view.Offset.X;
+  state.OffsetY = view.Offset.Y;
+  state.Date = std::move(dateText);
+  state.Cards.reserve(day.CardCount());
+  state.Strokes.reserve(day.SegmentCount());
+  // The file keeps every card before every segment, whatever the drawing order.
+  for (const auto& [key, item] : day.Items()) {
+    if (const auto* c = std::get_if<model::Card>(&item)) state.Cards.push_back(card::ToRecord(*c));
+    else stroke::AppendRecords(std::get<model::Stroke>(item), state.Strokes);
+  }
+  return state;
+}
+
+DayRecords ReadRecords(const storage::WorkspaceState& state) {
+  DayRecords records;
+  records.Cards.reserve(state.Cards.size());
+  for (const storage::SorvData& c : state.Cards) records.Cards.push_back(card::FromRecord(c));
+  records.Strokes = stroke::FromRecords(state.Strokes);
+  return records;
+}
+
+geometry::ViewTransform LoadWorkspaceState(model::Day& day, const storage::WorkspaceState& state) {
+  day.Clear();
+  DayRecords records = ReadRecords(state);
+  for (model::Card& c : records.Cards) day.AddCard(std::move(c));
+  for (model::Stroke& s : records.Strokes) day.AddStroke(std::move(s));
+  return {{state.OffsetX, state.OffsetY}, state.Scale};
+}
+
+}  // namespace sorvel::sheet
