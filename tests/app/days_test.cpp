@@ -13,6 +13,7 @@
 #include "app/rescue.h"
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
+#include "scoped_env.h"
 #include "system/wall_clock.h"
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
@@ -247,22 +248,7 @@ TEST_F(DaysTest, AFailedSaveIsShownAndTriedAgainWithBackOffUntilItSucceeds) {
   EXPECT_EQ(failuresDuring(120s), 0) << "nothing is tried once the day is saved";
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   const fs::path root = fs::path(config.Days()).parent_path();

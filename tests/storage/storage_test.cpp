@@ -2,6 +2,7 @@
 // day without a file, the listing of saved days, the error texts, and that a failed save never
 // damages the file it was replacing.
 #include "storage/storage.h"
+#include "scoped_env.h"
 #include "storage/instance_lock.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
@@ -36,28 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using dates::DateTime;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,6 @@
 // The wall clock that tests set, the thread that stops when asked, and the processors the process
 // may use following its affinity.
 #include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "on_processors.h"
 #include "system/processors.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
@@ -60,34 +59,11 @@ TEST(Thread, StopsWhenAskedAndIsJoinedWhenItGoes) {
   once.Join();
 }
 
-// The count a child process sees on `processors` of this process's processors, or none when
-// fewer are allowed here.
-std::optional<unsigned> countOn(int processors) {
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < processors) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (int cpu = 0, taken = 0; taken < processors; ++cpu) {
-      if (CPU_ISSET(cpu, &allowed)) {
-        CPU_SET(cpu, &some);
-        ++taken;
-      }
-    }
-    if (::sched_setaffinity(0, sizeof some, &some) != 0) ::_exit(255);
-    ::_exit(static_cast<int>(UsableProcessors()));
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? std::optional(unsigned(WEXITSTATUS(status))) : std::nullopt;
-}
-
 TEST(Processors, TheCountFollowsTheAffinityOfTheProcess) {
-  EXPECT_EQ(countOn(1), 1u);
-  if (const auto two = countOn(2)) {
+  EXPECT_EQ(test_support::OnProcessors(1, [] { return int(UsableProcessors()); }), 1);
+  if (const auto two = test_support::OnProcessors(2, [] { return int(UsableProcessors()); })) {
     // A quota of the control group may allow fewer.
-    EXPECT_EQ(*two, std::min(2u, UsableProcessors()));
+    EXPECT_EQ(*two, int(std::min(2u, UsableProcessors())));
   }
   cpu_set_t allowed;
   ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);

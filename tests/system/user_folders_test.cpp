@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "system/user_folders.h"
 
 namespace sorvel::system {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 TEST(UserFolders, TheEnvironmentCountsOnlyAsAnAbsolutePath) {
   struct Case {
