@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 #include <utility>
 
 namespace sorvel::model {
+
+constexpr int64_t LargestStrokeID = std::numeric_limits<int64_t>::max();
 
 ItemKey Day::placeFor(std::optional<ItemKey> at) const {
   if (at && *at != 0 && !items_.contains(*at)) return *at;
@@ -135,11 +138,19 @@ void Day::indexStroke(ItemKey key, const Stroke& stroke, bool insert) {
   }
 }
 
+int64_t Day::GenerateStrokeID() {
+  if (nextStrokeID_ < LargestStrokeID) return nextStrokeID_++;
+  // A stroke holds the largest identifier there is: the lowest free one serves instead.
+  int64_t free = 1;
+  while (strokeIDs_.contains(free)) ++free;
+  return free;
+}
+
 std::optional<ItemKey> Day::AddStroke(Stroke stroke, std::optional<ItemKey> at) {
   if (stroke.ID <= 0) stroke.ID = GenerateStrokeID();
   if (strokeIDs_.contains(stroke.ID)) return std::nullopt;
   // Later strokes must never share an identifier with this one, or erasing one would take both.
-  nextStrokeID_ = std::max(nextStrokeID_, stroke.ID + 1);
+  nextStrokeID_ = std::max(nextStrokeID_, stroke.ID == LargestStrokeID ? stroke.ID : stroke.ID + 1);
   const ItemKey key = placeFor(at);
   nextKey_ = std::max(nextKey_, key + 1);
   strokeIDs_.emplace(stroke.ID, key);

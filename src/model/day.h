@@ -123,8 +123,9 @@ class Day {
   // since it was last cleared, so a card erased and brought back by undo never shares it.
   std::string NewCardID() const;
 
-  // The next free stroke identifier; raised past every identifier a stroke is added with.
-  int64_t GenerateStrokeID() { return nextStrokeID_++; }
+  // A free stroke identifier: the one past every identifier a stroke was added with, or, once a
+  // stroke holds the largest there is, the lowest free one.
+  int64_t GenerateStrokeID();
   int64_t NextStrokeID() const { return nextStrokeID_; }
 
   const Card* FindCard(ItemKey key) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -164,6 +165,17 @@ TEST(Day, StrokeIdentifiersStayUnique) {
   EXPECT_FALSE(day.StrokeWithID(7));
   day.Clear();
   EXPECT_EQ(day.NextStrokeID(), 1);
+}
+
+TEST(Day, AStrokeWithTheLargestIdentifierLeavesFreeOnesForLaterStrokes) {
+  Day day;
+  constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+  ASSERT_TRUE(day.AddStroke(strokeOf(1, {})));
+  ASSERT_TRUE(day.AddStroke(strokeOf(largest, {})));
+  EXPECT_EQ(day.GenerateStrokeID(), 2) << "the lowest free identifier";
+  ASSERT_TRUE(day.AddStroke(strokeOf(0, {})));
+  EXPECT_TRUE(day.StrokeWithID(2));
+  EXPECT_EQ(day.GenerateStrokeID(), 3);
 }
 
 TEST(Day, NewCardIdentifiersAreAboveEveryNumberedCard) {

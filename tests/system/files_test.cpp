@@ -21,6 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // Lowers a resource limit of this process for the scope, to make one step of a write fail.
 class ScopedLimit {
  public:
@@ -91,6 +97,9 @@ TEST(ReplacingFile, AFailedStepLeavesTheOldFileUntouchedAndNoTemporaryFile) {
   const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
+    // The undefined-behaviour checker opens a pipe of its own to check a virtual call, which no
+    // descriptor is left for: that case is the plain build's.
+    if (Sanitized && c.resource == RLIMIT_NOFILE) continue;
     ScratchFolder folder;
     const std::string path = folder / "day.sorvel";
     WriteText(path, "old");
