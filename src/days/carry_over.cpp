@@ -10,7 +10,7 @@
 
 #include "model/card_text.h"
 #include "model/day.h"
-#include "model/day_summary.h"
+#include "days/day_summary.h"
 #include "sheet/card/of_day.h"
 #include "storage/storage.h"
 #include "system/files.h"
@@ -137,7 +137,7 @@ std::expected<std::optional<dates::DateTime>, storage::Error> CarryOver::findSou
     }
     if (!store_.Open(day)) continue;
     for (const auto& [key, card] : sheet::card::CardsOf(*store_.Content(day))) {
-      if (model::CountUntickedItems(card.Text) > 0) return day;
+      if (CountUntickedItems(card.Text) > 0) return day;
     }
     if (!store_.IsDirty(day)) passedOver();
   }

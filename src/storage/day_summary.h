@@ -1,5 +1,5 @@
 // A glance at day files without loading them into a canvas: a stamp that tells whether a file
-// changed since it was last read, and the summary a read of the file gives (model::SummarizeDay).
+// changed since it was last read, and the summary a read of the file gives (days::SummarizeDay).
 #pragma once
 
 #include <cstdint>

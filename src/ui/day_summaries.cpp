@@ -1,6 +1,6 @@
 #include "ui/day_summaries.h"
 
-#include "model/day_summary.h"
+#include "days/day_summary.h"
 
 namespace sorvel::ui {
 
@@ -18,7 +18,7 @@ void DaySummaries::Update(std::span<const dates::DateTime> days) {
     if (known != byDay_.end() && known->second.Stamp == *stamp) continue;
     // Stamped before reading: a file that changes meanwhile is read again next time.
     // What an unreadable file holds is unknown, so it may well be work.
-    byDay_[key] = {*stamp, model::SummarizeDay(days[i]).value_or(storage::DaySummary{.HoldsWork = true})};
+    byDay_[key] = {*stamp, days::SummarizeDay(days[i]).value_or(storage::DaySummary{.HoldsWork = true})};
   }
 }
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "../app/temp_config.h"
-#include "model/day_summary.h"
+#include "days/day_summary.h"
 #include "sheet/day_file.h"
 #include "storage/storage.h"
 
@@ -65,8 +65,8 @@ TEST_F(CarryOverTest, TheLatestEarlierDayWithItemsGoesIntoOneNewCardAndIsMarked)
   auto saved = storage::LoadWorkspace(today.AddDays(-5));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Cards[0].Content, "plan\n[>] call Ann\n[x] done\n[>] buy bread");
-  EXPECT_EQ(model::SummarizeDay(today.AddDays(-5))->UntickedItems, 0) << "the calendar's dot counts what is left to carry";
-  EXPECT_EQ(model::SummarizeDay(today.AddDays(-9))->UntickedItems, 1);
+  EXPECT_EQ(SummarizeDay(today.AddDays(-5))->UntickedItems, 0) << "the calendar's dot counts what is left to carry";
+  EXPECT_EQ(SummarizeDay(today.AddDays(-9))->UntickedItems, 1);
 }
 
 TEST_F(CarryOverTest, NothingIsCarriedTwice) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/day_summary.h"
+#include "days/day_summary.h"
 #include "storage/storage.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
@@ -441,7 +441,7 @@ TEST(UntickedItems, CountsTheLinesACardShowsAsEmptyCheckboxes) {
       {"- [] a bullet\nsay [] later", 0},
       {"[] one\r\n[x] two\n[ ] three\n\n[] four", 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(model::CountUntickedItems(c.text), c.count) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(days::CountUntickedItems(c.text), c.count) << c.text;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "model/day_summary.h"
+#include "days/day_summary.h"
 
 #include <algorithm>
 
 #include "model/card_text.h"
 #include "storage/storage.h"
 
-namespace sorvel::model {
+namespace sorvel::days {
 
 std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::DateTime& day) {
   auto state = storage::LoadWorkspace(day);
@@ -16,8 +16,8 @@ std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::Dat
 }
 
 int CountUntickedItems(std::string_view cardText) {
-  const std::vector<CardLine> lines = ReadCardLines(cardText);
-  return static_cast<int>(std::ranges::count(lines, LineKind::Unticked, &CardLine::Kind));
+  const std::vector<model::CardLine> lines = model::ReadCardLines(cardText);
+  return static_cast<int>(std::ranges::count(lines, model::LineKind::Unticked, &model::CardLine::Kind));
 }
 
-}  // namespace sorvel::model
+}  // namespace sorvel::days

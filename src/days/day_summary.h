@@ -8,7 +8,7 @@
 #include "storage/day_summary.h"
 #include "storage/workspace.h"
 
-namespace sorvel::model {
+namespace sorvel::days {
 
 // Reads and decodes the day's file as storage::LoadWorkspace does; a day without a file holds nothing.
 std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::DateTime& day);
@@ -17,4 +17,4 @@ std::expected<storage::DaySummary, storage::Error> SummarizeDay(const dates::Dat
 // went on to a later day.
 int CountUntickedItems(std::string_view cardText);
 
-}  // namespace sorvel::model
+}  // namespace sorvel::days
