@@ -97,7 +97,7 @@ void BM_CopyPaste(benchmark::State& state) {
     benchmark::DoNotOptimize(win.Render());
     state.PauseTiming();
     if (scene.canvas->Selection().size() != originals.size()) return state.SkipWithError("the paste went wrong");
-    model::RemoveItems(scene.canvas->Day(), scene.canvas->Selection());
+    sheet::RemoveItems(scene.canvas->Day(), scene.canvas->Selection());
     win.Render();
     state.ResumeTiming();
   }

@@ -8,6 +8,7 @@
 
 #include "canvas/canvas.h"
 #include "cards/sorv_widget.h"
+#include "sheet/item_set.h"
 #include "sheet/stroke/bounds.h"
 #include "sheet/stroke/painter.h"
 #include "theme/palette.h"
@@ -32,7 +33,7 @@ void selectionMarks::Set(model::ItemKeys keys) {
   for (model::ItemKey key : changed) {
     const bool selected = keys_.contains(key);
     someLeft |= !selected;
-    const auto box = model::ItemsBounds(canvas_.Day(), {key});
+    const auto box = sheet::ItemsBounds(canvas_.Day(), {key});
     if (!box) continue;
     if (selected) joined = joined ? model::BoxUnion(*joined, *box) : *box;
     // A card's widget draws its border again, and the handle with it.
@@ -41,7 +42,7 @@ void selectionMarks::Set(model::ItemKeys keys) {
   }
   // First, since damage records where the marks paint: bounds taken afterwards would leave the
   // window culling them where they just appeared.
-  if (someLeft) bounds_ = model::ItemsBounds(canvas_.Day(), keys_);
+  if (someLeft) bounds_ = sheet::ItemsBounds(canvas_.Day(), keys_);
   else if (joined) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *joined) : *joined;
   // Past a few boxes the window would merge them anyway; one union is cheaper to hand over.
   constexpr size_t FewBoxes = 64;
@@ -77,7 +78,7 @@ void selectionMarks::Heard(const model::Change& change) {
     case Kind::SegmentAppended:
     case Kind::SegmentsReplaced:
       if (keys_.contains(change.Key)) {
-        const auto box = model::ItemsBounds(canvas_.Day(), {change.Key});
+        const auto box = sheet::ItemsBounds(canvas_.Day(), {change.Key});
         if (box) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *box) : *box;
       }
       break;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "model/day.h"
-#include "model/item_set.h"
+#include "model/item_keys.h"
 #include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {

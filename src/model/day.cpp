@@ -194,6 +194,22 @@ void Day::RemoveStroke(ItemKey key) {
   notify({.What = Change::Kind::StrokeRemoved, .Key = key, .PreviousStroke = &stroke});
 }
 
+std::optional<ItemKey> Day::Put(Item item, std::optional<ItemKey> at) {
+  if (Card* card = std::get_if<Card>(&item)) return AddCard(std::move(*card), at);
+  return AddStroke(std::move(std::get<Stroke>(item)), at);
+}
+
+void Day::Remove(ItemKey key) {
+  auto it = items_.find(key);
+  if (it == items_.end()) return;
+  if (std::holds_alternative<Card>(it->second)) RemoveCard(key);
+  else RemoveStroke(key);
+}
+
+size_t HeldBytes(const Day::Item& item) {
+  return std::visit([](const auto& record) { return HeldBytes(record); }, item);
+}
+
 void Day::Clear() {
   items_.clear();
   strokeIDs_.clear();

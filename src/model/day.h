@@ -103,6 +103,11 @@ class Day {
   void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
   void RemoveStroke(ItemKey key);
 
+  // Any kind of item, as AddCard and AddStroke take it; none when it could not go in.
+  std::optional<ItemKey> Put(Item item, std::optional<ItemKey> at = std::nullopt);
+  // Whatever kind of item is at `key`.
+  void Remove(ItemKey key);
+
   // How the day is looked at: kept and saved with it, but no part of its content, so setting it
   // reports no change (it neither marks the day changed nor enters its history). While a canvas
   // shows the day, the view changes through the canvas's SetView, which draws it.
@@ -173,5 +178,8 @@ class Day {
   ListenerID nextListenerID_ = 1;
   mutable int notifying_ = 0;
 };
+
+// What any kind of item holds on the heap, as its record counts it.
+size_t HeldBytes(const Day::Item& item);
 
 }  // namespace sorvel::model

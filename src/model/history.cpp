@@ -43,12 +43,6 @@ bool isTick(std::string_view after, const TextEdit& edit) {
   return was && now && *was != *now && oldLabel == newLabel;
 }
 
-size_t itemBytes(const Day::Item& item) {
-  return std::visit(Overloaded{[](const Card& c) { return c.ID.capacity() + c.Text.capacity(); },
-                               [](const Stroke& s) { return s.Segments.capacity() * sizeof(Segment); }},
-                    item);
-}
-
 }  // namespace
 
 History::History(Clock clock, Limits limits) : clock_(std::move(clock)), limits_(limits) {}
@@ -198,7 +192,7 @@ void History::trim() {
 }
 
 size_t History::heldBytes(const Action& action) {
-  return std::visit(Overloaded{[](const Presence& p) { return p.Away ? itemBytes(*p.Away) : 0; },
+  return std::visit(Overloaded{[](const Presence& p) { return p.Away ? HeldBytes(*p.Away) : 0; },
                                [](const Placement&) { return size_t(0); },
                                [](const Splice& s) { return s.Here.capacity() + s.There.capacity(); },
                                [](const SegmentSwap& s) { return s.Other.capacity() * sizeof(Segment); }},
@@ -217,16 +211,11 @@ void History::swapSides(Day& day, Action& action, bool forward) {
       Overloaded{
           [&](Presence& p) {
             if (p.Away) {
-              std::visit(Overloaded{[&](Card& c) { day.AddCard(std::move(c), p.Key); },
-                                    [&](Stroke& s) { day.AddStroke(std::move(s), p.Key); }},
-                         *p.Away);
+              day.Put(std::move(*p.Away), p.Key);
               p.Away.reset();
-            } else if (const Card* card = day.FindCard(p.Key)) {
-              p.Away = *card;
-              day.RemoveCard(p.Key);
-            } else if (const Stroke* stroke = day.FindStroke(p.Key)) {
-              p.Away = *stroke;
-              day.RemoveStroke(p.Key);
+            } else if (auto it = day.Items().find(p.Key); it != day.Items().end()) {
+              p.Away = it->second;
+              day.Remove(p.Key);
             }
           },
           [&](Placement& m) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ struct Stroke {
 
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
+
+// What a record holds on the heap beyond its own size, as the history counts it.
+inline size_t HeldBytes(const Card& card) { return card.ID.capacity() + card.Text.capacity(); }
+inline size_t HeldBytes(const Stroke& stroke) { return stroke.Segments.capacity() * sizeof(Segment); }
 
 // The axis-aligned box around a segment (zero width or height for straight runs).
 inline Rect BoundingBox(const Segment& s) {

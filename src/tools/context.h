@@ -8,7 +8,7 @@
 
 #include "geometry/view_transform.h"
 #include "model/day.h"
-#include "model/item_set.h"
+#include "model/item_keys.h"
 #include "toolkit/clock.h"
 #include "toolkit/input.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheet/card/hit_test.h"
+#include "sheet/item_set.h"
 #include "sheet/stroke/hit_test.h"
 
 namespace sorvel::tools {
@@ -102,7 +103,7 @@ void SelectTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
       const float x = std::min(at.X, bandStart.X), y = std::min(at.Y, bandStart.Y);
       const geometry::Rect band{x, y, std::max(at.X, bandStart.X) - x, std::max(at.Y, bandStart.Y) - y};
       c.ShowSelectionBand(band);
-      c.SetSelection(model::ItemsInArea(c.Day(), band));
+      c.SetSelection(sheet::ItemsInArea(c.Day(), band));
       c.Refresh();
       break;
     }
@@ -125,7 +126,7 @@ void SelectTool::move(Context& c, Point movement) {
   const Point target{c.Snap(anchor.X + raw.X) - anchor.X, c.Snap(anchor.Y + raw.Y) - anchor.Y};
   const Point by{target.X - applied.X, target.Y - applied.Y};
   applied = target;
-  model::MoveItems(c.Day(), c.Selection(), by);
+  sheet::MoveItems(c.Day(), c.Selection(), by);
 }
 
 void SelectTool::resize(Context& c, Point movement) {

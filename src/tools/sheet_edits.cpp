@@ -17,19 +17,19 @@ constexpr Point TextCardPlace{90, 90};
 Point oneCell(const Context& c) { return {c.SnapUp(1), c.SnapUp(1)}; }
 
 // The place that lands on the grid when the items move: their first card's corner, else theirs.
-Point anchorOf(const model::Clip& clip) {
+Point anchorOf(const sheet::Clip& clip) {
   return sheet::card::FirstCardCorner(clip.Items).value_or(Point{clip.Bounds.X, clip.Bounds.Y});
 }
 
-void pasteSelected(Context& c, const model::Clip& clip, Point by, const dates::DateTime& now) {
-  c.SetSelection(model::PasteItems(c.Day(), clip, by, now));
+void pasteSelected(Context& c, const sheet::Clip& clip, Point by, const dates::DateTime& now) {
+  c.SetSelection(sheet::PasteItems(c.Day(), clip, by, now));
   c.Refresh();
 }
 
 }  // namespace
 
 void SelectAll(Context& c) {
-  c.SetSelection(model::AllItems(c.Day()));
+  c.SetSelection(sheet::AllItems(c.Day()));
   c.Refresh();
 }
 
@@ -42,13 +42,13 @@ bool ClearSelection(Context& c) {
 
 void DeleteSelection(Context& c) {
   if (c.Selection().empty()) return;
-  model::RemoveItems(c.Day(), c.Selection());
+  sheet::RemoveItems(c.Day(), c.Selection());
   c.Refresh();
 }
 
 void NudgeSelection(Context& c, int cellsX, int cellsY) {
   const model::Day& day = c.Day();
-  const auto bounds = model::ItemsBounds(day, c.Selection());
+  const auto bounds = sheet::ItemsBounds(day, c.Selection());
   if (!bounds) return;
   Point from{bounds->X, bounds->Y};
   const auto card = std::ranges::find_if(c.Selection(), [&](model::ItemKey key) { return day.FindCard(key); });
@@ -56,14 +56,14 @@ void NudgeSelection(Context& c, int cellsX, int cellsY) {
   auto step = [&](float v, int cells) {
     return cells > 0 ? c.SnapUp(v + 1) - v : cells < 0 ? c.Snap(v - 1) - v : 0;
   };
-  model::MoveItems(c.Day(), c.Selection(), {step(from.X, cellsX), step(from.Y, cellsY)});
+  sheet::MoveItems(c.Day(), c.Selection(), {step(from.X, cellsX), step(from.Y, cellsY)});
   c.Refresh();
 }
 
 void SheetClipboard::Copy(Context& c) {
   if (c.Selection().empty()) return;
-  clip_ = model::CopyItems(c.Day(), c.Selection());
-  text_ = model::ClipText(clip_);
+  clip_ = sheet::CopyItems(c.Day(), c.Selection());
+  text_ = sheet::card::CardsText(clip_.Items);
   toolkit::SetClipboardText(text_);
 }
 
@@ -92,7 +92,7 @@ void SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
 }
 
 void SheetClipboard::Duplicate(Context& c, const dates::DateTime& now) {
-  const model::Clip selected = model::CopyItems(c.Day(), c.Selection());
+  const sheet::Clip selected = sheet::CopyItems(c.Day(), c.Selection());
   if (!selected.Empty()) pasteSelected(c, selected, oneCell(c), now);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dates/date_time.h"
-#include "model/item_set.h"
+#include "sheet/item_set.h"
 #include "tools/context.h"
 
 namespace sorvel::tools {
@@ -33,7 +33,7 @@ class SheetClipboard {
   static void Duplicate(Context& c, const dates::DateTime& now);
 
  private:
-  model::Clip clip_;
+  sheet::Clip clip_;
   std::string text_;
 };
 

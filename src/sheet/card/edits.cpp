@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "sheet/card/measures.h"
 #include "toolkit/text.h"
@@ -45,11 +46,43 @@ model::Card TextCard(std::string id, std::string text, geometry::Point at, float
   return {std::move(id), std::move(text), {at.X, at.Y, cells(width), cells(height)}, 0, now};
 }
 
+void MoveBy(model::Day& day, model::ItemKey key, const model::Card& card, geometry::Point by) {
+  geometry::Rect area = card.Area;
+  area.X += by.X;
+  area.Y += by.Y;
+  day.MoveCard(key, area);
+}
+
+model::Card PastedCopy(const model::Card& card, const model::Day& day, geometry::Point by, const dates::DateTime& now) {
+  model::Card copy = card;
+  copy.ID = day.NewCardID();
+  copy.Area.X += by.X;
+  copy.Area.Y += by.Y;
+  copy.CreatedAt = now;
+  return copy;
+}
+
 std::optional<geometry::Point> FirstCardCorner(const std::vector<model::Day::Item>& items) {
   for (const model::Day::Item& item : items) {
     if (const auto* card = std::get_if<model::Card>(&item)) return geometry::Point{card->Area.X, card->Area.Y};
   }
   return std::nullopt;
+}
+
+std::string CardsText(const std::vector<model::Day::Item>& items) {
+  std::vector<const model::Card*> cards;
+  for (const model::Day::Item& item : items) {
+    if (const auto* card = std::get_if<model::Card>(&item)) cards.push_back(card);
+  }
+  std::ranges::stable_sort(cards, [](const model::Card* a, const model::Card* b) {
+    return std::pair(a->Area.Y, a->Area.X) < std::pair(b->Area.Y, b->Area.X);
+  });
+  std::string text;
+  for (const model::Card* card : cards) {
+    if (!text.empty()) text += "\n\n";
+    text += card->Text;
+  }
+  return text;
 }
 
 }  // namespace sorvel::sheet::card

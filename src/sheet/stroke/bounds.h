@@ -18,4 +18,6 @@ inline std::optional<geometry::Rect> Bounds(const std::vector<model::Segment>& s
   return box;
 }
 
+inline std::optional<geometry::Rect> Bounds(const model::Stroke& stroke) { return Bounds(stroke.Segments); }
+
 }  // namespace sorvel::sheet::stroke

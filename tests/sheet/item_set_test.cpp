@@ -1,7 +1,7 @@
 // Many items at once: the area query against a plain scan of a random day, the segment test at its
 // edges, and moves, removals and pastes each undone and redone to the same file bytes, with fresh
 // identifiers on whichever day a paste lands and each stroke's ink kept.
-#include "model/item_set.h"
+#include "sheet/item_set.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,20 @@
 #include <set>
 
 #include "model/history.h"
+#include "sheet/card/edits.h"
 #include "sheet/day_file.h"
+#include "sheet/stroke/hit_test.h"
 #include "storage/workspace_json.h"
 
-namespace sorvel::model {
+namespace sorvel::sheet {
 namespace {
+
+using namespace model;
+using stroke::SegmentMeetsArea;
 
 std::string encode(const Day& day) {
   std::string out;
-  EXPECT_FALSE(storage::EncodeWorkspace(sheet::ToWorkspaceState(day, {}, "2025-03-07"), out));
+  EXPECT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, {}, "2025-03-07"), out));
   return out;
 }
 
@@ -163,15 +168,15 @@ TEST(ItemSetTest, PastesTakeFreshIdentifiersOnAnyDay) {
   }
 }
 
-TEST(ItemSetTest, ClipTextReadsTheCardsTopToBottom) {
+TEST(ItemSetTest, CardsTextReadsTheCardsTopToBottom) {
   Day day;
   const ItemKey lower = day.AddCard({"card_1", "second", {0, 90, 60, 60}, 0, Made});
   const ItemKey right = day.AddCard({"card_2", "[] first\n- b", {90, 0, 60, 60}, 0, Made});
   const ItemKey left = day.AddCard({"card_3", "zero", {0, 0, 60, 60}, 0, Made});
   const ItemKey stroke = *day.AddStroke({1, {{{0, 0}, {5, 5}}}});
-  EXPECT_EQ(ClipText(CopyItems(day, {lower, right, left, stroke})), "zero\n\n[] first\n- b\n\nsecond");
-  EXPECT_EQ(ClipText(CopyItems(day, {stroke})), "");
+  EXPECT_EQ(card::CardsText(CopyItems(day, {lower, right, left, stroke}).Items), "zero\n\n[] first\n- b\n\nsecond");
+  EXPECT_EQ(card::CardsText(CopyItems(day, {stroke}).Items), "");
 }
 
 }  // namespace
-}  // namespace sorvel::model
+}  // namespace sorvel::sheet

@@ -1,0 +1,25 @@
+#include "sheet/stroke/edits.h"
+
+#include <utility>
+#include <vector>
+
+namespace sorvel::sheet::stroke {
+namespace {
+
+std::vector<model::Segment> shifted(const std::vector<model::Segment>& segments, geometry::Point by) {
+  std::vector<model::Segment> moved(segments);
+  for (model::Segment& s : moved) s = {s.P1 + by, s.P2 + by};
+  return moved;
+}
+
+}  // namespace
+
+void MoveBy(model::Day& day, model::ItemKey key, const model::Stroke& stroke, geometry::Point by) {
+  day.ReplaceSegments(key, shifted(stroke.Segments, by));
+}
+
+model::Stroke PastedCopy(const model::Stroke& stroke, model::Day& day, geometry::Point by, const dates::DateTime&) {
+  return {day.GenerateStrokeID(), shifted(stroke.Segments, by), stroke.ColorIndex, stroke.Width};
+}
+
+}  // namespace sorvel::sheet::stroke
