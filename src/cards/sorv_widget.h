@@ -55,8 +55,8 @@ class SorvWidget : public toolkit::Widget,
   toolkit::Cursor GetCursor() const override;
 
   // From now on the card's height follows its rows after each of its edits, in whole cells of
-  // `cell` world units, never below the height it was made, resized or loaded at; a card made too
-  // short for its rows keeps that height and scrolls.
+  // `cell` world units, never below the height it was made, resized or loaded at (a card too
+  // narrow for a word widens too); a card made too short for its rows keeps that height and scrolls.
   void GrowInCells(float cell) { growthCell = cell; }
 
   void SetSelected(bool selected);

@@ -58,7 +58,7 @@ struct Change {
   Rect PreviousArea{};
   const TextEdit* Text = nullptr;
   const std::vector<Segment>* PreviousSegments = nullptr;
-  // A move that only made the card's height follow its text: it belongs with the text's edit.
+  // A move that only made the card's size follow its text: it belongs with the text's edit.
   bool FollowsText = false;
 };
 

@@ -1,8 +1,8 @@
 // History: the undo and redo steps of one day, kept in memory for the session. It is fed the day's
 // changes: those made inside one of the day's edit steps are one step, a run of typing is one step
-// (with the card's height that followed it), and any other change is a step of its own. Undoing puts back exactly what a step changed, erased
-// items at their old keys; a card's text comes back with the caret where the edit was, and what the
-// edit had removed selected.
+// (with the card's size that followed it), and any other change is a step of its own. Undoing puts
+// back exactly what a step changed, erased items at their old keys; a card's text comes back with
+// the caret where the edit was, and what the edit had removed selected.
 #pragma once
 
 #include <chrono>
