@@ -1,11 +1,13 @@
-// What a card costs: laying out the rows of a long card, a keystroke, a click and a large paste in
-// one with the frame that shows them, and drawing a window full of cards, whole and after one
-// card's blink.
+// What a card costs: laying out the rows of a long card, a keystroke, a keystroke that makes a card
+// on the canvas grow, a click and a large paste in one with the frame that shows them, and drawing a
+// window full of cards, whole and after one card's blink.
 #include <benchmark/benchmark.h>
 
 #include "canvas/canvas.h"
 #include "cards/sorv_widget.h"
 #include "day_fixture.h"
+#include "model/history.h"
+#include "sheet/card/edits.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -86,6 +88,46 @@ void BM_KeystrokeIn200LineCardWithFrame(benchmark::State& state) {
 }
 // 0: Latin, 1: mixed scripts.
 BENCHMARK(BM_KeystrokeIn200LineCardWithFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A 200-line card on the canvas as tall as its rows, with its undo history, in a 1280 x 800 window
+// showing its line 100, the caret at that line's end: each Return splits the line and takes the
+// card one cell down, each Backspace joins it again and gives the cell back.
+void BM_KeystrokeGrows200LineCardWithFrame(benchmark::State& state) {
+  Scene scene({1280, 800});
+  auto canvas = canvas::NewSorvelCanvas();
+  scene.window->SetContent(canvas);
+  model::Day& day = canvas->Day();
+  model::History history([] { return model::History::TimePoint{}; });
+  day.AddListener([&](const model::Change& change) { history.Record(day, change); });
+  const auto key = day.AddCard(sheet::card::TextCard("card_1", bench::CardText(200), {30, 30}, canvas::GridSize, {}));
+  auto card = canvas->CardWidget(key);
+  scene.window->Render();
+  const float lineY = card->Layout().Lines[100].Y;
+  canvas->SetView({{0, 400 - (30 + lineY)}, 1});
+  scene.window->Focus(card);
+  card->StopBlink();
+  const auto height = [&] { return day.FindCard(key)->Area.Height; };
+  // A Return takes a cell only where the rows reach the card's bottom: type them until one does.
+  const int64_t end = card->Layout().Lines[100].End;
+  card->SelectText(end, end);
+  float fitted = height();
+  for (int tries = 0; tries < 3 && height() == fitted; ++tries) {
+    fitted = height();
+    scene.window->InjectKey(toolkit::keys::Return);
+  }
+  if (height() == fitted) return state.SkipWithError("no Return took the card a cell down");
+  scene.window->InjectKey(toolkit::keys::Backspace);
+  scene.window->Render();
+  bool splitting = true;
+  for (auto _ : state) {
+    scene.window->InjectKey(splitting ? toolkit::keys::Return : toolkit::keys::Backspace);
+    splitting = !splitting;
+    benchmark::DoNotOptimize(&scene.window->Render());
+  }
+  if (!splitting) scene.window->InjectKey(toolkit::keys::Backspace);
+  if (height() != fitted) state.SkipWithError("the card did not shrink back");
+}
+BENCHMARK(BM_KeystrokeGrows200LineCardWithFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickPlacesCaretIn200LineCard(benchmark::State& state) {
   LongCard scene;

@@ -55,6 +55,7 @@ void SorvelCanvas::showCard(ItemKey key) {
   const model::Card* card = day->FindCard(key);
   if (!card) return;
   auto widget = cards::NewSorvWidget(sheet::card::FaceColor(card->ColorIndex), day, key);
+  widget->GrowInCells(GridSize);
   // Hidden until a layout finds it in the window.
   widget->Hide();
   // Below the first newer card's widget, or else just below the strokes.

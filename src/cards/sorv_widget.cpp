@@ -9,6 +9,7 @@
 
 #include "cards/caret_moves.h"
 #include "model/card_text.h"
+#include "sheet/card/growth.h"
 #include "sheet/card/measures.h"
 #include "sheet/card/painter.h"
 #include "sheet/card/text_positions.h"
@@ -156,7 +157,13 @@ toolkit::Extent SorvWidget::room() const {
 
 void SorvWidget::layOut() {
   const float width = room().Width;
-  if (width != laidWidth) RefreshContent();
+  if (width != laidWidth) return RefreshContent();
+  // A card that grew needs no more scrolling to show its caret.
+  const float scrolled = std::clamp(scrollY, 0.0f, std::max(0.0f, layout.Height - room().Height));
+  if (scrolled != scrollY) {
+    scrollY = scrolled;
+    rows->Invalidate();
+  }
 }
 
 void SorvWidget::RefreshContent() {
@@ -231,6 +238,8 @@ void SorvWidget::FocusLost() {
   cursorVisible = false;
   anchorPos = cursorPos;
   selecting = false;
+  // Left alone, a card shows its beginning.
+  scrollY = 0;
   rows->Invalidate();
 }
 
@@ -304,10 +313,41 @@ void SorvWidget::TypedRune(char32_t character) {
 }
 
 void SorvWidget::commit(Edit edit, const std::function<void()>& command) {
-  if (edit == Edit::Typing) return command();
-  day->BeginStep();
+  // Whether the card grows is decided by how it was before the edit: a card made too short for its
+  // rows keeps scrolling.
+  const std::optional<float> floor = growthFloor();
+  if (edit == Edit::Whole) day->BeginStep();
   command();
-  day->EndStep();
+  if (floor) growTo(*floor);
+  if (edit == Edit::Whole) day->EndStep();
+}
+
+std::optional<float> SorvWidget::growthFloor() {
+  const model::Card* card = day->FindCard(cardKey);
+  if (growthCell <= 0 || !card) return std::nullopt;
+  const float height = card->Area.Height;
+  if (grownTo == height) return floorHeight;
+  // Its height is one it was given (made, resized, loaded, undone to): from there it grows, when
+  // it shows all its rows.
+  grownTo.reset();
+  if (!text().empty() && rowsHeight(card->Area.Width - 2 * CardPadding) > height - 2 * CardPadding) return std::nullopt;
+  return height;
+}
+
+void SorvWidget::growTo(float floor) {
+  const model::Card* card = day->FindCard(cardKey);
+  if (!card) return;
+  const float width = GrownWidth(card->Area.Width, growthCell);
+  grownTo = GrownHeight(rowsHeight(width - 2 * CardPadding), floor, growthCell);
+  floorHeight = floor;
+  day->FitCardToText(cardKey, {width, *grownTo});
+}
+
+float SorvWidget::rowsHeight(float width) const {
+  // The rows as shown, unless the card shows at another width than its own (a bounce).
+  constexpr float Near = 0.01f;
+  if (std::abs(width - laidWidth) <= Near) return layout.Height;
+  return LayOutCardText(text(), width, toolkit::CurrentTheme()).Height;
 }
 
 void SorvWidget::replaceSelection(std::string_view with, Edit edit) {

@@ -2,7 +2,8 @@
 // where you click, selection by keys, mouse and clicks, the clipboard, rows wrapped to the card's
 // width and scrolled to keep the caret in sight. The text stays the day's: the card reads it from
 // the record, edits it through the day's commands and follows the day's reports of its changes,
-// which whoever shows the card hands it (Heard), its own edits and undo included. Presses, drags
+// which whoever shows the card hands it (Heard), its own edits and undo included. Once told the
+// sheet's cell, the card grows and shrinks with its text in whole cells. Presses, drags
 // and the wheel it has no use for while it has no focus (a press that moves the card, a pan) go to
 // the canvas below it.
 #pragma once
@@ -53,6 +54,11 @@ class SorvWidget : public toolkit::Widget,
   bool TakesScrolls(toolkit::Modifiers mods) const override;
   toolkit::Cursor GetCursor() const override;
 
+  // From now on the card's height follows its rows after each of its edits, in whole cells of
+  // `cell` world units, never below the height it was made, resized or loaded at (a card too
+  // narrow for a word widens too); a card made too short for its rows keeps that height and scrolls.
+  void GrowInCells(float cell) { growthCell = cell; }
+
   void SetSelected(bool selected);
   bool IsSelected() const { return isSelected; }
   // A change of the day: when it is one of this card's text, the rows are laid out again and the
@@ -86,8 +92,15 @@ class SorvWidget : public toolkit::Widget,
   enum class Edit { Typing, Whole };
 
   const std::string& text() const;
-  // Runs one of the day's commands on the text, in a step of its own unless it is typing.
+  // Runs one of the day's commands on the text, in a step of its own unless it is typing; the
+  // card's height follows in the same step.
   void commit(Edit edit, const std::function<void()>& command);
+  // The least height the card may shrink back to when it grows with its text; none while it does
+  // not (it is made too short for its rows, or knows no cell).
+  std::optional<float> growthFloor();
+  void growTo(float floor);
+  // How tall the rows are at the card's width (card units, its padding taken off).
+  float rowsHeight(float width) const;
   // Rewrites one line's checklist marker.
   void toggleLineState(int64_t lineIdx, bool checked);
   void startBlink();
@@ -120,6 +133,10 @@ class SorvWidget : public toolkit::Widget,
   // The x that Up and Down keep while they move from row to row.
   std::optional<float> columnX;
   float scrollY = 0;
+  float growthCell = 0;
+  // The height the card last grew or shrank to with its text, and the least one it could have.
+  std::optional<float> grownTo;
+  float floorHeight = 0;
   // Everything inside the card is drawn at the scale of its day's view; its area is the canvas's.
   float zoom() const { return day->View().Scale > 0 ? day->View().Scale : 1; }
   bool cursorVisible = false;

@@ -74,7 +74,13 @@ void Day::RemoveCard(ItemKey key) {
   notify({.What = Change::Kind::CardRemoved, .Key = key, .PreviousCard = &card});
 }
 
-void Day::MoveCard(ItemKey key, Rect area) {
+void Day::MoveCard(ItemKey key, Rect area) { moveCard(key, area, false); }
+
+void Day::FitCardToText(ItemKey key, Extent size) {
+  if (const Card* card = FindCard(key)) moveCard(key, {card->Area.X, card->Area.Y, size.Width, size.Height}, true);
+}
+
+void Day::moveCard(ItemKey key, Rect area, bool followsText) {
   auto it = items_.find(key);
   if (it == items_.end() || !std::holds_alternative<Card>(it->second)) return;
   Card& card = std::get<Card>(it->second);
@@ -83,7 +89,7 @@ void Day::MoveCard(ItemKey key, Rect area) {
   cardIndex_.Remove({previous, key, IndexEntry::WholeItem});
   card.Area = area;
   cardIndex_.Insert({area, key, IndexEntry::WholeItem});
-  notify({.What = Change::Kind::CardMoved, .Key = key, .PreviousArea = previous});
+  notify({.What = Change::Kind::CardMoved, .Key = key, .PreviousArea = previous, .FollowsText = followsText});
 }
 
 Card* Day::cardAt(ItemKey key) {

@@ -58,6 +58,8 @@ struct Change {
   Rect PreviousArea{};
   const TextEdit* Text = nullptr;
   const std::vector<Segment>* PreviousSegments = nullptr;
+  // A move that only made the card's size follow its text: it belongs with the text's edit.
+  bool FollowsText = false;
 };
 
 // One segment of a stroke, as area queries return it.
@@ -87,6 +89,9 @@ class Day {
   ItemKey AddCard(Card card, std::optional<ItemKey> at = std::nullopt);
   void RemoveCard(ItemKey key);
   void MoveCard(ItemKey key, Rect area);
+  // The card's size made to follow its text after an edit of it, its corner kept, reported as a
+  // move that follows the text, so the history undoes it with the edit.
+  void FitCardToText(ItemKey key, Extent size);
   // Edits of a card's text at byte offsets within it (from <= to <= its size); other ranges do
   // nothing. Each reports the range it changed.
   void InsertCardText(ItemKey key, size_t at, std::string_view text);
@@ -154,6 +159,7 @@ class Day {
  private:
   ItemKey placeFor(std::optional<ItemKey> at) const;
   Card* cardAt(ItemKey key);
+  void moveCard(ItemKey key, Rect area, bool followsText);
   void indexStroke(ItemKey key, const Stroke& stroke, bool insert);
   void notify(const Change& change) const;
 

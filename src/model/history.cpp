@@ -1,6 +1,7 @@
 #include "model/history.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -63,6 +64,8 @@ void History::Record(const Day& day, const Change& change) {
     lastEditStep_.reset();
     if (change.What == Change::Kind::CardTextChanged) {
       recordText(day, change);
+    } else if (change.FollowsText && lastStepEdits(change.Key)) {
+      recordIntoLast(day, change);
     } else {
       beginStep();
       recordIntoLast(day, change);
@@ -127,9 +130,20 @@ void History::recordText(const Day& day, const Change& change) {
   runLast_ = now;
 }
 
+bool History::lastStepEdits(ItemKey key) const {
+  if (!lastOpen_ || done_ != steps_.size()) return false;
+  return std::ranges::any_of(steps_.back().Actions, [key](const Action& action) {
+    const auto* splice = std::get_if<Splice>(&action);
+    return splice && splice->Key == key;
+  });
+}
+
 bool History::extendRun(const Splice& edit) {
   Step& step = steps_.back();
-  Splice* last = step.Actions.empty() ? nullptr : std::get_if<Splice>(&step.Actions.back());
+  // The card's growth with the run sits beside its text and leaves the run going.
+  auto text = std::ranges::find_if(step.Actions | std::views::reverse,
+                                   [](const Action& action) { return std::holds_alternative<Splice>(action); });
+  Splice* last = text == (step.Actions | std::views::reverse).end() ? nullptr : &std::get<Splice>(*text);
   if (!last || last->Key != edit.Key) return false;
   const size_t held = heldBytes(*last);
   if (run_ == Run::Typing && edit.At == last->At + last->Here.size()) {

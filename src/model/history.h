@@ -1,8 +1,8 @@
 // History: the undo and redo steps of one day, kept in memory for the session. It is fed the day's
-// changes: those made inside one of the day's edit steps are one step, a run of typing is one step,
-// and any other change is a step of its own. Undoing puts back exactly what a step changed, erased
-// items at their old keys; a card's text comes back with the caret where the edit was, and what the
-// edit had removed selected.
+// changes: those made inside one of the day's edit steps are one step, a run of typing is one step
+// (with the card's size that followed it), and any other change is a step of its own. Undoing puts
+// back exactly what a step changed, erased items at their old keys; a card's text comes back with
+// the caret where the edit was, and what the edit had removed selected.
 #pragma once
 
 #include <chrono>
@@ -82,6 +82,8 @@ class History {
   void recordIntoLast(const Day& day, const Change& change);
   static Splice spliceOf(const Day& day, const Change& change);
   void recordText(const Day& day, const Change& change);
+  // Whether the last step is still open and edits the card's text.
+  bool lastStepEdits(ItemKey key) const;
   // Adds the edit to the last step's run of typing or deleting when it carries on from there.
   bool extendRun(const Splice& edit);
   void beginStep();

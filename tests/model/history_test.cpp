@@ -253,6 +253,34 @@ TEST(HistoryTest, EachStepAndEachChangeOutsideStepsIsOneStep) {
   EXPECT_EQ(areas, (std::vector<float>{120, 90, 60, 0}));
 }
 
+TEST(HistoryTest, ACardFittedToItsTextJoinsTheStepOfThatTextAndNoOther) {
+  Recorded r;
+  const ItemKey key = r.day.AddCard(card("card_1", "", 0));
+  const ItemKey other = r.day.AddCard(card("card_2", "", 90));
+  const size_t start = r.history.UndoCount();
+  // The run of typing goes on across the card's growth.
+  r.type(key, "a");
+  r.day.FitCardToText(key, {90, 90});
+  r.type(key, "b");
+  r.day.FitCardToText(key, {90, 120});
+  r.type(key, "c");
+  EXPECT_EQ(r.history.UndoCount(), start + 1);
+  // Another card fitted, and a plain move after typing, are steps of their own.
+  r.day.FitCardToText(other, {90, 90});
+  r.type(key, "d");
+  r.day.MoveCard(key, {30, 30, 90, 120});
+  EXPECT_EQ(r.history.UndoCount(), start + 4);
+  const auto state = [&] {
+    r.history.Undo(r.day);
+    const Card& c = *r.day.FindCard(key);
+    return std::tuple(c.Text, c.Area, r.day.FindCard(other)->Area.Height);
+  };
+  EXPECT_EQ(state(), std::tuple("abcd", Rect{0, 30, 90, 120}, 90.0f));
+  EXPECT_EQ(state(), std::tuple("abc", Rect{0, 30, 90, 120}, 90.0f));
+  EXPECT_EQ(state(), std::tuple("abc", Rect{0, 30, 90, 120}, 60.0f));
+  EXPECT_EQ(state(), std::tuple("", Rect{0, 30, 90, 60}, 60.0f));
+}
+
 TEST(HistoryTest, OnlyLinesACardShowsAsItemsAreTicked) {
   Recorded r;
   const ItemKey key = r.day.AddCard(card("card_1", "[]milk", 0));

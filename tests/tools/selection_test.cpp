@@ -8,6 +8,7 @@
 #include "cards/sorv_widget.h"
 #include "model/history.h"
 #include "sheet/card/measures.h"
+#include "sheet/card/text_layout.h"
 #include "theme/palette.h"
 #include "tools/select_tool.h"
 #include "toolkit/text.h"
@@ -257,12 +258,22 @@ TEST_F(SelectionTest, TextFromElsewherePastesAsACardSizedToIt) {
   EXPECT_LT(pasted.Area.Width, longest + 2 * sheet::card::CardPadding + 30) << "in whole cells, no more";
   EXPECT_GE(pasted.Area.Height, 60);
 
-  std::string book;
+  // All of it shows, in no more cells than it takes: a long book, and lines too long for the widest
+  // card wrapped there.
+  std::string book, paragraph;
   for (int i = 0; i < 10'000; ++i) book += "a line of a long text\n";
-  toolkit::SetClipboardText(book);
-  clipboard.Paste(canvas(), Now);
-  EXPECT_EQ(day().FindCard(*canvas().Selection().begin())->Text, book) << "nothing is cut off";
-  EXPECT_LE(day().FindCard(*canvas().Selection().begin())->Area.Height, 16 * 30);
+  for (int i = 0; i < 60; ++i) paragraph += "words that run on ";
+  for (const std::string& text : {book, "- " + paragraph + "\n" + paragraph}) {
+    toolkit::SetClipboardText(text);
+    clipboard.Paste(canvas(), Now);
+    const model::Card& card = *day().FindCard(*canvas().Selection().begin());
+    EXPECT_EQ(card.Text, text) << "nothing is cut off";
+    const float rows = sheet::card::LayOutCardText(text, card.Area.Width - 2 * sheet::card::CardPadding,
+                                                   toolkit::CurrentTheme()).Height;
+    EXPECT_GE(card.Area.Height, rows + 2 * sheet::card::CardPadding);
+    EXPECT_LT(card.Area.Height, rows + 2 * sheet::card::CardPadding + 30);
+    if (text != book) EXPECT_EQ(card.Area.Width, 16 * 30);
+  }
 }
 
 TEST_F(SelectionTest, DuplicatesLandOneCellAwayAndLeaveTheClipboard) {

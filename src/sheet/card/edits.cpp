@@ -1,18 +1,18 @@
 #include "sheet/card/edits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
+#include "sheet/card/growth.h"
 #include "sheet/card/measures.h"
-#include "toolkit/text.h"
+#include "sheet/card/text_layout.h"
+#include "toolkit/app.h"
 
 namespace sorvel::sheet::card {
 namespace {
 
-// A pasted text's card grows with the text up to this many cells across and down; past that the
-// card scrolls.
+// A pasted text's card is as wide as its longest line up to this many cells; longer lines wrap.
 constexpr int MaxTextCardCells = 16;
 
 std::string withLineFeeds(std::string text) {
@@ -29,21 +29,17 @@ std::string withLineFeeds(std::string text) {
 
 model::Card TextCard(std::string id, std::string text, geometry::Point at, float cell, const dates::DateTime& now) {
   text = withLineFeeds(std::move(text));
-  const float rowHeight = toolkit::MeasureText(" ", RowTextSize, {}).Height + RowSpacing;
   const float most = MaxTextCardCells * cell - 2 * CardPadding;
-  // Only the rows that can show count, so a pasted book costs no more than a page.
-  float width = 0, height = 0;
-  for (size_t from = 0; from <= text.size() && height < most;) {
-    size_t end = std::min(text.find('\n', from), text.size());
-    width = std::max(width, toolkit::MeasureText(std::string_view(text).substr(from, end - from), RowTextSize, {}).Width);
-    height += rowHeight;
-    from = end + 1;
+  const CardTextLayout rows = LayOutCardText(text, most, toolkit::CurrentTheme());
+  float width = 0;
+  for (const VisualRow& row : rows.Rows) {
+    // A right-to-left row is aligned to the right edge: what it needs is its width from there.
+    const bool fromRight = rows.Lines[row.Line].RightToLeft;
+    width = std::max(width, fromRight ? most - row.X : row.X + row.Width);
   }
-  auto cells = [&](float inner) {
-    const float snapped = float(std::ceil(double(inner + 2 * CardPadding) / cell) * cell);
-    return std::clamp(snapped, cell, MaxTextCardCells * cell);
-  };
-  return {std::move(id), std::move(text), {at.X, at.Y, cells(width), cells(height)}, 0, now};
+  // The spaces a wrapped row ends in may hang past the edge.
+  width = std::min(width, most);
+  return {std::move(id), std::move(text), {at.X, at.Y, WholeCells(width, cell), WholeCells(rows.Height, cell)}, 0, now};
 }
 
 void MoveBy(model::Day& day, model::ItemKey key, const model::Card& card, geometry::Point by) {

@@ -13,7 +13,8 @@
 namespace sorvel::sheet::card {
 
 // A card `id` holding `text` (line ends made line feeds) with its top-left corner at `at`, sized in
-// whole cells of `cell` to show the text, up to a most; at least one cell.
+// whole cells of `cell` to show all of the text: as wide as its longest line up to a most, past
+// which lines wrap; at least one cell.
 model::Card TextCard(std::string id, std::string text, geometry::Point at, float cell, const dates::DateTime& now);
 
 // Shifts the card at `key` by `by`, world units.
