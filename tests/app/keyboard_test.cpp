@@ -34,6 +34,11 @@ class KeyboardTest : public ::testing::Test {
   }
   ~KeyboardTest() override { content.Search->WaitForRefresh(); }
 
+  // N as the platform sends it: the key, then its character.
+  void pressN() {
+    window->InjectKey("N");
+    window->InjectCharacter('n');
+  }
   canvas::SorvelCanvas& canvas() { return content.Days->Canvas(); }
   model::Day& day() { return canvas().Day(); }
   // The cards of the day, bottom to top.
@@ -64,15 +69,17 @@ class KeyboardTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardTest, NMakesAFocusedCardAtThePointerOrTheMiddle) {
-  window->InjectKey("N");
+  pressN();
   ASSERT_EQ(cards().size(), 1u);
+  EXPECT_EQ(cards()[0].Text, "") << "the key that made the card is not typed into it";
   expectNewCardAt(canvas().Middle());
 
-  window->InjectKey("N");
-  EXPECT_EQ(cards().size(), 1u) << "a card being edited keeps its letters";
+  pressN();
+  EXPECT_EQ(cards().size(), 1u);
+  EXPECT_EQ(cards()[0].Text, "kn") << "a card being edited keeps its letters";
   window->InjectKey(toolkit::keys::Escape);
   window->InjectMouseMove({130, 170});
-  window->InjectKey("N");
+  pressN();
   ASSERT_EQ(cards().size(), 2u);
   expectNewCardAt({130, 170});
   window->InjectKey(toolkit::keys::Escape);
@@ -133,7 +140,7 @@ TEST_F(KeyboardTest, EscapeClosesTheCalendarOrTheSearchFirst) {
 }
 
 TEST_F(KeyboardTest, CtrlQClosesTheWindowAlsoWhileACardIsEdited) {
-  window->InjectKey("N");
+  pressN();
   window->InjectKey("Q", toolkit::ModControl);
   EXPECT_TRUE(window->Closed());
   EXPECT_EQ(cards().size(), 1u);
