@@ -101,6 +101,20 @@ e2e_pixel() {
   echo
 }
 
+# e2e_expect_round_dot FILE X Y SIZE: what is darker than the sheet within 10 pixels of (X, Y) is
+# a SIZE × SIZE box whose corner pixels are sheet: round, not square.
+e2e_expect_round_dot() {
+  local file=$1 box bx by
+  box=$(convert "$file" -crop 21x21+$(($2 - 10))+$(($3 - 10)) +repage -channel R -separate +channel \
+    -threshold 84% -negate -format '%@' info:)
+  [[ $box == "$4x$4+"* ]] || e2e_fail "the dot at ($2, $3) covers $box, expected $4 × $4"
+  bx=$(($2 - 10 + $(cut -d+ -f2 <<<"$box"))) by=$(($3 - 10 + $(cut -d+ -f3 <<<"$box")))
+  for corner in "$bx $by" "$((bx + $4 - 1)) $by" "$bx $((by + $4 - 1))" "$((bx + $4 - 1)) $((by + $4 - 1))"; do
+    # shellcheck disable=SC2086
+    [[ $(e2e_pixel "$file" $corner) == "220,220,220" ]] || e2e_fail "the dot at ($2, $3) has an inked corner at $corner"
+  done
+}
+
 # e2e_wait_pixel FILE X Y R,G,B [SECONDS]: screenshots into FILE until the pixel has the colour;
 # the first frame may take a moment (fonts, shader set-up).
 e2e_wait_pixel() {

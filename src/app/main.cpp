@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     days->GetNotices().Post({"watch-failed", "Days changed by other programs show only when Sorvel starts again: " +
                                                  watch.error().Message});
   }
-  app::setupKeyboardShortcuts(*window, days);
+  app::setupKeyboardShortcuts(*window, days, frame);
   app::addSearchShortcut(*window, search);
   auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(layers);

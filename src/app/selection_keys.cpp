@@ -10,7 +10,7 @@
 
 namespace sorvel::app {
 
-void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
+void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days, std::function<bool()> closePanel) {
   // Items copied in this run, kept for pasting into any day.
   auto clipboard = std::make_shared<tools::SheetClipboard>();
   auto bind = [&w, weak = std::weak_ptr<Days>(days)](toolkit::Shortcut key,
@@ -34,7 +34,8 @@ void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
   bind({"D", toolkit::ModControl},
        [](canvas::SorvelCanvas& c) { tools::SheetClipboard::Duplicate(c, dates::DateTime::At(system::Now())); });
   // With nothing selected, or another tool, Escape keeps choosing the card tool.
-  bind({std::string(toolkit::keys::Escape)}, [](canvas::SorvelCanvas& c) {
+  bind({std::string(toolkit::keys::Escape)}, [closePanel = std::move(closePanel)](canvas::SorvelCanvas& c) {
+    if (closePanel && closePanel()) return;
     if (c.CurrentTool != tools::ToolSelect || !tools::ClearSelection(c)) {
       toolKeyDown(c, {std::string(toolkit::keys::Escape)});
     }

@@ -4,6 +4,7 @@
 // takes every one of them first.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/days.h"
@@ -11,6 +12,7 @@
 
 namespace sorvel::app {
 
-void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days);
+// Escape runs `closePanel` first and goes no further when it says it closed one.
+void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days, std::function<bool()> closePanel = {});
 
 }  // namespace sorvel::app

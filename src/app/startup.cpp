@@ -16,6 +16,7 @@
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
 #include "toolkit/window.h"
+#include "tools/card_tool.h"
 #include "tools/tool_type.h"
 #include "ui/calendar.h"
 
@@ -123,7 +124,8 @@ void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event) {
   print({"Tool:", tools::String(kind)});
 }
 
-void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days) {
+void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days,
+                            const std::shared_ptr<ui::MetaballBorder>& frame) {
   std::weak_ptr<Days> weak = days;
   w.SetOnKeyDown([weak](const toolkit::KeyEvent& event) {
     if (auto d = weak.lock()) toolKeyDown(d->Canvas(), event);
@@ -144,9 +146,20 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
+  w.AddShortcut({"N"}, on([](Days& d) {
+    canvas::SorvelCanvas& c = d.Canvas();
+    tools::MakeCardAt(c, c.PointerPosition().value_or(c.Middle()));
+  }));
+  // The window owns its shortcuts, so it outlives this one.
+  w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.Close(); });
   addZoomKeys(w, days);
   setupCarryKey(w, days);
-  setupSelectionKeys(w, days);
+  setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {
+    auto f = weakFrame.lock();
+    if (!f || !f->BottomTabExpanded()) return false;
+    f->ToggleCalendar();
+    return true;
+  });
 }
 
 }  // namespace sorvel::app

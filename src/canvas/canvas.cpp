@@ -156,6 +156,8 @@ void SorvelCanvas::FocusCard(model::ItemKey card) {
 
 toolkit::Modifiers SorvelCanvas::PressModifiers() const { return input->PressModifiers(); }
 
+Point SorvelCanvas::PressPosition() const { return input->PressPosition(); }
+
 std::optional<Point> SorvelCanvas::PointerPosition() const { return input->PointerPosition(); }
 
 bool SorvelCanvas::IsPanning() const { return input->IsPanning(); }

@@ -67,6 +67,7 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
                    std::function<void(toolkit::Duration)> frame) override;
   void FocusCard(model::ItemKey card) override;
   toolkit::Modifiers PressModifiers() const override;
+  Point PressPosition() const override;
   std::optional<Point> PointerPosition() const override;
   // Lays the whole content out again from the model and redraws what changed.
   void Refresh() override;

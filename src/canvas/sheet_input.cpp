@@ -27,7 +27,10 @@ toolkit::Cursor sheetInput::GetCursor() const {
 void sheetInput::Tapped(const toolkit::PointEvent& event) { canvas_.ActiveTool->OnTapped(canvas_, event); }
 
 void sheetInput::MouseDown(const toolkit::MouseEvent& event) {
-  if (event.Button == toolkit::MouseButton::Primary) pressModifiers_ = event.Mods;
+  if (event.Button == toolkit::MouseButton::Primary) {
+    pressModifiers_ = event.Mods;
+    pressPosition_ = event.Position;
+  }
   if (event.Button != toolkit::MouseButton::Secondary) return;
   isPanning_ = true;
   panStart_ = event.Position;

@@ -29,6 +29,7 @@ class sheetInput : public toolkit::SceneObject,
   void EndGesture();
   bool IsPanning() const { return isPanning_; }
   toolkit::Modifiers PressModifiers() const { return pressModifiers_; }
+  toolkit::Point PressPosition() const { return pressPosition_; }
   std::optional<toolkit::Point> PointerPosition() const { return pointer_; }
 
   void Tapped(const toolkit::PointEvent& event) override;
@@ -54,6 +55,7 @@ class sheetInput : public toolkit::SceneObject,
   // True between a drag step handed to the tool and its drag end.
   bool toolDragging_ = false;
   toolkit::Modifiers pressModifiers_ = toolkit::ModNone;
+  toolkit::Point pressPosition_;
   std::optional<toolkit::Point> pointer_;
 };
 

@@ -26,9 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BlinkPeriod = 500ms;
-// Presses closer than this in time and place count as one double or triple click.
-constexpr auto MultiClickTime = 400ms;
-constexpr float MultiClickReach = 4;
+using toolkit::MultiClickReach;
+using toolkit::MultiClickTime;
 
 // Line feeds of every convention become the card's own.
 std::string withLineFeeds(std::string_view text) {

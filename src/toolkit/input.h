@@ -2,6 +2,7 @@
 // modifiers and the standard cursors.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ struct MouseEvent : PointEvent {
   MouseButton Button = MouseButton::Primary;
   Modifiers Mods = ModNone;
 };
+
+// Clicks that follow one another within this time and this reach (window units each way) count
+// as a double or triple click.
+inline constexpr std::chrono::milliseconds MultiClickTime{400};
+inline constexpr float MultiClickReach = 4;
 
 // One drag step: position as for PointEvent, movement since the previous step (from the press
 // point for the first step) and the button held.

@@ -90,6 +90,9 @@ struct Window::Dispatch {
   std::weak_ptr<SceneObject> hovered;
   std::function<void(const KeyEvent&)> keyHook;
   std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts;
+  // The last key press went to a shortcut or the key-down hook, so the character the platform
+  // sends for that same press is not typed (into a card the shortcut just focused, say).
+  bool keyTakenByWindow = false;
 
   Point pointer;
   bool pointerKnown = false;
@@ -424,22 +427,28 @@ void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
 
 void Window::InjectKey(std::string_view name, Modifiers mods) {
   KeyEvent e{std::string(name), mods};
+  dispatch_->keyTakenByWindow = false;
   const auto focused = Focused();
   if (focused && dynamic_cast<Focusable&>(*focused).TypedKey(e)) return;
+  // Only keys without Control, Alt or Super come with a character.
+  const bool typing = !(mods & ~ModShift);
   for (const auto& [shortcut, action] : dispatch_->shortcuts) {
     if (shortcut.Key == name && shortcut.Mods == mods) {
+      dispatch_->keyTakenByWindow = typing;
       auto run = action;  // the action may change the shortcut list
       if (run) run();
       return;
     }
   }
   if (!focused && dispatch_->keyHook) {
+    dispatch_->keyTakenByWindow = typing;
     auto hook = dispatch_->keyHook;
     hook(e);
   }
 }
 
 void Window::InjectCharacter(char32_t character) {
+  if (std::exchange(dispatch_->keyTakenByWindow, false)) return;
   if (auto f = Focused()) dynamic_cast<Focusable&>(*f).TypedRune(character);
 }
 

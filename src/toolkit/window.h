@@ -98,7 +98,8 @@ class Window {
   // Scrollables receive it in window units, WheelStep units per step.
   void InjectScroll(Point position, float dx, float dy, Modifiers mods = ModNone);
   // A key press or repeat (release events are not delivered to handlers): to the focused object
-  // first, then to a shortcut, then (with nothing focused) to the key-down hook.
+  // first, then to a shortcut, then (with nothing focused) to the key-down hook. The character of
+  // a press that a shortcut or the hook took is not typed: InjectCharacter right after drops it.
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
   void InjectCharacter(char32_t character);
   void InjectResize(Extent size);

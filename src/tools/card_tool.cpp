@@ -7,6 +7,22 @@
 #include "tools/animation.h"
 
 namespace sorvel::tools {
+namespace {
+
+void placeCard(Context& c, const geometry::Rect& area) {
+  model::Day& day = c.Day();
+  const model::ItemKey key = day.AddCard({day.NewCardID(), "", area, 0, dates::DateTime::At(system::Now())});
+  AnimateCardBounce(c, key);
+  c.FocusCard(key);
+}
+
+}  // namespace
+
+void MakeCardAt(Context& c, Point screen) {
+  const Point at = c.ScreenToWorld(screen);
+  const float cell = c.SnapUp(1);
+  placeCard(c, {c.Snap(at.X), c.Snap(at.Y), PlacedCardColumns * cell, PlacedCardRows * cell});
+}
 
 void CardTool::OnTapped(Context&, const toolkit::PointEvent&) {}
 
@@ -39,13 +55,7 @@ void CardTool::OnDragEnd(Context& c) {
     return;
   }
 
-  model::Day& day = c.Day();
-  model::Card card{day.NewCardID(), "",
-                   {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)},
-                   0, dates::DateTime::At(system::Now())};
-  const model::ItemKey key = day.AddCard(std::move(card));
-  AnimateCardBounce(c, key);
-  c.FocusCard(key);
+  placeCard(c, {c.Snap(rectPos.X), c.Snap(rectPos.Y), c.SnapUp(rectSize.Width), c.SnapUp(rectSize.Height)});
 }
 
 }  // namespace sorvel::tools

@@ -1,9 +1,18 @@
-// CardTool: drag out a rectangle on the grid to make a new, empty card there.
+// CardTool: drag out a rectangle on the grid to make a new, empty card there; and the card made at
+// a point without a drag.
 #pragma once
 
 #include "tools/tool.h"
 
 namespace sorvel::tools {
+
+// The size, in grid cells, of a card made at a point.
+inline constexpr int PlacedCardColumns = 8;
+inline constexpr int PlacedCardRows = 3;
+
+// Makes an empty card with its top-left corner at the grid cell under `screen` (screen units),
+// pops it in and gives it the keyboard focus.
+void MakeCardAt(Context& c, Point screen);
 
 class CardTool : public Tool {
  public:

@@ -53,6 +53,8 @@ class Context {
 
   // The modifier keys held when the pointer's button went down for the current gesture.
   virtual toolkit::Modifiers PressModifiers() const = 0;
+  // Where the pointer's primary button went down for the current gesture, screen units.
+  virtual Point PressPosition() const = 0;
   // Where the pointer is over the sheet, screen units; none while it is elsewhere.
   virtual std::optional<Point> PointerPosition() const = 0;
 

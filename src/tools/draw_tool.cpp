@@ -7,13 +7,26 @@
 
 namespace sorvel::tools {
 
+void DrawTool::OnTapped(Context& c, const toolkit::PointEvent&) {
+  // The release may lie a little off the press; the dot goes where the pen came down.
+  const Point at = c.ScreenToWorld(c.PressPosition());
+  model::Day& day = c.Day();
+  day.BeginStep();
+  AddStroke(day, at, at, day.GenerateStrokeID());
+  day.EndStep();
+}
+
 void DrawTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   if (!isDrawing) {
     isDrawing = true;
     // The stroke and its simplification are one step.
     c.Day().BeginStep();
     currentStrokeID = c.Day().GenerateStrokeID();
+    // The first step's movement is counted from the press: the ink starts there, however far the
+    // pointer went before the drag was recognised.
+    const Point pressed = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
     lastDrawPos = c.ScreenToWorld(e.Position);
+    AddStroke(c.Day(), pressed, lastDrawPos, currentStrokeID);
     return;
   }
   // Measured from where the last segment ended on screen now, so a pan in between (the secondary

@@ -1,5 +1,6 @@
-// DrawTool: a drag draws a freehand stroke, a segment per 2 screen units of pointer travel; on
-// release the stroke is simplified (tolerance 3 world units) and the canvas marked dirty.
+// DrawTool: a drag draws a freehand stroke from the press point, then a segment per 2 screen units
+// of pointer travel; on release the stroke is simplified (tolerance 3 world units). A click draws a
+// dot: one segment with both ends at the press.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class DrawTool : public Tool {
   std::string Name() const override { return "Draw Tool"; }
   void OnDragEnd(Context& c) override;
   void OnDragged(Context& c, const toolkit::DragEvent& e) override;
-  void OnTapped(Context&, const toolkit::PointEvent&) override {}
+  void OnTapped(Context& c, const toolkit::PointEvent& e) override;
 
   bool IsDrawing() const { return isDrawing; }
   int64_t CurrentStrokeID() const { return currentStrokeID; }

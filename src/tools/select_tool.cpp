@@ -1,10 +1,13 @@
 #include "tools/select_tool.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sheet/card/hit_test.h"
 #include "sheet/item_set.h"
 #include "sheet/stroke/hit_test.h"
+#include "toolkit/app.h"
+#include "tools/card_tool.h"
 
 namespace sorvel::tools {
 namespace {
@@ -39,6 +42,21 @@ void SelectTool::OnTapped(Context& c, const toolkit::PointEvent& e) {
   const auto item = itemAt(c, c.ScreenToWorld(e.Position));
   c.SetSelection(item ? model::ItemKeys{*item} : model::ItemKeys{});
   c.Refresh();
+  if (item) {
+    emptyClickTime.reset();
+    return;
+  }
+  const toolkit::TimePoint now = toolkit::Now();
+  const Point d = e.Position - emptyClickAt;
+  if (emptyClickTime && now - *emptyClickTime <= toolkit::MultiClickTime && std::abs(d.X) <= toolkit::MultiClickReach &&
+      std::abs(d.Y) <= toolkit::MultiClickReach) {
+    // A third click is a first one again, not a second card.
+    emptyClickTime.reset();
+    MakeCardAt(c, e.Position);
+    return;
+  }
+  emptyClickTime = now;
+  emptyClickAt = e.Position;
 }
 
 void SelectTool::OnReleased(Context& c, const toolkit::MouseEvent& e) {

@@ -2,9 +2,12 @@
 // by cell, one on another card picks that card up and moves it, one on a card's bottom-right corner
 // resizes the card in whole cells, a Shift+drag draws a selection rectangle, and any other drag
 // pans. A tap selects the card or stroke under it or clears the selection; Shift+click adds or
-// removes one item.
+// removes one item; a double click on empty sheet makes a card there.
 #pragma once
 
+#include <optional>
+
+#include "toolkit/clock.h"
 #include "tools/tool.h"
 
 namespace sorvel::tools {
@@ -46,6 +49,9 @@ class SelectTool : public Tool {
   model::ItemKey resized = 0;
   // Rectangle: where it started, world units.
   Point bandStart;
+  // The last click on empty sheet, which a second one soon after and near it makes a double click.
+  std::optional<toolkit::TimePoint> emptyClickTime;
+  Point emptyClickAt;
 };
 
 }  // namespace sorvel::tools

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,6 +54,41 @@ TEST(ExportPicture, StrokesAreGroupedAsALoadedDayHoldsThem) {
   storage::StrokeData bendEndAlone = bendEnd;
   bendEndAlone.StrokeID = 3;
   EXPECT_GT(differingPixels(picture({bendStart, bendEndAlone, across, lone}), together), 0);
+}
+
+// A click's dot (one segment with both ends at one point) is a disc in the picture, at either
+// scale: the same seen from every side and across its diagonal, its ink's box free at the corners.
+TEST(ExportPicture, ADotIsRound) {
+  for (const float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    storage::WorkspaceState state;
+    state.Scale = 1;
+    state.Strokes = {{45, 45, 45, 45, 0, 2.5f, 1}};
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&bytes, &size);
+    ASSERT_TRUE(WritePngPicture(state, {.Scale = scale, .Grid = false}, stream));
+    std::fclose(stream);
+    const auto decoded = toolkit::DecodePng({"picture.png", std::vector<uint8_t>(bytes, bytes + size)});
+    std::free(bytes);
+    ASSERT_TRUE(decoded);
+    const toolkit::Image& image = *decoded;
+    // The picture starts a cell before the dot, so the dot's centre is the corner of four pixels.
+    const int c = static_cast<int>(30 * scale);
+    const auto sheet = image.At(0, 0);
+    int left = c, right = c - 1;
+    for (int y = c - 8; y < c + 8; ++y) {
+      for (int x = c - 8; x < c + 8; ++x) {
+        EXPECT_EQ(image.At(x, y), image.At(2 * c - 1 - x, y)) << x << ", " << y;
+        EXPECT_EQ(image.At(x, y), image.At(x, 2 * c - 1 - y)) << x << ", " << y;
+        EXPECT_EQ(image.At(x, y), image.At(y, x)) << x << ", " << y;
+        if (image.At(x, y) != sheet) left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(right - left + 1, static_cast<int>(2.5f * scale)) << "the dot is as wide as a line";
+    EXPECT_NE(image.At(c, c), sheet);
+    EXPECT_EQ(image.At(left, left), sheet) << "a square's corner";
+  }
 }
 
 // The content's box widened to whole units, one grid cell more each way; its far edges come from

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drawing in the real window: key 2 chooses the draw tool and says so, a left drag draws a grey
-# stroke over a pale glow on the dashed grid, and a right drag pans the sheet.
+# stroke over a pale glow on the dashed grid, and a right drag pans the sheet; a click draws a round
+# dot and a quick flick starts at its press; Ctrl+Q saves and quits.
 # Usage: draw_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -51,4 +52,21 @@ e2e_wait_pixel "$shot" $((x + 280)) $((y + 165)) "$ink"
 [[ $(e2e_pixel "$shot" $((x + 132)) $((y + 175))) == "$grid_bg" ]] || e2e_fail "grid cell not clear"
 e2e_expect_running
 grep -c '^Tool:' "$E2E_LOG" | grep -qx 1 || { cat "$E2E_LOG" >&2; e2e_fail "unexpected output"; }
-echo "window $E2E_WID: ${E2E_WIDTH}x${E2E_HEIGHT}; screenshots $out/draw_e2e_drawn.png, $shot"
+
+# A click draws a round dot, inside a grid cell; a flick of one quick move draws from its press.
+xdotool mousemove $((x + 255)) $((y + 255)) click 1
+e2e_drag 1 315 285 375 285
+e2e_wait_pixel "$shot" $((x + 374)) $((y + 285)) "$ink"
+e2e_expect_round_dot "$shot" $((x + 255)) $((y + 255)) 4
+[[ $(e2e_pixel "$shot" $((x + 316)) $((y + 285))) == "$ink" ]] || e2e_fail "the flick does not start at its press"
+cp "$shot" "$out/draw_e2e_dot.png"
+
+# Ctrl+Q saves as closing does: the dot is one segment with both ends at one point.
+# Sent through the server, not to the window: it is gone before the keys come up again.
+xdotool mousemove $((x + 300)) $((y + 250)) key ctrl+q
+e2e_wait_exit
+day_file=$E2E_CONFIG/Sorvel/$(date +%F).sorvel
+dots=$(awk -F': ' '/"p1_x"/ { a = $2 + 0 } /"p1_y"/ { b = $2 + 0 } /"p2_x"/ { c = $2 + 0 }
+  /"p2_y"/ { if (a == c && b == $2 + 0) n++ } END { print n + 0 }' "$day_file")
+((dots == 1)) || e2e_fail "$dots segments of the saved day have both ends at one point, expected 1"
+echo "window $E2E_WID: ${E2E_WIDTH}x${E2E_HEIGHT}; screenshots $out/draw_e2e_drawn.png, $out/draw_e2e_dot.png, $shot"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # On a screen of device scale 2 (Xft.dpi 192) the window is 1200 × 1000 pixels and the grid keeps
-# its 30-unit cells: lines every 60 pixels, three pixels wide; a drawn stroke shows at twice the size.
+# its 30-unit cells: lines every 60 pixels, three pixels wide; a drawn stroke and a click's dot show
+# at twice the size.
 # Usage: hidpi_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -34,5 +35,9 @@ e2e_key 2
 e2e_wait_output 'Tool: Draw Mode'
 e2e_drag 1 300 400 320 400 360 400 400 400 440 400 480 400
 e2e_wait_pixel "$shot" $((x + 420)) $((y + 400)) "$grey"
+# A click's dot, inside a cell, is round at twice the size.
+xdotool mousemove $((x + 510)) $((y + 510)) click 1
+e2e_wait_pixel "$shot" $((x + 510)) $((y + 510)) "$grey"
+e2e_expect_round_dot "$shot" $((x + 510)) $((y + 510)) 6
 e2e_expect_running
 echo "window $E2E_WID: ${E2E_WIDTH}x${E2E_HEIGHT}; screenshot $shot"

@@ -47,6 +47,11 @@ TEST_F(EraseToolTest, TapNearAStrokeErasesAllOfItAndNothingElse) {
   toolkit::Tap(window(), {250, 208});
   EXPECT_EQ(count(), 1u);
   EXPECT_EQ(changes.Count(), 1);
+  // A click's dot is a stroke too.
+  stroke({{300, 400}, {300, 400}});
+  ASSERT_EQ(count(), 2u);
+  toolkit::Tap(window(), {306, 407});
+  EXPECT_EQ(count(), 1u);
 }
 
 TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
