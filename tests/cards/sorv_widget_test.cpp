@@ -353,19 +353,22 @@ TEST_F(CardTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
 TEST_F(CardTest, OnlyTheRingTicksAnItem) {
   setTextAndCursor("first\n    [ ] call mom  \n  last ", 0);
   window_->Render();
-  const float ringY = RingArea(card_->Layout().Lines[1].Y, card_->Layout().RowHeight).Y + 8;
-  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(text(), "first\n[x] call mom\n  last ");
+  // Nested two levels, the ring stands two steps in.
+  const toolkit::Rect ring = card_->Layout().Lines[1].Ring;
+  EXPECT_EQ(ring.X, 2 * IndentStep);
+  const Point ringCentre{CardPadding + ring.X + 8, CardPadding + ring.Y + 8};
+  toolkit::Tap(*window_, ringCentre);
+  EXPECT_EQ(text(), "first\n    [x] call mom\n  last ");
   EXPECT_EQ(newSteps(), 1u);
   EXPECT_FALSE(card_->HasFocus()) << "a tick is not an edit of the text";
 
   toolkit::Tap(*window_, at(card_->Layout().Lines[1].LabelStart + 2));
-  EXPECT_EQ(text(), "first\n[x] call mom\n  last ") << "a click on the label places the caret";
+  EXPECT_EQ(text(), "first\n    [x] call mom\n  last ") << "a click on the label places the caret";
   EXPECT_TRUE(card_->HasFocus());
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2);
 
-  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(text(), "first\n[] call mom\n  last ");
+  toolkit::Tap(*window_, ringCentre);
+  EXPECT_EQ(text(), "first\n    [] call mom\n  last ");
   EXPECT_TRUE(card_->HasFocus()) << "ticking while typing keeps the focus";
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2) << "the caret keeps its place in the label";
 }

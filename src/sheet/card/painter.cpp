@@ -204,9 +204,10 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     if (state.SelectionBegin < state.SelectionEnd) paintSelection(cr, layout, row, state);
     const bool done = dimmed(line.Kind);
     if (firstRow && ringed(line.Kind)) paintRing(cr, line);
-    if (firstRow && line.Kind == model::LineKind::Bullet) {
-      const float bulletX = line.RightToLeft ? row.X + row.Width : 0;
-      toolkit::DrawText(cr, BulletPrefix, RowTextSize, RowStyle(line), theme::InkWhite, {bulletX, row.Y + layout.TextTop}, theme);
+    if (firstRow && (line.Kind == model::LineKind::Bullet || line.Kind == model::LineKind::Numbered)) {
+      const std::string prefix = line.Kind == model::LineKind::Bullet ? std::string(BulletPrefix) : NumberPrefix(line.Number);
+      const float prefixX = line.RightToLeft ? row.X + row.Width : line.Indent;
+      toolkit::DrawText(cr, prefix, RowTextSize, RowStyle(line), theme::InkWhite, {prefixX, row.Y + layout.TextTop}, theme);
     }
     toolkit::DrawText(cr, row.Text, RowTextSize, RowStyle(line), done ? DoneInk : theme::InkWhite,
                       {row.X, row.Y + layout.TextTop}, theme);

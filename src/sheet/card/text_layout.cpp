@@ -59,17 +59,23 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   float y = 0;
   int64_t position = 0;
   for (const model::CardLine& line : model::ReadCardLines(text)) {
-    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y, .RightToLeft = false, .Ring = {}};
+    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y, .RightToLeft = false,
+                  .Ring = {}, .Indent = 0, .Number = line.Number};
     const size_t labelAt = labelByte(line);
     laid.LabelStart = position + PositionCount(line.Text.substr(0, labelAt));
     laid.End = position + PositionCount(line.Text);
     const std::string_view shown = line.Text.substr(labelAt);
     laid.RightToLeft = toolkit::StartsRightToLeft(shown);
     const toolkit::TextStyle style = RowStyle(laid);
-    const float marker = line.Kind == model::LineKind::Bullet ? bulletWidth
-                         : (line.Kind == model::LineKind::Plain ? 0 : CheckLabelX);
+    // Plain lines show their leading white space as typed; list lines show it as steps.
+    laid.Indent = line.Kind == model::LineKind::Plain ? 0 : std::min(line.Depth * IndentStep, width / 2);
+    const float markerWidth = line.Kind == model::LineKind::Bullet     ? bulletWidth
+                              : line.Kind == model::LineKind::Numbered ? toolkit::MeasureText(NumberPrefix(line.Number), RowTextSize, {}, theme).Width
+                              : line.Kind == model::LineKind::Plain    ? 0
+                                                                       : CheckLabelX;
+    const float marker = laid.Indent + markerWidth;
     laid.Ring = RingArea(y, layout.RowHeight);
-    if (laid.RightToLeft) laid.Ring.X = width - laid.Ring.Width;
+    laid.Ring.X = laid.RightToLeft ? width - laid.Ring.Width - laid.Indent : laid.Indent;
     const std::vector<size_t> bytes = positionBytes(shown);
     std::vector<float> widths = toolkit::TextWidths(shown, RowTextSize, style, theme);
     widths.resize(bytes.size(), widths.empty() ? 0 : widths.back());

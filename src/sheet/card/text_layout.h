@@ -42,6 +42,8 @@ struct LaidLine {
   // A line whose first strong character is right-to-left runs from the right, its marker there.
   bool RightToLeft = false;
   toolkit::Rect Ring;  // a checklist item's ring
+  float Indent = 0;    // how far in its marker starts, one step per level of nesting
+  int64_t Number = 0;  // a numbered item's number as shown
 };
 
 struct CardTextLayout {
