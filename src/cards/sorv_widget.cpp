@@ -477,15 +477,27 @@ void SorvWidget::indentLines(bool deeper) {
   size_t last = lineIndexAt(end);
   // A selection that ends at a line's start leaves that line alone.
   if (last > first && layout.Lines[last].Start == end) --last;
-  std::vector<std::pair<size_t, size_t>> outdents;  // byte offset and length, read before any edit
+  // Read before any edit: each line's offset, what an outdent takes, and a number to restart.
+  struct LineEdit {
+    size_t Offset = 0;
+    size_t Outdent = 0;
+    std::optional<std::pair<size_t, size_t>> Number;
+  };
+  std::vector<LineEdit> edits;
   const std::vector<model::CardLine> lines = model::ReadCardLines(text());
-  for (size_t i = first; i <= last; ++i) outdents.emplace_back(lines[i].Offset, deeper ? 0 : model::OutdentLength(lines[i]));
-  if (!deeper && std::ranges::all_of(outdents, [](const auto& at) { return at.second == 0; })) return;
-  // From the last line up, so the offsets of the lines above stay true.
+  for (size_t i = first; i <= last; ++i) {
+    LineEdit& edit = edits.emplace_back(LineEdit{.Offset = lines[i].Offset, .Outdent = model::OutdentLength(lines[i])});
+    // A numbered item nested anew starts its own count at one.
+    if (deeper && lines[i].Kind == model::LineKind::Numbered) edit.Number = model::NumberBytes(lines[i]);
+  }
+  if (!deeper && std::ranges::all_of(edits, [](const LineEdit& edit) { return edit.Outdent == 0; })) return;
+  // From the last line up and each line's end first, so the offsets read stay true.
   commit(Edit::Whole, [&] {
-    for (auto at = outdents.rbegin(); at != outdents.rend(); ++at) {
-      if (deeper) day->InsertCardText(cardKey, at->first, model::IndentUnit);
-      else if (at->second > 0) day->RemoveCardText(cardKey, at->first, at->first + at->second);
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+      if (edit->Number) day->ReplaceCardText(cardKey, edit->Offset + edit->Number->first,
+                                             edit->Offset + edit->Number->first + edit->Number->second, "1");
+      if (deeper) day->InsertCardText(cardKey, edit->Offset, model::IndentUnit);
+      else if (edit->Outdent > 0) day->RemoveCardText(cardKey, edit->Offset, edit->Offset + edit->Outdent);
     }
   });
   moveCaret(cursorPos, true);

@@ -122,6 +122,12 @@ size_t OutdentLength(const CardLine& line) {
   return spaces;
 }
 
+std::pair<size_t, size_t> NumberBytes(const CardLine& line) {
+  const size_t first = LineIndent(line).size();
+  const size_t end = line.Text.find_first_not_of("0123456789", first);
+  return {first, (end == std::string_view::npos ? line.Text.size() : end) - first};
+}
+
 std::string ContinuedMarker(const CardLine& line) {
   std::string marker(LineIndent(line));
   switch (line.Kind) {

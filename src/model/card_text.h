@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvel::model {
@@ -48,6 +49,9 @@ std::string_view LineIndent(const CardLine& line);
 // How many of the line's first bytes one level less of nesting takes: a tab, or up to a level's
 // spaces.
 size_t OutdentLength(const CardLine& line);
+
+// Where a numbered item's typed number lies in its line: its first byte and its length.
+std::pair<size_t, size_t> NumberBytes(const CardLine& line);
 
 // What Return starts the line after a list line with: its indentation and marker, an item
 // unticked and a number one on; nothing after a plain line.
