@@ -168,6 +168,16 @@ void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t car
   hit.CardID = entry.Cards[card].ID;
   hit.CardOrder = card;
   hit.Row = std::string(row);
+  // A numbered row's number depends on the rows above it.
+  const std::vector<model::CardLine> lines = model::ReadCardLines(text);
+  const auto line = std::ranges::lower_bound(lines, rowStart, {}, &model::CardLine::Offset);
+  if (line != lines.end() && line->Offset == rowStart) {
+    hit.Kind = line->Kind;
+    hit.Depth = line->Depth;
+    hit.Number = line->Number;
+    if (line->Kind != model::LineKind::Plain)
+      hit.LabelBegin = line->Label.empty() ? row.size() : static_cast<size_t>(line->Label.data() - line->Text.data());
+  }
   for (size_t at = findIn(foldedRow, needle, 0); at != std::string_view::npos; at = findIn(foldedRow, needle, at + needle.size())) {
     const size_t point = CountCodePoints(foldedRow.substr(0, at));
     const size_t begin = ByteOfCodePoint(row, point);

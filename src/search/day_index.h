@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/card_text.h"
 #include "storage/day_summary.h"
 #include "storage/workspace.h"
 
@@ -51,6 +52,12 @@ struct Hit {
   // The first occurrence in code points of the card's whole text, [Begin, End).
   int64_t Begin = 0;
   int64_t End = 0;
+  // How the row reads in its card, so it can be shown as the card shows it: its kind, nesting and
+  // number, and the byte of Row where the text after its marker starts.
+  model::LineKind Kind = model::LineKind::Plain;
+  int Depth = 0;
+  int64_t Number = 0;
+  size_t LabelBegin = 0;
 };
 
 struct Found {

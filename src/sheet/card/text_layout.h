@@ -57,6 +57,9 @@ struct CardTextLayout {
 // Lays `text` out in rows at most `width` wide (card units, the card's padding already taken off).
 CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit::Theme& theme);
 
+// How far a list line's marker reaches, up to where its label starts (card units); none for plain.
+float MarkerWidth(model::LineKind kind, int64_t number, const toolkit::Theme& theme);
+
 // How a line's rows are shaped: in the way the line runs.
 toolkit::TextStyle RowStyle(const LaidLine& line);
 
