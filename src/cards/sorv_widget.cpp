@@ -486,7 +486,8 @@ void SorvWidget::indentLines(bool deeper) {
   std::vector<LineEdit> edits;
   const std::vector<model::CardLine> lines = model::ReadCardLines(text());
   for (size_t i = first; i <= last; ++i) {
-    LineEdit& edit = edits.emplace_back(LineEdit{.Offset = lines[i].Offset, .Outdent = model::OutdentLength(lines[i]), .Number = std::nullopt});
+    LineEdit& edit = edits.emplace_back(
+        LineEdit{.Offset = lines[i].Offset, .Outdent = model::OutdentLength(lines[i]), .Number = std::nullopt});
     // A numbered item nested anew starts its own count at one.
     if (deeper && lines[i].Kind == model::LineKind::Numbered) edit.Number = model::NumberBytes(lines[i]);
   }

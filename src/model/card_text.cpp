@@ -103,7 +103,7 @@ CardLine ReadCardLine(std::string_view line, size_t offset) {
     read.Number = number->first;
     read.Label = trimmed.substr(std::min(number->second, trimmed.size()));
   }
-  read.Depth = depthOf(line.substr(0, line.size() - lead.size()));
+  read.Depth = depthOf(LineIndent(read));
   return read;
 }
 

@@ -109,8 +109,13 @@ class DayIndex {
   static Entry entryFor(std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);
   // Puts the entry in unless the day changed since `seenSerial` (0: the day was not held).
   void replaceIfUnchanged(const std::string& day, uint64_t seenSerial, Entry entry);
+  // The lines of the card whose rows are being collected, read once for all its hits.
+  struct ReadCard {
+    const std::string* Text = nullptr;
+    std::vector<model::CardLine> Lines;
+  };
   static void collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
-                         std::string_view needle, Found& found);
+                         ReadCard& read, std::string_view needle, Found& found);
 
   mutable std::shared_mutex mutex_;
   std::map<std::string, Entry, std::less<>> days_;

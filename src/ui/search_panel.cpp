@@ -123,7 +123,8 @@ float paintMarker(cairo_t* cr, const search::Hit& hit, float x, float rowHeight)
   cairo_save(cr);
   cairo_translate(cr, x + indent, 0);
   cairo_scale(cr, scale, scale);
-  sheet::card::PaintMarker(cr, hit.Kind, hit.Number, 0, 0, rowHeight / scale, RowPad / scale, {}, toolkit::CurrentTheme());
+  sheet::card::PaintMarker(cr, hit.Kind, hit.Number, 0, 0, rowHeight / scale, RowPad / scale, {},
+                           toolkit::CurrentTheme());
   cairo_restore(cr);
   return indent + sheet::card::MarkerWidth(hit.Kind, hit.Number, toolkit::CurrentTheme()) * scale;
 }
