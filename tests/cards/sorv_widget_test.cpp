@@ -1,5 +1,5 @@
 // The note card in a headless window over a day's card with its history: editing by keys in code
-// points and the steps edits make, selection and the clipboard, the caret placed by clicks and kept
+// points and the steps edits make, lists that go on by Return, nest by Tab and tick by key, selection and the clipboard, the caret placed by clicks and kept
 // through the day's changes, keys the card takes never reaching the window's shortcuts, rows
 // wrapped at the card's width, ticking by the ring only, scrolling to the caret, the blink on the
 // loop's clock, and what a rendered card looks like.
@@ -243,6 +243,8 @@ TEST_F(CardTest, TabAndShiftTabMoveEverySelectedLine) {
   window_->InjectKey(keys::Tab, Shift);
   EXPECT_EQ(text(), "[] a\n- b\nc\nd");
   EXPECT_EQ(newSteps(), 2u) << "one step each, none for the Shift+Tab with nothing to take";
+  history_.Undo(*day_);
+  EXPECT_EQ(text(), "  [] a\n  - b\n  c\nd") << "an undo puts every line of the step back";
 }
 
 TEST_F(CardTest, NumbersFollowAsLinesComeAndGo) {
