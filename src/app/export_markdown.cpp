@@ -18,8 +18,6 @@ constexpr std::string_view BlockOpeners = "#+-=";
 
 enum class Run { None, Items, Text };
 
-bool isItem(model::LineKind kind) { return kind != model::LineKind::Plain; }
-
 std::string itemMarker(const model::CardLine& line) {
   switch (line.Kind) {
     case model::LineKind::Unticked: return "- [ ] ";
@@ -58,7 +56,7 @@ void appendCard(std::string& out, const model::Card& card) {
       nesting.Close();
       continue;
     }
-    const Run kind = isItem(line.Kind) ? Run::Items : Run::Text;
+    const Run kind = model::IsListLine(line.Kind) ? Run::Items : Run::Text;
     // A list ends, and a paragraph ends, only at a blank line: without one a text row would join
     // the item above it.
     if (run != kind && !out.ends_with("\n\n")) out += '\n';
@@ -106,7 +104,7 @@ std::string DayMarkdown(const model::Day& day, std::string_view dayText) {
   std::vector<const model::Card*> cards;
   for (const auto& [key, card] : sheet::card::CardsOf(day)) {
     if (std::ranges::any_of(model::ReadCardLines(card.Text), [](const model::CardLine& line) {
-          return isItem(line.Kind) || !line.Label.empty();
+          return model::IsListLine(line.Kind) || !line.Label.empty();
         }))
       cards.push_back(&card);
   }

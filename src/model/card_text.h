@@ -1,7 +1,7 @@
 // The one reading of a card's text: its lines, each plain, a bullet, a numbered item or a checklist
 // item with its label and nesting depth, what Return continues a list with, and the rewrite that
-// ticks or clears an item. The card, the day summaries, the Markdown
-// export and the undo history all see a line the same way through it.
+// ticks or clears an item. The card, the day summaries, the Markdown export, search and the undo
+// history all see a line the same way through it.
 #pragma once
 
 #include <cstddef>
