@@ -87,7 +87,7 @@ TEST(CardText, NestingAndNumbersReadAsTheCardShowsThem) {
     SCOPED_TRACE("line " + std::string(lines[i].Text));
     EXPECT_EQ(lines[i].Kind, want[i].kind);
     EXPECT_EQ(lines[i].Depth, want[i].depth);
-    if (want[i].kind == Numbered) EXPECT_EQ(lines[i].Number, want[i].number);
+    EXPECT_EQ(lines[i].Number, want[i].number);
   }
 }
 
