@@ -18,36 +18,57 @@ constexpr std::string_view BlockOpeners = "#+-=";
 
 enum class Run { None, Items, Text };
 
-bool isItem(model::LineKind kind) { return kind != model::LineKind::Plain; }
-
-std::string_view itemMarker(model::LineKind kind) {
-  switch (kind) {
+std::string itemMarker(const model::CardLine& line) {
+  switch (line.Kind) {
     case model::LineKind::Unticked: return "- [ ] ";
     case model::LineKind::Ticked: return "- [x] ";
     case model::LineKind::Carried: return "- \u2192 ";
+    case model::LineKind::Numbered: return std::to_string(line.Number) + ". ";
     case model::LineKind::Bullet:
     case model::LineKind::Plain: break;
   }
   return "- ";
 }
 
+// Where each open level's items put their text: a nested item is indented to its parent's text,
+// which Markdown needs to read it as nested whatever the width of the parent's marker.
+class listNesting {
+ public:
+  size_t IndentFor(int depth) {
+    columns_.resize(std::min(columns_.size(), static_cast<size_t>(depth)));
+    return columns_.empty() ? 0 : columns_.back();
+  }
+  void Opened(size_t textColumn) { columns_.push_back(textColumn); }
+  void Close() { columns_.clear(); }
+
+ private:
+  std::vector<size_t> columns_;
+};
+
 void appendCard(std::string& out, const model::Card& card) {
   const std::vector<model::CardLine> lines = model::ReadCardLines(card.Text);
   Run run = Run::None;
+  listNesting nesting;
   for (size_t i = 0; i < lines.size(); ++i) {
     const model::CardLine& line = lines[i];
     if (line.Kind == model::LineKind::Plain && line.Label.empty()) {  // an empty row ends a run
       run = Run::None;
+      nesting.Close();
       continue;
     }
-    const Run kind = isItem(line.Kind) ? Run::Items : Run::Text;
+    const Run kind = model::IsListLine(line.Kind) ? Run::Items : Run::Text;
     // A list ends, and a paragraph ends, only at a blank line: without one a text row would join
     // the item above it.
     if (run != kind && !out.ends_with("\n\n")) out += '\n';
     run = kind;
     if (kind == Run::Items) {
-      out.append(itemMarker(line.Kind)).append(MarkdownLiteral(line.Label));
+      const size_t indent = nesting.IndentFor(line.Depth);
+      const std::string marker = itemMarker(line);
+      out.append(indent, ' ').append(marker).append(MarkdownLiteral(line.Label));
+      // The marker's width in columns: the carried arrow is one, in three bytes.
+      nesting.Opened(indent + (line.Kind == model::LineKind::Carried ? 4 : marker.size()));
     } else {
+      nesting.Close();
       // The row as shown, its trailing white space aside; a hard break keeps the next row apart.
       const size_t end = line.Text.find_last_not_of(" \t\r");
       out += MarkdownLiteral(line.Text.substr(0, end + 1));
@@ -83,7 +104,7 @@ std::string DayMarkdown(const model::Day& day, std::string_view dayText) {
   std::vector<const model::Card*> cards;
   for (const auto& [key, card] : sheet::card::CardsOf(day)) {
     if (std::ranges::any_of(model::ReadCardLines(card.Text), [](const model::CardLine& line) {
-          return isItem(line.Kind) || !line.Label.empty();
+          return model::IsListLine(line.Kind) || !line.Label.empty();
         }))
       cards.push_back(&card);
   }

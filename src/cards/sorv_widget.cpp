@@ -447,14 +447,26 @@ bool SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
   if ((key == keys::Backspace || key == keys::Delete) && begin < end) {
     replaceSelection("", Edit::Whole);
   } else if (key == keys::Backspace) {
-    const LaidLine& line = layout.Lines[layout.Rows[RowAt(layout, cursorPos)].Line];
-    // At an item's or bullet's label the marker goes first, leaving a plain line.
-    if (cursorPos == line.LabelStart && line.LabelStart > line.Start) eraseRange(line.Start, line.LabelStart, Edit::Whole);
+    const size_t lineIdx = lineIndexAt(cursorPos);
+    const LaidLine& line = layout.Lines[lineIdx];
+    // At a list line's label a nested line steps out first, then its marker goes, leaving a plain line.
+    const bool atLabel = cursorPos == line.LabelStart && line.LabelStart > line.Start;
+    if (atLabel && cardLineAt(lineIdx).Depth > 0) indentLines(false);
+    else if (atLabel) eraseRange(line.Start, line.LabelStart, Edit::Whole);
     else eraseRange(control ? WordBefore(points, cursorPos) : std::max<int64_t>(cursorPos - 1, 0), cursorPos, Edit::Typing);
   } else if (key == keys::Delete) {
     eraseRange(cursorPos, control ? WordAfter(points, cursorPos) : std::min(cursorPos + 1, n), Edit::Typing);
+  } else if (key == keys::Return && control) {
+    const size_t lineIdx = lineIndexAt(cursorPos);
+    const model::LineKind kind = layout.Lines[lineIdx].Kind;
+    if (kind == model::LineKind::Unticked || kind == model::LineKind::Ticked)
+      toggleLineState(static_cast<int64_t>(lineIdx), kind == model::LineKind::Unticked);
+  } else if (key == keys::Return && (event.Mods & toolkit::ModShift)) {
+    replaceSelection("\n", Edit::Typing);  // a plain line break, out of any list
   } else if (key == keys::Return) {
-    replaceSelection("\n", Edit::Typing);
+    newLine();
+  } else if (key == keys::Tab) {
+    indentLines(!(event.Mods & toolkit::ModShift));
   } else if (auto target = caretTarget(event)) {
     moveCaret(*target, (event.Mods & toolkit::ModShift) != 0);
   }
@@ -477,6 +489,58 @@ void SorvWidget::toggleLineState(int64_t lineIdx, bool checked) {
   const std::string_view newLine = std::string_view(toggled).substr(from, to + toggled.size() - now.size() - from);
   // The caret keeps its place in the text, as after any edit it did not make itself.
   commit(Edit::Whole, [&] { day->ReplaceCardText(cardKey, from, to, newLine); });
+}
+
+size_t SorvWidget::lineIndexAt(int64_t pos) const { return layout.Rows[RowAt(layout, pos)].Line; }
+
+model::CardLine SorvWidget::cardLineAt(size_t lineIdx) const { return model::ReadCardLines(text())[lineIdx]; }
+
+void SorvWidget::newLine() {
+  const auto [begin, end] = Selection();
+  const size_t lineIdx = lineIndexAt(begin);
+  const LaidLine& laid = layout.Lines[lineIdx];
+  const model::CardLine line = cardLineAt(lineIdx);
+  if (!model::IsListLine(line.Kind) || begin < laid.LabelStart) {
+    replaceSelection("\n", Edit::Typing);
+  } else if (begin == end && line.Label.empty()) {
+    eraseRange(laid.Start, laid.End, Edit::Whole);
+  } else {
+    // Whatever follows the caret becomes the label of the next item.
+    replaceSelection("\n" + model::ContinuedMarker(line), Edit::Typing);
+  }
+}
+
+void SorvWidget::indentLines(bool deeper) {
+  const auto [begin, end] = Selection();
+  const size_t first = lineIndexAt(begin);
+  size_t last = lineIndexAt(end);
+  // A selection that ends at a line's start leaves that line alone.
+  if (last > first && layout.Lines[last].Start == end) --last;
+  // Read before any edit: each line's offset, what an outdent takes, and a number to restart.
+  struct LineEdit {
+    size_t Offset = 0;
+    size_t Outdent = 0;
+    std::optional<std::pair<size_t, size_t>> Number;
+  };
+  std::vector<LineEdit> edits;
+  const std::vector<model::CardLine> lines = model::ReadCardLines(text());
+  for (size_t i = first; i <= last; ++i) {
+    LineEdit& edit = edits.emplace_back(
+        LineEdit{.Offset = lines[i].Offset, .Outdent = model::OutdentLength(lines[i]), .Number = std::nullopt});
+    // A numbered item nested anew starts its own count at one.
+    if (deeper && lines[i].Kind == model::LineKind::Numbered) edit.Number = model::NumberBytes(lines[i]);
+  }
+  if (!deeper && std::ranges::all_of(edits, [](const LineEdit& edit) { return edit.Outdent == 0; })) return;
+  // From the last line up and each line's end first, so the offsets read stay true.
+  commit(Edit::Whole, [&] {
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+      if (edit->Number) day->ReplaceCardText(cardKey, edit->Offset + edit->Number->first,
+                                             edit->Offset + edit->Number->first + edit->Number->second, "1");
+      if (deeper) day->InsertCardText(cardKey, edit->Offset, model::IndentUnit);
+      else if (edit->Outdent > 0) day->RemoveCardText(cardKey, edit->Offset, edit->Offset + edit->Outdent);
+    }
+  });
+  moveCaret(cursorPos, true);
 }
 
 std::unique_ptr<toolkit::WidgetView> SorvWidget::CreateView() { return std::make_unique<sorvView>(*this); }

@@ -103,6 +103,13 @@ class SorvWidget : public toolkit::Widget,
   float rowsHeight(float width) const;
   // Rewrites one line's checklist marker.
   void toggleLineState(int64_t lineIdx, bool checked);
+  // The line of the text that shows position `pos`, as the card-text reader reads it.
+  size_t lineIndexAt(int64_t pos) const;
+  model::CardLine cardLineAt(size_t lineIdx) const;
+  // Return: a list goes on with its line's marker; on an empty item or bullet the list ends.
+  void newLine();
+  // Tab and Shift+Tab: the caret's line, or every selected line, one level in or out.
+  void indentLines(bool deeper);
   void startBlink();
   void blinkTick();
   // The card's inner room for rows, in card units.

@@ -1,6 +1,8 @@
 #include "model/card_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <span>
 
 #include "unicode/utf8.h"
@@ -36,6 +38,23 @@ std::string_view withoutTrailingSpace(std::string_view s) {
 
 std::string_view withoutPrefix(std::string_view s, std::string_view prefix) {
   return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+}
+
+// Digits, then ". ": the number and the marker's length. Long enough numbers are plain text, so
+// the count never overflows.
+std::optional<std::pair<int64_t, size_t>> numberMarker(std::string_view lead) {
+  size_t digits = 0;
+  while (digits < lead.size() && lead[digits] >= '0' && lead[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9 || !lead.substr(digits).starts_with(". ")) return std::nullopt;
+  int64_t number = 0;
+  std::from_chars(lead.data(), lead.data() + digits, number);
+  return std::pair(number, digits + 2);
+}
+
+int depthOf(std::string_view indent) {
+  size_t columns = 0;
+  for (const char c : indent) columns += c == '\t' ? IndentWidth : 1;
+  return static_cast<int>(columns / IndentWidth);
 }
 
 // Markers are looked for before the trailing white space goes, so an empty item "[] " keeps the
@@ -76,22 +95,81 @@ CardLine ReadCardLine(std::string_view line, size_t offset) {
   } else if (startsWithEither(lead, CarriedMarkers)) {
     read.Kind = LineKind::Carried;
     read.Label = itemLabel(trimmed, CarriedMarkers);
-  } else if (trimmed.starts_with(BulletMarker)) {
+  } else if (lead.starts_with(BulletMarker)) {
     read.Kind = LineKind::Bullet;
-    read.Label = trimmed.substr(BulletMarker.size());
+    read.Label = trimmed.substr(std::min(BulletMarker.size(), trimmed.size()));
+  } else if (const auto number = numberMarker(lead)) {
+    read.Kind = LineKind::Numbered;
+    read.Number = number->first;
+    read.Label = trimmed.substr(std::min(number->second, trimmed.size()));
   }
+  read.Depth = depthOf(LineIndent(read));
   return read;
 }
 
+bool IsListLine(LineKind kind) { return kind != LineKind::Plain; }
+
+std::string_view LineIndent(const CardLine& line) {
+  size_t end = 0;
+  while (end < line.Text.size() && (line.Text[end] == ' ' || line.Text[end] == '\t')) ++end;
+  return line.Text.substr(0, end);
+}
+
+size_t OutdentLength(const CardLine& line) {
+  if (line.Text.starts_with('\t')) return 1;
+  size_t spaces = 0;
+  while (spaces < IndentWidth && spaces < line.Text.size() && line.Text[spaces] == ' ') ++spaces;
+  return spaces;
+}
+
+std::pair<size_t, size_t> NumberBytes(const CardLine& line) {
+  const size_t first = LineIndent(line).size();
+  const size_t end = line.Text.find_first_not_of("0123456789", first);
+  return {first, (end == std::string_view::npos ? line.Text.size() : end) - first};
+}
+
+std::string ContinuedMarker(const CardLine& line) {
+  std::string marker(LineIndent(line));
+  switch (line.Kind) {
+    case LineKind::Plain: return {};
+    case LineKind::Bullet: return marker.append(BulletMarker);
+    case LineKind::Numbered: return marker.append(std::to_string(line.Number + 1)).append(". ");
+    case LineKind::Unticked:
+    case LineKind::Ticked:
+    case LineKind::Carried: return marker.append(UntickedMarkers[0]);
+  }
+  return {};
+}
+
+namespace {
+
+// The last number shown at each depth of the list being read; another kind of line at a depth
+// ends the run there, and any line ends the runs nested deeper than it.
+void numberInRun(CardLine& line, std::vector<std::optional<int64_t>>& runs) {
+  const auto depth = static_cast<size_t>(line.Depth);
+  const bool blank = line.Kind == LineKind::Plain && line.Label.empty();
+  runs.resize(std::min(runs.size(), blank ? 0 : line.Kind == LineKind::Plain ? depth : depth + 1));
+  if (line.Kind == LineKind::Plain) return;
+  runs.resize(depth + 1);
+  if (line.Kind == LineKind::Numbered) {
+    if (runs[depth]) line.Number = *runs[depth] + 1;
+    runs[depth] = line.Number;
+  } else {
+    runs[depth].reset();
+  }
+}
+
+}  // namespace
+
 std::vector<CardLine> ReadCardLines(std::string_view text) {
   std::vector<CardLine> lines;
+  std::vector<std::optional<int64_t>> runs;
   for (size_t start = 0;;) {
     const size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(ReadCardLine(text.substr(start), start));
-      return lines;
-    }
-    lines.push_back(ReadCardLine(text.substr(start, end - start), start));
+    const bool last = end == std::string_view::npos;
+    lines.push_back(ReadCardLine(text.substr(start, last ? std::string_view::npos : end - start), start));
+    numberInRun(lines.back(), runs);
+    if (last) return lines;
     start = end + 1;
   }
 }
@@ -101,6 +179,7 @@ std::string WithLineTicked(std::string_view text, int64_t lineIdx, bool ticked) 
   if (lineIdx < 0 || lineIdx >= static_cast<int64_t>(lines.size())) return std::string(text);
   const CardLine& line = lines[lineIdx];
   std::string rewritten(text.substr(0, line.Offset));
+  rewritten += LineIndent(line);
   rewritten += ticked ? "[x] " : "[] ";
   rewritten += tickedContent(withoutTrailingSpace(withoutLeadingSpace(line.Text)));
   rewritten += text.substr(line.Offset + line.Text.size());

@@ -129,6 +129,7 @@ Found DayIndex::Find(std::string_view query, size_t limit) const {
   const std::string needle = FoldCase(query);
   if (needle.empty() || limit == 0) return found;
   std::shared_lock lock(mutex_);
+  ReadCard read;
   for (auto held = days_.rbegin(); held != days_.rend(); ++held) {
     const auto& [day, entry] = *held;
     const std::string_view folded = entry.Folded;
@@ -144,7 +145,7 @@ Found DayIndex::Find(std::string_view query, size_t limit) const {
       const size_t rowBegin = lineFeed == std::string_view::npos ? cardStart : cardStart + lineFeed + 1;
       // Every card's text ends in a NUL, so the row always ends.
       const size_t rowEnd = folded.find_first_of(std::string_view("\n\0", 2), at);
-      collectRow(day, entry, card, rowBegin, rowEnd, needle, found);
+      collectRow(day, entry, card, rowBegin, rowEnd, read, needle, found);
       at = findIn(folded, needle, rowEnd);
     }
   }
@@ -153,7 +154,7 @@ Found DayIndex::Find(std::string_view query, size_t limit) const {
 
 // The hit for one row, bytes [rowBegin, rowEnd) of the day's folded text.
 void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
-                          std::string_view needle, Found& found) {
+                          ReadCard& read, std::string_view needle, Found& found) {
   const std::string_view folded = std::string_view(entry.Folded);
   const std::string_view foldedRow = folded.substr(rowBegin, rowEnd - rowBegin);
   const std::string& text = entry.Cards[card].Text;
@@ -168,6 +169,16 @@ void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t car
   hit.CardID = entry.Cards[card].ID;
   hit.CardOrder = card;
   hit.Row = std::string(row);
+  // A numbered row's number depends on the rows above it.
+  if (read.Text != &text) read = {&text, model::ReadCardLines(text)};
+  const auto line = std::ranges::lower_bound(read.Lines, rowStart, {}, &model::CardLine::Offset);
+  if (line != read.Lines.end() && line->Offset == rowStart) {
+    hit.Kind = line->Kind;
+    hit.Depth = line->Depth;
+    hit.Number = line->Number;
+    if (line->Kind != model::LineKind::Plain)
+      hit.LabelBegin = line->Label.empty() ? row.size() : static_cast<size_t>(line->Label.data() - line->Text.data());
+  }
   for (size_t at = findIn(foldedRow, needle, 0); at != std::string_view::npos; at = findIn(foldedRow, needle, at + needle.size())) {
     const size_t point = CountCodePoints(foldedRow.substr(0, at));
     const size_t begin = ByteOfCodePoint(row, point);

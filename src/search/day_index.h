@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/card_text.h"
 #include "storage/day_summary.h"
 #include "storage/workspace.h"
 
@@ -51,6 +52,12 @@ struct Hit {
   // The first occurrence in code points of the card's whole text, [Begin, End).
   int64_t Begin = 0;
   int64_t End = 0;
+  // How the row reads in its card, so it can be shown as the card shows it: its kind, nesting and
+  // number, and the byte of Row where the text after its marker starts.
+  model::LineKind Kind = model::LineKind::Plain;
+  int Depth = 0;
+  int64_t Number = 0;
+  size_t LabelBegin = 0;
 };
 
 struct Found {
@@ -102,8 +109,13 @@ class DayIndex {
   static Entry entryFor(std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);
   // Puts the entry in unless the day changed since `seenSerial` (0: the day was not held).
   void replaceIfUnchanged(const std::string& day, uint64_t seenSerial, Entry entry);
+  // The lines of the card whose rows are being collected, read once for all its hits.
+  struct ReadCard {
+    const std::string* Text = nullptr;
+    std::vector<model::CardLine> Lines;
+  };
   static void collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
-                         std::string_view needle, Found& found);
+                         ReadCard& read, std::string_view needle, Found& found);
 
   mutable std::shared_mutex mutex_;
   std::map<std::string, Entry, std::less<>> days_;

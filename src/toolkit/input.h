@@ -140,7 +140,7 @@ class Focusable {
 };
 
 // The keys a text field keeps for itself, used or not: every key without Control, Alt or Super;
-// with Control the edit letters (select all, copy, cut, paste, duplicate), so that they never act
+// with Control the edit letters (select all, copy, cut, paste, duplicate) and Return, so that they never act
 // on what lies behind the field; and with Control (Shift too) the moves and the deletions. Other
 // shortcuts still work while one is focused.
 inline bool IsTextFieldKey(const KeyEvent& event) {
@@ -148,7 +148,7 @@ inline bool IsTextFieldKey(const KeyEvent& event) {
   if ((event.Mods & ~ModShift) != ModControl) return false;
   const std::string_view key = event.Name;
   const bool plainControl = event.Mods == ModControl;
-  if (key == "A" || key == "C" || key == "X" || key == "V" || key == "D") return plainControl;
+  if (key == "A" || key == "C" || key == "X" || key == "V" || key == "D" || key == keys::Return) return plainControl;
   return key == keys::Left || key == keys::Right || key == keys::Up || key == keys::Down || key == keys::Home ||
          key == keys::End || key == keys::PageUp || key == keys::PageDown || key == keys::Backspace ||
          key == keys::Delete;

@@ -7,7 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "sheet/card/measures.h"
+#include "sheet/card/painter.h"
+#include "sheet/card/text_layout.h"
 #include "theme/palette.h"
+#include "toolkit/app.h"
 #include "toolkit/layout.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
@@ -98,7 +102,35 @@ std::vector<Piece> fittedPieces(const search::Hit& hit, float width) {
   return pieces;
 }
 
-// One row found: its day, then its text with the query marked, fitted to the row's width.
+// The part of a row shown after its marker, the marks that fall in it cut to it.
+search::Hit labelOf(const search::Hit& hit) {
+  search::Hit label = hit;
+  const size_t cut = std::min(hit.LabelBegin, hit.Row.size());
+  label.Row = hit.Row.substr(cut);
+  label.Marks.clear();
+  for (const search::Mark& mark : hit.Marks) {
+    if (mark.End > cut) label.Marks.push_back({std::max(mark.Begin, cut) - cut, mark.End - cut});
+  }
+  return label;
+}
+
+// A list row's nesting and marker as its card draws them, scaled to the panel's text; the width
+// they take.
+float paintMarker(cairo_t* cr, const search::Hit& hit, float x, float rowHeight) {
+  if (hit.Kind == model::LineKind::Plain) return 0;
+  const float scale = SearchPanel::TextSize / sheet::card::RowTextSize;
+  const float indent = static_cast<float>(hit.Depth) * sheet::card::IndentStep * scale;
+  cairo_save(cr);
+  cairo_translate(cr, x + indent, 0);
+  cairo_scale(cr, scale, scale);
+  sheet::card::PaintMarker(cr, hit.Kind, hit.Number, 0, 0, rowHeight / scale, RowPad / scale, {},
+                           toolkit::CurrentTheme());
+  cairo_restore(cr);
+  return indent + sheet::card::MarkerWidth(hit.Kind, hit.Number, toolkit::CurrentTheme()) * scale;
+}
+
+// One row found: its day, then its text with the query marked, fitted to the row's width; a list
+// row with its marker, as its card shows it.
 class hitRow : public toolkit::SceneObject {
  public:
   void Set(const search::Hit* hit, bool chosen) {
@@ -114,7 +146,8 @@ class hitRow : public toolkit::SceneObject {
     const float text = RowPad;
     toolkit::DrawText(cr, hit_->Day, SearchPanel::TextSize, {}, HintColor, {PadX / 2, text});
     float x = PadX / 2 + widthOf(hit_->Day) + DateGap;
-    for (const Piece& piece : fittedPieces(*hit_, size.Width - x - PadX / 2)) {
+    x += paintMarker(cr, *hit_, x, size.Height);
+    for (const Piece& piece : fittedPieces(labelOf(*hit_), size.Width - x - PadX / 2)) {
       const float width = widthOf(piece.Text);
       if (piece.Marked) fillRounded(cr, {x - 1, 1, width + 2, size.Height - 2}, MarkColor);
       toolkit::DrawText(cr, piece.Text, SearchPanel::TextSize, {}, QueryColor, {x, text});

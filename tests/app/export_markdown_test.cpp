@@ -58,16 +58,46 @@ TEST(ExportMarkdown, EveryMarkerRowsAndCardsReadAsTheAppShowsThem) {
             "- [ ] milk\n"
             "- [ ] bread\n"
             "- [x] eggs\n"
-            "- \u2192 call Ann\n"
+            "      - \u2192 call Ann\n"  // indented, it nests
             "- note with \\*stars\\*\n"
             "\n"
             "a plain row after a bullet\n"
             "\n"
-            "1\\. last row\n"
+            "1. last row\n"
             "\n"
             "---\n"
             "\n"
             "second card\n");
+}
+
+TEST(ExportMarkdown, NumberedItemsAreAnOrderedListAndNestedLinesNest) {
+  model::Day day;
+  day.AddCard({"card_1",
+               "1. plan\n"
+               "  - rooms\n"
+               "    [x] hall\n"
+               "  [>] call Ann\n"
+               "    1. first\n"
+               "    1. second\n"
+               "1. pack\n"
+               "10. ten\n"
+               "  - under ten",
+               {0, 0, 90, 60},
+               0,
+               {}});
+  // Each nested item starts at its parent's text, so any Markdown reader nests it.
+  EXPECT_EQ(DayMarkdown(day, "2026-12-16"),
+            "# 2026-12-16\n"
+            "\n"
+            "1. plan\n"
+            "   - rooms\n"
+            "     - [x] hall\n"
+            "   - \u2192 call Ann\n"
+            "       1. first\n"
+            "       2. second\n"
+            "2. pack\n"
+            "3. ten\n"
+            "   - under ten\n");
 }
 
 }  // namespace

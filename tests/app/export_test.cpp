@@ -112,8 +112,9 @@ TEST_F(Export, PdfIsOnePageOfTheContentWithRealText) {
   const fs::path text = out / "day.txt";
   ASSERT_EQ(std::system(("pdftotext -q '" + (out / "day.PDF").string() + "' '" + text.string() + "'").c_str()), 0);
   const std::string words = readAll(text);
-  for (const char* word : {"milk", "eggs", "note", "Second", "plain", "indented bullet"})
-    EXPECT_THAT(words, HasSubstr(word));
+  for (const char* word : {"milk", "eggs", "note", "Second", "plain"}) EXPECT_THAT(words, HasSubstr(word));
+  // Nested one step in, the bullet's label wraps in its narrow card.
+  EXPECT_THAT(words, ::testing::ContainsRegex("indented\\s+bullet"));
 }
 
 TEST_F(Export, MarkdownListsCardsInReadingOrder) {

@@ -1,5 +1,5 @@
 // The note card in a headless window over a day's card with its history: editing by keys in code
-// points and the steps edits make, selection and the clipboard, the caret placed by clicks and kept
+// points and the steps edits make, lists that go on by Return, nest by Tab and tick by key, selection and the clipboard, the caret placed by clicks and kept
 // through the day's changes, keys the card takes never reaching the window's shortcuts, rows
 // wrapped at the card's width, ticking by the ring only, scrolling to the caret, the blink on the
 // loop's clock, and what a rendered card looks like.
@@ -32,6 +32,17 @@ using toolkit::Point;
 namespace keys = toolkit::keys;
 constexpr toolkit::Modifiers Ctrl = toolkit::ModControl;
 constexpr toolkit::Modifiers Shift = toolkit::ModShift;
+
+// One key (or typed character, when the key is empty) on a focused card.
+struct EditCase {
+  std::string text;
+  int fromEnd;  // caret position counted back from the end
+  std::string key;
+  char32_t character;
+  std::string wantText;
+  int64_t wantCursor;
+  toolkit::Modifiers mods = toolkit::ModNone;
+};
 
 class CardTest : public ::testing::Test {
  protected:
@@ -80,6 +91,21 @@ class CardTest : public ::testing::Test {
     card_->SelectText(at, at);
     steps_ = history_.UndoCount();
   }
+  // Each case on the text put in with its caret, as one key or character.
+  void runEdits(std::span<const EditCase> cases) {
+    focus();
+    for (const auto& c : cases) {
+      SCOPED_TRACE("text \"" + c.text + "\" key " + (c.mods & Ctrl ? "Ctrl+" : "") + (c.mods & Shift ? "Shift+" : "") +
+                   c.key + " char " + std::to_string(int(c.character)));
+      setTextAndCursor(c.text, c.fromEnd);
+      if (c.key.empty()) window_->InjectCharacter(c.character);
+      else window_->InjectKey(c.key, c.mods);
+      EXPECT_EQ(text(), c.wantText);
+      EXPECT_EQ(card_->CursorPos(), c.wantCursor);
+      EXPECT_EQ(newSteps(), c.wantText != c.text ? 1u : 0u);
+    }
+  }
+
   // The undo steps made since the text was put in.
   size_t newSteps() const { return history_.UndoCount() - steps_; }
 
@@ -115,16 +141,6 @@ class CardTest : public ::testing::Test {
   std::shared_ptr<SorvWidget> card_;
 };
 
-// One key (or typed character, when the key is empty) on a focused card.
-struct EditCase {
-  std::string text;
-  int fromEnd;  // caret position counted back from the end
-  std::string key;
-  char32_t character;
-  std::string wantText;
-  int64_t wantCursor;
-  toolkit::Modifiers mods = toolkit::ModNone;
-};
 
 TEST_F(CardTest, EditingTable) {
   const EditCase cases[] = {
@@ -171,17 +187,85 @@ TEST_F(CardTest, EditingTable) {
       {"aé你 日本", 0, std::string(keys::Backspace), 0, "aé你 ", 4, Ctrl},
       {"Call about Q3", 9, std::string(keys::Delete), 0, "Call Q3", 4, Ctrl},
   };
+  runEdits(cases);
+}
+
+// Lists go on: Return continues a list line with its marker at its depth (an item unticked, a
+// number one on), ends the list on an empty one and splits a label; Tab and Shift+Tab nest;
+// Backspace at a label steps out, then drops the marker; Control+Return ticks.
+TEST_F(CardTest, ListEditingTable) {
+  const std::string ret(keys::Return), tab(keys::Tab), back(keys::Backspace);
+  const EditCase cases[] = {
+      {"[] milk", 0, ret, 0, "[] milk\n[] ", 11},
+      {"[x] done", 0, ret, 0, "[x] done\n[] ", 12},
+      {"[>] moved", 0, ret, 0, "[>] moved\n[] ", 13},
+      {"- a", 0, ret, 0, "- a\n- ", 6},
+      {"1. a", 0, ret, 0, "1. a\n2. ", 8},
+      {"9. a", 0, ret, 0, "9. a\n10. ", 9},
+      {"  [] sub", 0, ret, 0, "  [] sub\n  [] ", 14},
+      {"\t- sub", 0, ret, 0, "\t- sub\n\t- ", 10},
+      {"[] buymilk", 4, ret, 0, "[] buy\n[] milk", 10},
+      {"[] milk", 4, ret, 0, "[] \n[] milk", 7},
+      {"1. a\n2. b", 5, ret, 0, "1. a\n2. \n2. b", 8},
+      {"[] a\n[] ", 0, ret, 0, "[] a\n", 5},
+      {"- a\n  - ", 0, ret, 0, "- a\n", 4},
+      {"1. a\n2. ", 0, ret, 0, "1. a\n", 5},
+      {"[] a", 0, ret, 0, "[] a\n", 5, Shift},
+      {"plain", 0, ret, 0, "plain\n", 6},
+      {"[] a", 0, tab, 0, "  [] a", 6},
+      {"ab", 1, tab, 0, "  ab", 3},
+      {"1. a\n2. b", 0, tab, 0, "1. a\n  1. b", 11},  // nested anew, it counts from one
+      {"  [] a", 0, tab, 0, "[] a", 4, Shift},
+      {"    - a", 0, tab, 0, "  - a", 5, Shift},
+      {"\t- a", 0, tab, 0, "- a", 3, Shift},
+      {" x", 0, tab, 0, "x", 1, Shift},
+      {"[] a", 0, tab, 0, "[] a", 4, Shift},
+      {"  [] a", 1, back, 0, "[] a", 3},
+      {"    1. a", 1, back, 0, "  1. a", 5},
+      {"[] a", 1, back, 0, "a", 0},
+      {"1. a", 1, back, 0, "a", 0},
+      {"x\n- ", 0, back, 0, "x\n", 2},
+      {"[] a", 0, ret, 0, "[x] a", 5, Ctrl},
+      {"  [x] a", 1, ret, 0, "  [] a", 5, Ctrl},
+      {"- a", 0, ret, 0, "- a", 3, Ctrl},
+  };
+  runEdits(cases);
+}
+
+TEST_F(CardTest, TabAndShiftTabMoveEverySelectedLine) {
   focus();
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text \"" + c.text + "\" key " + (c.mods ? "Ctrl+" : "") + c.key + " char " +
-                 std::to_string(int(c.character)));
-    setTextAndCursor(c.text, c.fromEnd);
-    if (c.key.empty()) window_->InjectCharacter(c.character);
-    else window_->InjectKey(c.key, c.mods);
-    EXPECT_EQ(text(), c.wantText);
-    EXPECT_EQ(card_->CursorPos(), c.wantCursor);
-    EXPECT_EQ(newSteps(), c.wantText != c.text ? 1u : 0u);
-  }
+  setTextAndCursor("[] a\n- b\nc\nd", 0);
+  card_->SelectText(2, 11);  // from inside the first line to the start of the fourth
+  window_->InjectKey(keys::Tab);
+  EXPECT_EQ(text(), "  [] a\n  - b\n  c\nd");
+  EXPECT_EQ(card_->Selection(), (std::pair<int64_t, int64_t>(4, 17))) << "the selection moves with its text";
+  window_->InjectKey(keys::Tab, Shift);
+  window_->InjectKey(keys::Tab, Shift);
+  EXPECT_EQ(text(), "[] a\n- b\nc\nd");
+  EXPECT_EQ(newSteps(), 2u) << "one step each, none for the Shift+Tab with nothing to take";
+  history_.Undo(*day_);
+  EXPECT_EQ(text(), "  [] a\n  - b\n  c\nd") << "an undo puts every line of the step back";
+}
+
+TEST_F(CardTest, NumbersFollowAsLinesComeAndGo) {
+  focus();
+  setTextAndCursor("1. a\n2. b\n3. c", 10);  // at the end of "a"
+  const auto numbers = [this] {
+    std::vector<int64_t> shown;
+    for (const LaidLine& line : card_->Layout().Lines) shown.push_back(line.Number);
+    return shown;
+  };
+  window_->InjectKey(keys::Return);
+  window_->InjectCharacter(U'n');
+  EXPECT_EQ(text(), "1. a\n2. n\n2. b\n3. c");
+  EXPECT_EQ(numbers(), (std::vector<int64_t>{1, 2, 3, 4}));
+  window_->InjectKey(keys::Tab);
+  EXPECT_EQ(text(), "1. a\n  1. n\n2. b\n3. c");
+  EXPECT_EQ(numbers(), (std::vector<int64_t>{1, 1, 2, 3})) << "nested, it starts a run of its own";
+  card_->SelectText(12, 17);
+  window_->InjectKey(keys::Delete);
+  EXPECT_EQ(text(), "1. a\n  1. n\n3. c");
+  EXPECT_EQ(numbers(), (std::vector<int64_t>{1, 1, 2})) << "the number shown follows the one before";
 }
 
 TEST_F(CardTest, EachByteOfIllFormedTextIsOnePosition) {
@@ -292,7 +376,7 @@ TEST_F(CardTest, TheCaretFollowsTheDaysChangesAndUndoPutsItWhereTheEditWas) {
 TEST_F(CardTest, KeysTheFocusedCardTakesNeverFireTheWindowsShortcuts) {
   using Key = std::pair<std::string, toolkit::Modifiers>;
   const Key taken[] = {{std::string(keys::Delete), 0}, {std::string(keys::Left), 0}, {std::string(keys::Left), Ctrl},
-                       {std::string(keys::Home), Ctrl | Shift}, {"A", Ctrl}, {"V", Ctrl}, {"D", Ctrl}, {"5", 0},
+                       {std::string(keys::Home), Ctrl | Shift}, {std::string(keys::Return), Ctrl}, {std::string(keys::Tab), Shift}, {"A", Ctrl}, {"V", Ctrl}, {"D", Ctrl}, {"5", 0},
                        {std::string(keys::Escape), 0}};
   const Key passed[] = {{"Z", Ctrl}, {"Z", Ctrl | Shift}, {"S", Ctrl}, {std::string(keys::Left), toolkit::ModAlt},
                         {"C", Ctrl | Shift}, {"0", Ctrl}};
@@ -353,19 +437,22 @@ TEST_F(CardTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
 TEST_F(CardTest, OnlyTheRingTicksAnItem) {
   setTextAndCursor("first\n    [ ] call mom  \n  last ", 0);
   window_->Render();
-  const float ringY = RingArea(card_->Layout().Lines[1].Y, card_->Layout().RowHeight).Y + 8;
-  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(text(), "first\n[x] call mom\n  last ");
+  // Nested two levels, the ring stands two steps in.
+  const toolkit::Rect ring = card_->Layout().Lines[1].Ring;
+  EXPECT_EQ(ring.X, 2 * IndentStep);
+  const Point ringCentre{CardPadding + ring.X + 8, CardPadding + ring.Y + 8};
+  toolkit::Tap(*window_, ringCentre);
+  EXPECT_EQ(text(), "first\n    [x] call mom\n  last ");
   EXPECT_EQ(newSteps(), 1u);
   EXPECT_FALSE(card_->HasFocus()) << "a tick is not an edit of the text";
 
   toolkit::Tap(*window_, at(card_->Layout().Lines[1].LabelStart + 2));
-  EXPECT_EQ(text(), "first\n[x] call mom\n  last ") << "a click on the label places the caret";
+  EXPECT_EQ(text(), "first\n    [x] call mom\n  last ") << "a click on the label places the caret";
   EXPECT_TRUE(card_->HasFocus());
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2);
 
-  toolkit::Tap(*window_, {CardPadding + 8, CardPadding + ringY});
-  EXPECT_EQ(text(), "first\n[] call mom\n  last ");
+  toolkit::Tap(*window_, ringCentre);
+  EXPECT_EQ(text(), "first\n    [] call mom\n  last ");
   EXPECT_TRUE(card_->HasFocus()) << "ticking while typing keeps the focus";
   EXPECT_EQ(card_->CursorPos(), card_->Layout().Lines[1].LabelStart + 2) << "the caret keeps its place in the label";
 }

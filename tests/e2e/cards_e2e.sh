@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cards in the real window: key 1 chooses the card tool, a drag makes a dark card that takes the
-# typing at once; typed lines become a ring, a dimmed ring with a dot and a bullet; a click puts the
-# caret inside a word, a double click selects a word, Ctrl+C puts it on the system clipboard and
-# Ctrl+V writes it into a second card. The day file and the clipboard are checked, and the
-# screenshot is kept for a look.
+# typing at once; typed lines become a ring, a dimmed ring with a dot (ticked by key) and a
+# bullet; a click puts the caret inside a word, a double click selects a word, Ctrl+C puts it on
+# the system clipboard and Ctrl+V writes it into a second card. The day file and the clipboard
+# are checked, and the screenshot is kept for a look.
 # Usage: cards_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -28,12 +28,13 @@ e2e_drag 1 95 95 200 150 300 250 400 290
 e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$card_bg"
 [[ $(e2e_pixel "$shot" $((x + 425)) $((y + 200))) != "$card_bg" ]] || e2e_fail "the card is wider than dragged"
 
+# Return goes on with the list and ends it on an empty item; Ctrl+Return ticks.
 xdotool type --delay 20 -- "[] milk"
 xdotool key Return
-xdotool type --delay 20 -- "[x] eggs"
-xdotool key Return
+xdotool type --delay 20 -- "eggs"
+xdotool key ctrl+Return Return Return
 xdotool type --delay 20 -- "- note"
-xdotool key Return
+xdotool key Return Return
 xdotool type --delay 20 -- "Call about Q3"
 
 # Rows start 16 in from the card's corner, 21 apart; a ring is centred 8 across and 9.5 down.

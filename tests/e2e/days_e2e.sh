@@ -39,10 +39,11 @@ focus_card() {
   xdotool mousemove $((x + 300)) $((y + 250)) click 1
 }
 
-# add_card_line TEXT: types TEXT into the card as a new last line.
+# add_card_line TEXT: types TEXT into the card as a new last line, as typed (Shift+Return: a
+# plain break, so no list goes on).
 add_card_line() {
   focus_card
-  xdotool key Return type --delay 20 -- "$1"
+  xdotool key shift+Return type --delay 20 -- "$1"
 }
 
 # expect_content TEXT: the day file holds one card, whose text is TEXT as written in JSON.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Searching every day in the real window: two earlier days hold notes; Ctrl+F opens the search at
-# the top of the sheet, typing finds the older note, and Enter shows that day with its card, which
-# lay far outside the first view, brought into view.
+# the top of the sheet, typing finds the older note (its item drawn with a ring, as its card draws
+# it), and Enter shows that day with its card, which lay far outside the first view, brought into
+# view.
 # Usage: search_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -36,7 +37,11 @@ e2e_key ctrl+f
 e2e_wait_pixel "$shot" $((x + 315)) $((y + 22)) "$frame"
 xdotool type --delay 30 -- "plumb"
 sleep 0.5
-e2e_screenshot "$out/search_e2e_found.png"
+found=$out/search_e2e_found.png
+e2e_screenshot "$found"
+# The row found shows its item as the card does: an open ring in place of the brackets.
+[[ $(e2e_pixel "$found" $((x + 157)) $((y + 72))) == "255,255,255" ]] || e2e_fail "no ring before the row found"
+[[ $(e2e_pixel "$found" $((x + 163)) $((y + 72))) != "255,255,255" ]] || e2e_fail "the found row's ring is not open"
 e2e_key Return
 e2e_wait_output "Switched to workspace: $older"
 # The card is centred in the sheet; its lower part holds no text.

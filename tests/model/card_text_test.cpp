@@ -34,8 +34,15 @@ TEST(CardText, EachLineReadsAsACardShowsIt) {
       {"[]item", Plain, "[]item"},
       {"[x]task", Plain, "[x]task"},
       {"-item", Plain, "-item"},
-      {"- ", Plain, "-"},
+      {"- ", Bullet, ""},  // an empty bullet, as an empty item
+      {"-", Plain, "-"},
       {"  indented \t", Plain, "indented"},
+      {"1. one", Numbered, "one"},
+      {"  12. twelve", Numbered, "twelve"},
+      {"3. ", Numbered, ""},
+      {"1.x", Plain, "1.x"},
+      {"1) x", Plain, "1) x"},
+      {"1234567890. x", Plain, "1234567890. x"},  // too long to be a number
       {" \t\r", Plain, ""},
       {"\xff[] x", Plain, "\xff[] x"},  // a stray byte is no white space
       {"[] x\xff ", Unticked, "x\xff"},
@@ -47,6 +54,50 @@ TEST(CardText, EachLineReadsAsACardShowsIt) {
     EXPECT_EQ(read.Label, c.label);
     EXPECT_EQ(read.Text, c.line);
     EXPECT_EQ(read.Offset, 3u);
+  }
+}
+
+TEST(CardText, NestingAndNumbersReadAsTheCardShowsThem) {
+  // A run's first number is the one typed; its next items at the same depth count on, across
+  // nested lines; another kind of line at its depth, or a blank line, ends it.
+  const std::string text =
+      "3. a\n"
+      "  - nested\n"
+      "\t1. deeper\n"
+      "\t7. deeper\n"
+      "1. b\n"
+      "    note\n"
+      "9. c\n"
+      "[] item\n"
+      "1. d\n"
+      "\n"
+      "5. e";
+  struct Want {
+    LineKind kind;
+    int depth;
+    int64_t number;
+  };
+  using enum LineKind;
+  const std::vector<Want> want = {{Numbered, 0, 3}, {Bullet, 1, 0},   {Numbered, 1, 1}, {Numbered, 1, 2},
+                                  {Numbered, 0, 4}, {Plain, 2, 0},    {Numbered, 0, 5}, {Unticked, 0, 0},
+                                  {Numbered, 0, 1}, {Plain, 0, 0},    {Numbered, 0, 5}};
+  const std::vector<CardLine> lines = ReadCardLines(text);
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("line " + std::string(lines[i].Text));
+    EXPECT_EQ(lines[i].Kind, want[i].kind);
+    EXPECT_EQ(lines[i].Depth, want[i].depth);
+    EXPECT_EQ(lines[i].Number, want[i].number);
+  }
+}
+
+TEST(CardText, ReturnContinuesAListWithItsIndentAndNextMarker) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[x] done", "[] "},   {"  [>] on", "  [] "}, {"\t- b", "\t- "},
+      {"1. a\n2. b", "3. "}, {"plain", ""},         {"  9. ", "  10. "},
+  };
+  for (const auto& [text, want] : cases) {
+    EXPECT_EQ(ContinuedMarker(ReadCardLines(text).back()), want) << text;
   }
 }
 
@@ -77,12 +128,12 @@ TEST(CardText, TickingRewritesOnlyItsLineMarker) {
     std::string want;
   };
   const Case cases[] = {
-      {"first\n    [ ] call mom  \n  last ", 1, true, "first\n[x] call mom\n  last "},
+      {"first\n    [ ] call mom  \n  last ", 1, true, "first\n    [x] call mom\n  last "},  // its nesting stays
       {"[X] call", 0, false, "[] call"},
       {"[] [x] both", 0, true, "[x] [x] both"},  // only the first marker goes
       {"[] ", 0, true, "[x] "},
       {"[x] ", 0, false, "[] "},
-      {"  [>] carried ", 0, false, "[] carried"},  // a carried item ticked or cleared by hand keeps its text
+      {"  [>] carried ", 0, false, "  [] carried"},  // a carried item ticked or cleared by hand keeps its text
       {"[x]task", 0, false, "[] task"},
       {"[]task", 0, true, "[x] task"},
       {"plain", 0, true, "[x] "},  // a line without a marker keeps nothing

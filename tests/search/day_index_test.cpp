@@ -83,6 +83,28 @@ TEST(DayIndexFind, NewestDayFirstThenCardsAndRowsInOrder) {
   EXPECT_TRUE(index.Find("tea", 50).Hits.empty());
 }
 
+TEST(DayIndexFind, EachRowSaysHowItsCardShowsIt) {
+  DayIndex index;
+  index.Put("2026-03-07", std::nullopt, {{"card_1", "1. a milk\n  [x] milk\n2. b milk\n- milk\nmilk"}});
+  const Found found = index.Find("milk", 50);
+  struct Want {
+    model::LineKind kind;
+    int depth;
+    int64_t number;
+    size_t labelBegin;
+  };
+  using enum model::LineKind;
+  const Want want[] = {{Numbered, 0, 1, 3}, {Ticked, 1, 0, 6}, {Numbered, 0, 2, 3}, {Bullet, 0, 0, 2}, {Plain, 0, 0, 0}};
+  ASSERT_EQ(found.Hits.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(found.Hits[i].Row);
+    EXPECT_EQ(found.Hits[i].Kind, want[i].kind);
+    EXPECT_EQ(found.Hits[i].Depth, want[i].depth);
+    EXPECT_EQ(found.Hits[i].Number, want[i].number);
+    EXPECT_EQ(found.Hits[i].LabelBegin, want[i].labelBegin);
+  }
+}
+
 TEST(DayIndexFind, ASavedDayIsFoundAtOnceAndReplacesWhatWasThere) {
   DayIndex index;
   index.Put("2026-03-07", std::nullopt, {{"card_1", "old plan"}});

@@ -38,19 +38,18 @@ bool ringed(model::LineKind kind) {
 bool dimmed(model::LineKind kind) { return kind == model::LineKind::Ticked || kind == model::LineKind::Carried; }
 
 // The ring, with a dot when ticked or an arrow when carried forward.
-void paintRing(cairo_t* cr, const LaidLine& line) {
-  const toolkit::Rect& ring = line.Ring;
-  const toolkit::Color ink = dimmed(line.Kind) ? DoneInk : theme::InkWhite;
+void paintRing(cairo_t* cr, model::LineKind kind, const toolkit::Rect& ring) {
+  const toolkit::Color ink = dimmed(kind) ? DoneInk : theme::InkWhite;
   const double cx = ring.X + ring.Width / 2, cy = ring.Y + ring.Height / 2;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, (ring.Width - CheckRingWidth) / 2, 0, 2 * 3.14159265358979);
   cairo_set_line_width(cr, CheckRingWidth);
   setInk(cr, ink);
   cairo_stroke(cr);
-  if (line.Kind == model::LineKind::Ticked) {
+  if (kind == model::LineKind::Ticked) {
     cairo_arc(cr, cx, cy, ring.Width / 2 - CheckDotInset, 0, 2 * 3.14159265358979);
     fill(cr, ink);
-  } else if (line.Kind == model::LineKind::Carried) {
+  } else if (kind == model::LineKind::Carried) {
     const double reach = ring.Width / 2 - CheckDotInset - 1;
     cairo_move_to(cr, cx - reach, cy);
     cairo_line_to(cr, cx + reach, cy);
@@ -188,6 +187,18 @@ void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, c
   cairo_restore(cr);
 }
 
+void PaintMarker(cairo_t* cr, model::LineKind kind, int64_t number, float x, float rowTop, float rowHeight, float textTop,
+                 const toolkit::TextStyle& style, const toolkit::Theme& theme) {
+  if (ringed(kind)) {
+    toolkit::Rect ring = RingArea(rowTop, rowHeight);
+    ring.X = x;
+    paintRing(cr, kind, ring);
+  } else if (kind == model::LineKind::Bullet || kind == model::LineKind::Numbered) {
+    const std::string prefix = kind == model::LineKind::Bullet ? std::string(BulletPrefix) : NumberPrefix(number);
+    toolkit::DrawText(cr, prefix, RowTextSize, style, theme::InkWhite, {x, rowTop + textTop}, theme);
+  }
+}
+
 void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state, toolkit::Extent room,
                const toolkit::Theme& theme) {
   if (room.Width <= 0 || room.Height <= 0) return;
@@ -203,10 +214,9 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     const bool firstRow = &row == &layout.Rows[line.FirstRow];
     if (state.SelectionBegin < state.SelectionEnd) paintSelection(cr, layout, row, state);
     const bool done = dimmed(line.Kind);
-    if (firstRow && ringed(line.Kind)) paintRing(cr, line);
-    if (firstRow && line.Kind == model::LineKind::Bullet) {
-      const float bulletX = line.RightToLeft ? row.X + row.Width : 0;
-      toolkit::DrawText(cr, BulletPrefix, RowTextSize, RowStyle(line), theme::InkWhite, {bulletX, row.Y + layout.TextTop}, theme);
+    if (firstRow) {
+      const float markerX = ringed(line.Kind) ? line.Ring.X : line.RightToLeft ? row.X + row.Width : line.Indent;
+      PaintMarker(cr, line.Kind, line.Number, markerX, row.Y, layout.RowHeight, layout.TextTop, RowStyle(line), theme);
     }
     toolkit::DrawText(cr, row.Text, RowTextSize, RowStyle(line), done ? DoneInk : theme::InkWhite,
                       {row.X, row.Y + layout.TextTop}, theme);

@@ -30,6 +30,12 @@ struct RowsState {
 void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state, toolkit::Extent room,
                const toolkit::Theme& theme);
 
+// Paints a list line's marker as a card shows it (a ring, ticked, or with the carried arrow; a
+// bullet; a number) with its left edge at `x` on a row `rowHeight` tall whose top is `rowTop`,
+// its text `textTop` below that top. Plain lines have none.
+void PaintMarker(cairo_t* cr, model::LineKind kind, int64_t number, float x, float rowTop, float rowHeight, float textTop,
+                 const toolkit::TextStyle& style, const toolkit::Theme& theme);
+
 // How a card's face is drawn: its fill and, when `OutlineWidth` is above zero, an outline centred
 // on its border (the selection's).
 struct CardFace {

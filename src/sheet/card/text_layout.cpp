@@ -55,21 +55,22 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   const float textHeight = toolkit::MeasureText(" ", RowTextSize, {}, theme).Height;
   layout.RowHeight = std::max(textHeight, RowMinHeight);
   layout.TextTop = (layout.RowHeight - textHeight) / 2;
-  const float bulletWidth = toolkit::MeasureText(BulletPrefix, RowTextSize, {}, theme).Width;
   float y = 0;
   int64_t position = 0;
   for (const model::CardLine& line : model::ReadCardLines(text)) {
-    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y, .RightToLeft = false, .Ring = {}};
+    LaidLine laid{.Kind = line.Kind, .Start = position, .FirstRow = layout.Rows.size(), .Y = y, .RightToLeft = false,
+                  .Ring = {}, .Indent = 0, .Number = line.Number};
     const size_t labelAt = labelByte(line);
     laid.LabelStart = position + PositionCount(line.Text.substr(0, labelAt));
     laid.End = position + PositionCount(line.Text);
     const std::string_view shown = line.Text.substr(labelAt);
     laid.RightToLeft = toolkit::StartsRightToLeft(shown);
     const toolkit::TextStyle style = RowStyle(laid);
-    const float marker = line.Kind == model::LineKind::Bullet ? bulletWidth
-                         : (line.Kind == model::LineKind::Plain ? 0 : CheckLabelX);
+    // Plain lines show their leading white space as typed; list lines show it as steps.
+    laid.Indent = line.Kind == model::LineKind::Plain ? 0 : std::min(line.Depth * IndentStep, width / 2);
+    const float marker = laid.Indent + MarkerWidth(line.Kind, line.Number, theme);
     laid.Ring = RingArea(y, layout.RowHeight);
-    if (laid.RightToLeft) laid.Ring.X = width - laid.Ring.Width;
+    laid.Ring.X = laid.RightToLeft ? width - laid.Ring.Width - laid.Indent : laid.Indent;
     const std::vector<size_t> bytes = positionBytes(shown);
     std::vector<float> widths = toolkit::TextWidths(shown, RowTextSize, style, theme);
     widths.resize(bytes.size(), widths.empty() ? 0 : widths.back());
@@ -98,6 +99,18 @@ CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit:
   }
   layout.Height = std::max(0.0f, y - RowSpacing);
   return layout;
+}
+
+float MarkerWidth(model::LineKind kind, int64_t number, const toolkit::Theme& theme) {
+  switch (kind) {
+    case model::LineKind::Plain: return 0;
+    case model::LineKind::Bullet: return toolkit::MeasureText(BulletPrefix, RowTextSize, {}, theme).Width;
+    case model::LineKind::Numbered: return toolkit::MeasureText(NumberPrefix(number), RowTextSize, {}, theme).Width;
+    case model::LineKind::Unticked:
+    case model::LineKind::Ticked:
+    case model::LineKind::Carried: break;
+  }
+  return CheckLabelX;
 }
 
 toolkit::TextStyle RowStyle(const LaidLine& line) {

@@ -42,6 +42,8 @@ struct LaidLine {
   // A line whose first strong character is right-to-left runs from the right, its marker there.
   bool RightToLeft = false;
   toolkit::Rect Ring;  // a checklist item's ring
+  float Indent = 0;    // how far in its marker starts, one step per level of nesting
+  int64_t Number = 0;  // a numbered item's number as shown
 };
 
 struct CardTextLayout {
@@ -54,6 +56,9 @@ struct CardTextLayout {
 
 // Lays `text` out in rows at most `width` wide (card units, the card's padding already taken off).
 CardTextLayout LayOutCardText(std::string_view text, float width, const toolkit::Theme& theme);
+
+// How far a list line's marker reaches, up to where its label starts (card units); none for plain.
+float MarkerWidth(model::LineKind kind, int64_t number, const toolkit::Theme& theme);
 
 // How a line's rows are shaped: in the way the line runs.
 toolkit::TextStyle RowStyle(const LaidLine& line);
