@@ -2,6 +2,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/zoom.h"
+#include "tools/sheet_edits.h"
 
 namespace sorvel::canvas {
 
@@ -28,6 +29,7 @@ void sheetInput::Tapped(const toolkit::PointEvent& event) { canvas_.ActiveTool->
 
 void sheetInput::MouseDown(const toolkit::MouseEvent& event) {
   if (event.Button == toolkit::MouseButton::Primary) pressModifiers_ = event.Mods;
+  if (event.Button == toolkit::MouseButton::Tertiary) tools::PastePrimarySelection(canvas_, event.Position);
   if (event.Button != toolkit::MouseButton::Secondary) return;
   isPanning_ = true;
   panStart_ = event.Position;
