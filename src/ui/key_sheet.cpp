@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
@@ -20,13 +21,13 @@ using toolkit::Rect;
 
 constexpr std::string_view SheetTitle = "Keys and gestures";
 // Room kept between the panel and the window's edges, and inside the panel.
-constexpr float Margin = 16;
-constexpr float Inset = 14;
+constexpr float Margin = 10;
+constexpr float Inset = 12;
 constexpr float ColumnGap = 18;
 constexpr float KeysGap = 8;
 // Text sizes tried, largest first, until the guide fits.
 constexpr float LargestText = 13;
-constexpr float SmallestText = 7;
+constexpr float SmallestText = 8;
 constexpr int MostColumns = 3;
 // Widths are measured once at this size and scaled: text widths grow with the size.
 constexpr float MeasuredAt = 10;
@@ -166,6 +167,8 @@ void KeySheet::Toggle(toolkit::Window& window) {
   if (IsOpen()) return Close();
   focusedBefore_ = window.Focused();
   Show();
+  // Layouts leave hidden objects as they were: the parent sizes the sheet to the window now.
+  if (SceneObject* parent = Parent()) parent->Refresh();
   window.Focus(shared_from_this());
 }
 
@@ -204,8 +207,15 @@ void KeySheet::layOut() {
   for (float size = LargestText; size >= SmallestText && !fit; size -= 0.5f) {
     for (int columns = 1; columns <= MostColumns && !fit; ++columns) fit = fitGuide(room, size, columns, widths);
   }
-  // Too small a window even for the smallest text: the guide shows what fits in one column.
-  if (!fit) fit = Fit{{}, room};
+  overflow_ = 0;
+  if (!fit) {
+    // Too small a window even for the smallest text: one column, scrolled.
+    fit = fitGuide({room.Width, std::numeric_limits<float>::max()}, SmallestText, 1, widths);
+    if (!fit) return;
+    overflow_ = fit->Size.Height - room.Height;
+    fit->Size.Height = room.Height;
+  }
+  scroll_ = std::min(scroll_, overflow_);
   const Extent panel{fit->Size.Width + 2 * Inset, fit->Size.Height + 2 * Inset};
   panel_ = {std::round((Size().Width - panel.Width) / 2), std::round((Size().Height - panel.Height) / 2), panel.Width,
             panel.Height};
@@ -225,6 +235,11 @@ void KeySheet::Paint(cairo_t* cr) const {
   setColor(cr, theme::CardEdge);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+  if (overflow_ > 0) {
+    cairo_rectangle(cr, panel_.X, panel_.Y + 1, panel_.Width, panel_.Height - 2);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, -scroll_);
+  }
   for (const Text& text : texts_) {
     const bool bold = text.Kind != Text::Action;
     const toolkit::Color color = text.Kind == Text::Heading ? theme::CardTurquoise
@@ -232,6 +247,13 @@ void KeySheet::Paint(cairo_t* cr) const {
                                                              : theme::InkWhite;
     toolkit::DrawText(cr, text.Content, text.Size, bold ? KeysStyle : PlainStyle, color, text.Origin);
   }
+}
+
+void KeySheet::Scrolled(const toolkit::ScrollEvent& event) {
+  const float to = std::clamp(scroll_ - event.DY, 0.f, overflow_);
+  if (to == scroll_) return;
+  scroll_ = to;
+  Invalidate();
 }
 
 std::shared_ptr<KeySheet> NewKeySheet() { return std::make_shared<KeySheet>(); }

@@ -34,9 +34,12 @@ class KeySheet : public toolkit::SceneObject,
   bool IsOpen() const { return Visible(); }
 
   // The panel and its rows, laid out to fit the sheet's size: the largest text that fits, in as
-  // few columns as it takes.
+  // few columns as it takes; where even the smallest does not, one column that the wheel scrolls
+  // by up to Overflow(). Origins are the sheet's, unscrolled.
   const toolkit::Rect& Panel() const { return panel_; }
   const std::vector<Text>& Texts() const { return texts_; }
+  float Overflow() const { return overflow_; }
+  float ScrollOffset() const { return scroll_; }
 
   void Paint(cairo_t* cr) const override;
   void FocusGained() override {}
@@ -49,7 +52,7 @@ class KeySheet : public toolkit::SceneObject,
   void MouseUp(const toolkit::MouseEvent&) override {}
   void Dragged(const toolkit::DragEvent&) override {}
   void DragEnd() override {}
-  void Scrolled(const toolkit::ScrollEvent&) override {}
+  void Scrolled(const toolkit::ScrollEvent& event) override;
 
  protected:
   void OnResized() override;
@@ -59,6 +62,8 @@ class KeySheet : public toolkit::SceneObject,
 
   toolkit::Rect panel_;
   std::vector<Text> texts_;
+  float overflow_ = 0;
+  float scroll_ = 0;
   std::weak_ptr<toolkit::SceneObject> focusedBefore_;
 };
 
