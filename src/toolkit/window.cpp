@@ -312,11 +312,11 @@ void Window::ShowTooltip(std::string text, const Rect& anchor) {
   HideTooltip();
   const float pad = ThemeSize(sizes::Padding);
   const float textSize = ThemeSize(sizes::Text) - 1;
-  auto label = std::make_shared<TextShape>(std::move(text), ThemeColor(colors::Background));
+  auto label = std::make_shared<TextShape>(std::move(text), ThemeColor(colors::OnTooltip));
   label->SetTextSize(textSize);
   const Extent natural = label->MinSize();
   const Extent box{natural.Width + 4 * pad, natural.Height + 2 * pad};
-  auto background = std::make_shared<RectShape>(ThemeColor(colors::Foreground));
+  auto background = std::make_shared<RectShape>(ThemeColor(colors::Tooltip));
   background->SetCornerRadius(pad);
   background->Resize(box);
   label->Move({2 * pad, pad});

@@ -5,6 +5,7 @@ namespace {
 
 using enum KeyGroup;
 
+// Actions keep a number and its unit together with a no-break space.
 constexpr KeyEntry Entries[] = {
     {Tools, "0, 1, 2, 3", "choose the select, card, draw and erase tool (also on the keypad)"},
     {Tools, "Toolbar", "its buttons choose the tool; the arrow below them carries items"},
@@ -40,8 +41,8 @@ constexpr KeyEntry Entries[] = {
     {Sheet, "right-drag", "pans the sheet in every tool"},
     {Sheet, "wheel, Shift+wheel", "scrolls, sideways with Shift"},
     {Sheet, "Ctrl+wheel", "zooms about the pointer"},
-    {Sheet, "Ctrl+=, Ctrl+-", "zoom in and out about the middle (10 % to 800 %)"},
-    {Sheet, "Ctrl+0, Ctrl+9", "back to 100 %, the whole day"},
+    {Sheet, "Ctrl+=, Ctrl+-", "zoom in and out about the middle (10\u00a0% to 800\u00a0%)"},
+    {Sheet, "Ctrl+0, Ctrl+9", "back to 100\u00a0%, the whole day"},
 
     {Days, "Alt+Left, Alt+Right", "the previous and the next day"},
     {Days, "Ctrl+Left, Ctrl+Right", "the same while no card is being edited"},

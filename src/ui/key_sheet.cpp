@@ -94,7 +94,7 @@ std::optional<Fit> fitGuide(Extent room, float size, int columns, Widths& widths
   const float scale = size / MeasuredAt;
   float keysWidth = 0;
   for (const KeyEntry& entry : KeyGuide()) keysWidth = std::max(keysWidth, widths.Of(entry.Keys, true) * scale);
-  keysWidth = std::min(keysWidth, columnWidth * 0.42f);
+  keysWidth = std::min(keysWidth, columnWidth * 0.36f);
   const float actionWidth = columnWidth - keysWidth - KeysGap;
   if (actionWidth < size * 4) return std::nullopt;
 
