@@ -56,6 +56,8 @@ include(CPack)
 
 if(SORVEL_TESTS)
   add_test(NAME readme_keys_match_the_key_guide COMMAND key_docs readme ${CMAKE_SOURCE_DIR}/README.md)
+  add_test(NAME readme_keys_check_refuses_a_stale_block COMMAND key_docs readme ${CMAKE_SOURCE_DIR}/tests/app/stale_keys.md)
+  set_tests_properties(readme_keys_check_refuses_a_stale_block PROPERTIES WILL_FAIL TRUE)
   add_test(NAME install_and_package
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/install_check.sh ${CMAKE_BINARY_DIR})
 endif()

@@ -88,7 +88,7 @@ struct Fit {
 
 // The guide in `columns` columns of text at `size`, or nothing when it is taller than `room`.
 std::optional<Fit> fitGuide(Extent room, float size, int columns, Widths& widths) {
-  const float line = std::ceil(size * 1.35f);
+  const float line = std::ceil(size * 1.3f);
   const float titleLine = std::ceil((size + 3) * 1.35f);
   const float columnWidth = (room.Width - (columns - 1) * ColumnGap) / columns;
   const float scale = size / MeasuredAt;
@@ -192,8 +192,23 @@ bool KeySheet::TypedKey(const toolkit::KeyEvent& event) {
     Close();
     return true;
   }
+  if (event.Mods == toolkit::ModNone) {
+    namespace keys = toolkit::keys;
+    const float page = std::max(panel_.Height - 2 * Inset, 1.f), step = 20;
+    const std::string_view key = event.Name;
+    const float by = key == keys::Up ? -step : key == keys::Down ? step : key == keys::PageUp ? -page
+                   : key == keys::PageDown ? page : 0;
+    if (by != 0) scrollTo(scroll_ + by);
+  }
   // Keys that act on what lies behind stay there: plain keys stop here, shortcuts go on.
   return !(event.Mods & (toolkit::ModControl | toolkit::ModAlt | toolkit::ModSuper));
+}
+
+void KeySheet::scrollTo(float offset) {
+  const float to = std::clamp(offset, 0.f, overflow_);
+  if (to == scroll_) return;
+  scroll_ = to;
+  Invalidate();
 }
 
 void KeySheet::OnResized() { layOut(); }
@@ -249,12 +264,7 @@ void KeySheet::Paint(cairo_t* cr) const {
   }
 }
 
-void KeySheet::Scrolled(const toolkit::ScrollEvent& event) {
-  const float to = std::clamp(scroll_ - event.DY, 0.f, overflow_);
-  if (to == scroll_) return;
-  scroll_ = to;
-  Invalidate();
-}
+void KeySheet::Scrolled(const toolkit::ScrollEvent& event) { scrollTo(scroll_ - event.DY); }
 
 std::shared_ptr<KeySheet> NewKeySheet() { return std::make_shared<KeySheet>(); }
 

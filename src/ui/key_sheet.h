@@ -1,5 +1,6 @@
 // The sheet of every key and gesture, over the whole window in the frame's colours, grouped as the
-// key guide is. While open it holds the keyboard focus: Escape or F1 closes it, as does a click.
+// key guide is. While open it holds the keyboard focus: Escape or F1 closes it, as does a click;
+// where the window is too small for all of it, the wheel and Up, Down, Page Up and Page Down scroll.
 #pragma once
 
 #include <memory>
@@ -59,6 +60,7 @@ class KeySheet : public toolkit::SceneObject,
 
  private:
   void layOut();
+  void scrollTo(float offset);
 
   toolkit::Rect panel_;
   std::vector<Text> texts_;

@@ -66,5 +66,20 @@ TEST(KeySheetTest, EveryEntryFitsInsideThePanelInsideTheWindow) {
   }
 }
 
+// In the smallest window the guide scrolls, by the wheel and by keys, never past its ends.
+TEST(KeySheetTest, ScrollsWhereTheWindowIsTooSmall) {
+  toolkit::App app("test.keys", std::make_unique<toolkit::HeadlessDriver>());
+  app.SetTheme(theme::NewSorvelTheme());
+  auto sheet = NewKeySheet();
+  sheet->Resize({320, 300});
+  ASSERT_GT(sheet->Overflow(), 0);
+  sheet->TypedKey({"Down"});
+  EXPECT_GT(sheet->ScrollOffset(), 0);
+  for (int i = 0; i < 20; ++i) sheet->TypedKey({"Next"});
+  EXPECT_EQ(sheet->ScrollOffset(), sheet->Overflow());
+  sheet->Scrolled({{}, 0, 1e6f});
+  EXPECT_EQ(sheet->ScrollOffset(), 0);
+}
+
 }  // namespace
 }  // namespace sorvel::ui
