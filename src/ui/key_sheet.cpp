@@ -29,6 +29,8 @@ constexpr float KeysGap = 8;
 constexpr float LargestText = 13;
 constexpr float SmallestText = 8;
 constexpr int MostColumns = 3;
+// A column's width at most, in text sizes.
+constexpr float ReadableColumn = 48;
 // Widths are measured once at this size and scaled: text widths grow with the size.
 constexpr float MeasuredAt = 10;
 
@@ -90,7 +92,8 @@ struct Fit {
 std::optional<Fit> fitGuide(Extent room, float size, int columns, Widths& widths) {
   const float line = std::ceil(size * 1.3f);
   const float titleLine = std::ceil((size + 3) * 1.35f);
-  const float columnWidth = (room.Width - (columns - 1) * ColumnGap) / columns;
+  // No wider than lines are easily read across.
+  const float columnWidth = std::min((room.Width - (columns - 1) * ColumnGap) / columns, size * ReadableColumn);
   const float scale = size / MeasuredAt;
   float keysWidth = 0;
   for (const KeyEntry& entry : KeyGuide()) keysWidth = std::max(keysWidth, widths.Of(entry.Keys, true) * scale);
@@ -141,7 +144,7 @@ std::optional<Fit> fitGuide(Extent room, float size, int columns, Widths& widths
     y += block.Height;
     tallest = std::max(tallest, y);
   }
-  fit.Size = {room.Width, tallest};
+  fit.Size = {(column + 1) * columnWidth + column * ColumnGap, tallest};
   return fit;
 }
 
