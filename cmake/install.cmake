@@ -25,7 +25,16 @@ add_custom_target(sorvel_icons ALL DEPENDS ${SORVEL_ICON_FILES})
 add_dependencies(sorvel sorvel_icons)
 
 configure_file(${SORVEL_INSTALL_DIR}/${SORVEL_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${SORVEL_APP_ID}.metainfo.xml @ONLY)
-configure_file(${SORVEL_INSTALL_DIR}/sorvel.1 ${CMAKE_BINARY_DIR}/sorvel.1 @ONLY)
+# The manual page's keys come from the key guide the key sheet shows.
+add_executable(key_docs ${SORVEL_INSTALL_DIR}/key_docs.cpp)
+target_link_libraries(key_docs PRIVATE sorvel_ui)
+configure_file(${SORVEL_INSTALL_DIR}/sorvel.1 ${CMAKE_BINARY_DIR}/sorvel.1.in @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sorvel.1
+  COMMAND key_docs man ${CMAKE_BINARY_DIR}/sorvel.1.in ${CMAKE_BINARY_DIR}/sorvel.1
+  DEPENDS key_docs ${CMAKE_BINARY_DIR}/sorvel.1.in
+  COMMENT "Manual page" VERBATIM)
+add_custom_target(sorvel_man ALL DEPENDS ${CMAKE_BINARY_DIR}/sorvel.1)
+add_dependencies(sorvel sorvel_man)
 
 install(TARGETS sorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${SORVEL_INSTALL_DIR}/${SORVEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -46,6 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-color-emoji")
 include(CPack)
 
 if(SORVEL_TESTS)
+  add_test(NAME readme_keys_match_the_key_guide COMMAND key_docs readme ${CMAKE_SOURCE_DIR}/README.md)
+  add_test(NAME readme_keys_check_refuses_a_stale_block COMMAND key_docs readme ${CMAKE_SOURCE_DIR}/tests/app/stale_keys.md)
+  set_tests_properties(readme_keys_check_refuses_a_stale_block PROPERTIES WILL_FAIL TRUE)
   add_test(NAME install_and_package
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/install_check.sh ${CMAKE_BINARY_DIR})
 endif()

@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/disk_changes.h"
+#include "app/key_help.h"
 #include "app/messages.h"
 #include "app/second_start.h"
 #include "app/startup.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   app::setupKeyboardShortcuts(*window, days, frame);
   app::addSearchShortcut(*window, search);
   auto secondStarts = app::listenForSecondStarts(window, days);
-  window->SetContent(layers);
+  window->SetContent(app::addKeySheet(*window, layers).Content);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of
   // the month, today's busy one again among them: it is built once the first frame is shown.
   system::Thread calendar;

@@ -27,13 +27,15 @@ class FixedRect : public toolkit::RectShape {
 struct ToolIcon {
   std::string_view path;
   tools::ToolType tool;
+  std::string_view tooltip;
 };
 constexpr ToolIcon toolIcons[] = {
-    {"select.svg", tools::ToolSelect},
-    {"card.svg", tools::ToolCard},
-    {"draw.svg", tools::ToolDraw},
-    {"eraser.svg", tools::ToolErase},
+    {"select.svg", tools::ToolSelect, "Select  (0)"},
+    {"card.svg", tools::ToolCard, "Card  (1)"},
+    {"draw.svg", tools::ToolDraw, "Draw  (2)"},
+    {"eraser.svg", tools::ToolErase, "Erase  (3)"},
 };
+constexpr std::string_view CarryTooltip = "Carry unfinished items here  (Ctrl+Shift+C)";
 
 // A low-importance icon button; without its icon (and with a log line) when it cannot be read.
 std::shared_ptr<toolkit::Button> newIconButton(std::string_view iconPath, const IconLoader& loadIcon,
@@ -85,8 +87,15 @@ std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas
   auto toolbar = std::make_shared<Toolbar>();
   auto buttonGroup = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewGridWrapLayout({ToolButtonSize, ToolButtonSize}));
-  for (const auto& [path, tool] : toolIcons) buttonGroup->Add(toolbar->createToolButton(path, tool, canvas, loadIcon));
-  if (carry) buttonGroup->Add(toolbar->createCarryButton(std::move(carry), loadIcon));
+  for (const auto& [path, tool, tooltip] : toolIcons) {
+    auto button = toolbar->createToolButton(path, tool, canvas, loadIcon);
+    button->Tooltip = tooltip;
+    buttonGroup->Add(std::move(button));
+  }
+  if (carry) {
+    toolbar->createCarryButton(std::move(carry), loadIcon)->Tooltip = CarryTooltip;
+    buttonGroup->Add(toolbar->carryButton());
+  }
 
   auto leftPadding = std::make_shared<FixedRect>(toolkit::Extent{ToolbarLeftMargin, 0});
   auto indentedColumn = std::make_shared<toolkit::ObjectGroup>(

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/zoom.h"
+#include "tools/sheet_edits.h"
 
 namespace sorvel::canvas {
 
@@ -31,6 +32,7 @@ void sheetInput::MouseDown(const toolkit::MouseEvent& event) {
     pressModifiers_ = event.Mods;
     pressPosition_ = event.Position;
   }
+  if (event.Button == toolkit::MouseButton::Tertiary) tools::PastePrimarySelection(canvas_, event.Position);
   if (event.Button != toolkit::MouseButton::Secondary) return;
   isPanning_ = true;
   panStart_ = event.Position;

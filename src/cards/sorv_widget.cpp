@@ -258,6 +258,7 @@ void SorvWidget::Tapped(const toolkit::PointEvent& event) {
 }
 
 void SorvWidget::MouseDown(const toolkit::MouseEvent& event) {
+  if (event.Button == toolkit::MouseButton::Tertiary) return pastePrimaryAt(event.Position);
   // A press on a ring ticks it when it comes back up as a tap.
   if (event.Button != toolkit::MouseButton::Primary || RingAt(layout, toRows(event.Position))) return;
   placeByClicks(event.Position, (event.Mods & toolkit::ModShift) != 0);
@@ -287,7 +288,16 @@ void SorvWidget::placeByClicks(toolkit::Point inCard, bool extend) {
   moveCaret(line.End, true);
 }
 
-void SorvWidget::MouseUp(const toolkit::MouseEvent&) {}
+void SorvWidget::MouseUp(const toolkit::MouseEvent& event) {
+  if (event.Button == toolkit::MouseButton::Primary) offerSelection();
+}
+
+void SorvWidget::pastePrimaryAt(toolkit::Point inCard) {
+  const std::string pasted = withLineFeeds(toolkit::PrimarySelectionText());
+  if (pasted.empty()) return;
+  moveCaret(PositionAt(layout, toRows(inCard)), false);
+  replaceSelection(pasted, Edit::Whole);
+}
 
 void SorvWidget::Dragged(const toolkit::DragEvent& event) {
   if (selecting) moveCaret(PositionAt(layout, toRows(event.Position)), true);
@@ -368,20 +378,28 @@ void SorvWidget::eraseRange(int64_t from, int64_t to, Edit edit) {
   moveCaret(from, false);
 }
 
+std::string SorvWidget::selectedText() const {
+  const auto [begin, end] = Selection();
+  const size_t from = ByteOffset(text(), begin);
+  return text().substr(from, ByteOffset(text(), end) - from);
+}
+
+void SorvWidget::offerSelection() const {
+  const auto [begin, end] = Selection();
+  if (begin < end) toolkit::SetPrimarySelectionText(selectedText());
+}
+
 bool SorvWidget::clipboardKey(std::string_view key) {
   const auto [begin, end] = Selection();
-  const auto selected = [&] {
-    const size_t from = ByteOffset(text(), begin);
-    return text().substr(from, ByteOffset(text(), end) - from);
-  };
   if (key == "A") {
     anchorPos = 0;
     moveCaret(layout.Lines.back().End, true);
+    offerSelection();
   } else if (key == "C") {
-    if (begin < end) toolkit::SetClipboardText(selected());
+    if (begin < end) toolkit::SetClipboardText(selectedText());
   } else if (key == "X") {
     if (begin < end) {
-      toolkit::SetClipboardText(selected());
+      toolkit::SetClipboardText(selectedText());
       replaceSelection("", Edit::Whole);
     }
   } else if (key == "V") {
@@ -469,6 +487,7 @@ bool SorvWidget::TypedKey(const toolkit::KeyEvent& event) {
     indentLines(!(event.Mods & toolkit::ModShift));
   } else if (auto target = caretTarget(event)) {
     moveCaret(*target, (event.Mods & toolkit::ModShift) != 0);
+    if (event.Mods & toolkit::ModShift) offerSelection();
   }
   return true;
 }

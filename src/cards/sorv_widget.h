@@ -124,6 +124,11 @@ class SorvWidget : public toolkit::Widget,
   void eraseRange(int64_t from, int64_t to, Edit edit);
   std::optional<int64_t> caretTarget(const toolkit::KeyEvent& event);
   bool clipboardKey(std::string_view key);
+  std::string selectedText() const;
+  // Puts selected text in the primary selection, as X11 programs do when text is selected.
+  void offerSelection() const;
+  // A middle click pastes the primary selection at the click.
+  void pastePrimaryAt(toolkit::Point inCard);
   toolkit::Point toRows(toolkit::Point inCard) const;
   void placeByClicks(toolkit::Point inCard, bool extend);
 

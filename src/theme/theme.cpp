@@ -18,6 +18,9 @@ toolkit::Color SorvelTheme::GetColor(std::string_view name, toolkit::ThemeVarian
   if (name == colors::Foreground) return InkGrey;
   if (name == colors::InputBackground) return toolkit::Transparent;
   if (name == CardEdgeName) return CardEdge;
+  // Tooltips in the frame's colours.
+  if (name == colors::Tooltip) return CardBg;
+  if (name == colors::OnTooltip) return InkWhite;
   return base_->GetColor(name, variant);
 }
 

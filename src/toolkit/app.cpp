@@ -131,6 +131,15 @@ std::string ClipboardText() {
   return app ? app->GetDriver().ClipboardText() : std::string();
 }
 
+void SetPrimarySelectionText(const std::string& text) {
+  if (App* app = App::Current()) app->GetDriver().SetPrimarySelectionText(text);
+}
+
+std::string PrimarySelectionText() {
+  App* app = App::Current();
+  return app ? app->GetDriver().PrimarySelectionText() : std::string();
+}
+
 const Theme& CurrentTheme() {
   App* app = App::Current();
   return app ? app->GetTheme() : BuiltInTheme();

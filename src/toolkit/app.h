@@ -85,6 +85,9 @@ const Theme& CurrentTheme();
 // The system clipboard through the current app's driver; without an app it holds nothing.
 void SetClipboardText(const std::string& text);
 std::string ClipboardText();
+// The primary selection the same way.
+void SetPrimarySelectionText(const std::string& text);
+std::string PrimarySelectionText();
 // A theme colour for the current variant, or the default theme's when no app exists.
 Color ThemeColor(std::string_view name);
 float ThemeSize(std::string_view name);

@@ -1,6 +1,7 @@
 #include "toolkit/app.h"
 #include "toolkit/shapes.h"
 #include "toolkit/widgets.h"
+#include "toolkit/window.h"
 
 namespace sorvel::toolkit {
 namespace {
@@ -103,6 +104,7 @@ Button::Button(std::string label, std::shared_ptr<const NamedResource> icon, std
     : Label(std::move(label)), Icon(std::move(icon)), OnTapped(std::move(onTapped)) {}
 
 void Button::Tapped(const PointEvent&) {
+  hideTooltip();
   if (OnTapped) OnTapped();
 }
 
@@ -110,6 +112,22 @@ void Button::MouseIn(const PointEvent&) {
   if (hovered_) return;
   hovered_ = true;
   Refresh();
+  if (Tooltip.empty()) return;
+  tooltipTimer_ = After(TooltipDelay, [this] {
+    Window* window = GetWindow();
+    if (!window || !hovered_) return;
+    const Point at = AbsolutePosition();
+    window->ShowTooltip(Tooltip, {at.X, at.Y, Size().Width, Size().Height});
+    showsTooltip_ = true;
+  });
+}
+
+void Button::hideTooltip() {
+  tooltipTimer_.reset();
+  if (!showsTooltip_) return;
+  showsTooltip_ = false;
+  // Only the tooltip this button showed: another may have replaced it since.
+  if (Window* window = GetWindow(); window && window->TooltipText() == Tooltip) window->HideTooltip();
 }
 
 void Button::MouseMoved(const PointEvent&) {}
@@ -117,6 +135,7 @@ void Button::MouseMoved(const PointEvent&) {}
 void Button::MouseOut() {
   if (!hovered_) return;
   hovered_ = false;
+  hideTooltip();
   Refresh();
 }
 

@@ -67,6 +67,10 @@ class Driver {
   // The system clipboard as plain UTF-8 text; empty when it holds no text.
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
+  // The X11 primary selection, which selecting text fills and a middle click pastes; platforms
+  // without one keep none.
+  virtual void SetPrimarySelectionText(const std::string&) {}
+  virtual std::string PrimarySelectionText() { return {}; }
 };
 
 }  // namespace sorvel::toolkit

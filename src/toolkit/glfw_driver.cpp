@@ -21,6 +21,13 @@
 #include "toolkit/window.h"
 #include "toolkit/x11_presenter.h"
 
+// GLFW's X11 selection calls, as GLFW/glfw3native.h declares them: that header's X11 part also
+// pulls in the XRandR headers, which the build does not need otherwise.
+extern "C" {
+void glfwSetX11SelectionString(const char* string);
+const char* glfwGetX11SelectionString(void);
+}
+
 namespace sorvel::toolkit {
 namespace {
 
@@ -110,6 +117,7 @@ std::string KeyName(int key, int scancode) {
     case GLFW_KEY_MINUS: return std::string(keys::Minus);
     case GLFW_KEY_KP_ADD: return std::string(keys::KeypadAdd);
     case GLFW_KEY_KP_SUBTRACT: return std::string(keys::KeypadSubtract);
+    case GLFW_KEY_SLASH: return std::string(keys::Slash);
     default: return "Unknown";
   }
 }
@@ -276,6 +284,13 @@ class GlfwDriver : public Driver {
 
   std::string ClipboardText() override {
     const char* text = glfwGetClipboardString(nullptr);
+    return text ? text : "";
+  }
+
+  void SetPrimarySelectionText(const std::string& text) override { glfwSetX11SelectionString(text.c_str()); }
+
+  std::string PrimarySelectionText() override {
+    const char* text = glfwGetX11SelectionString();
     return text ? text : "";
   }
 

@@ -23,6 +23,9 @@ class HeadlessDriver : public Driver {
   // A clipboard of its own, so tests never touch the desktop's.
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   std::string ClipboardText() override { return clipboard_; }
+  // And a primary selection of its own, for the same reason.
+  void SetPrimarySelectionText(const std::string& text) override { primarySelection_ = text; }
+  std::string PrimarySelectionText() override { return primarySelection_; }
 
   // Moves the virtual clock forward, firing each timer at its own deadline in order and running
   // work handed to the user-interface thread (also from other threads) along the way. Work that
@@ -38,6 +41,7 @@ class HeadlessDriver : public Driver {
   bool shiftsPixels_;
   App* app_ = nullptr;
   std::string clipboard_;
+  std::string primarySelection_;
 };
 
 // Conveniences over a window's Inject* calls (window units, primary button unless given).

@@ -75,6 +75,7 @@ inline constexpr std::string_view Equal = "Equal";
 inline constexpr std::string_view Minus = "Minus";
 inline constexpr std::string_view KeypadAdd = "KP_Add";
 inline constexpr std::string_view KeypadSubtract = "KP_Subtract";
+inline constexpr std::string_view Slash = "Slash";
 // Letters are their upper-case letter ("S"), digits "0".."9", keypad digits "KP0".."KP9",
 // function keys "F1".."F12". Keys without a name arrive as "Unknown".
 }  // namespace keys
@@ -139,12 +140,18 @@ class Focusable {
   virtual bool TypedKey(const KeyEvent& event) = 0;
 };
 
-// The keys a text field keeps for itself, used or not: every key without Control, Alt or Super;
-// with Control the edit letters (select all, copy, cut, paste, duplicate) and Return, so that they never act
+// Function keys: "F" and a number.
+inline bool IsFunctionKey(std::string_view name) {
+  return name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// The keys a text field keeps for itself, used or not: every key without Control, Alt or Super
+// but the function keys, which are the window's; with Control the edit letters (select all, copy,
+// cut, paste, duplicate) and Return, so that they never act
 // on what lies behind the field; and with Control (Shift too) the moves and the deletions. Other
 // shortcuts still work while one is focused.
 inline bool IsTextFieldKey(const KeyEvent& event) {
-  if (!(event.Mods & (ModControl | ModAlt | ModSuper))) return true;
+  if (!(event.Mods & (ModControl | ModAlt | ModSuper))) return !IsFunctionKey(event.Name);
   if ((event.Mods & ~ModShift) != ModControl) return false;
   const std::string_view key = event.Name;
   const bool plainControl = event.Mods == ModControl;

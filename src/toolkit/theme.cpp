@@ -24,6 +24,8 @@ constexpr std::array kColors{
     NamedColor{colors::Shadow, {0, 0, 0, 60}, {0, 0, 0, 110}},
     NamedColor{colors::OnPrimary, {255, 255, 255, 255}, {255, 255, 255, 255}},
     NamedColor{colors::Disabled, {0, 0, 0, 70}, {255, 255, 255, 70}},
+    NamedColor{colors::Tooltip, {33, 33, 38, 255}, {235, 235, 240, 255}},
+    NamedColor{colors::OnTooltip, {245, 245, 247, 255}, {28, 28, 31, 255}},
 };
 
 constexpr std::array<std::pair<std::string_view, float>, 4> kSizes{{

@@ -26,6 +26,8 @@ inline constexpr std::string_view ScrollBar = "scrollBar";
 inline constexpr std::string_view Shadow = "shadow";
 inline constexpr std::string_view OnPrimary = "onPrimary";
 inline constexpr std::string_view Disabled = "disabled";
+inline constexpr std::string_view Tooltip = "tooltip";
+inline constexpr std::string_view OnTooltip = "onTooltip";
 }  // namespace colors
 
 namespace sizes {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/app.h"
+#include "toolkit/clock.h"
 #include "toolkit/input.h"
 #include "toolkit/resource.h"
 #include "toolkit/text.h"
@@ -23,6 +25,9 @@ class Button : public Widget, public Tappable, public Draggable, public Hoverabl
   std::shared_ptr<const NamedResource> Icon;
   Importance ButtonImportance = Importance::Medium;
   std::function<void()> OnTapped;
+  // Shown beside the button once the pointer has rested on it for TooltipDelay; none when empty.
+  std::string Tooltip;
+  static constexpr Duration TooltipDelay = std::chrono::milliseconds(600);
 
   bool Hovered() const { return hovered_; }
 
@@ -40,7 +45,11 @@ class Button : public Widget, public Tappable, public Draggable, public Hoverabl
   std::unique_ptr<WidgetView> CreateView() override;
 
  private:
+  void hideTooltip();
+
   bool hovered_ = false;
+  bool showsTooltip_ = false;
+  std::shared_ptr<Timer> tooltipTimer_;
 };
 
 // One row of text in the theme's foreground colour.

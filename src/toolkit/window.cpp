@@ -9,6 +9,7 @@
 #include "toolkit/image_decode.h"
 #include "toolkit/object_group.h"
 #include "toolkit/renderer.h"
+#include "toolkit/shapes.h"
 #include "toolkit/theme.h"
 
 namespace sorvel::toolkit {
@@ -19,6 +20,7 @@ class Window::Root : public SceneObject {
   explicit Root(Window& window) { SetRootOf(&window); }
   ~Root() override {
     if (content_ && content_->Parent() == this) Link(*content_, nullptr);
+    if (tooltip_) Link(*tooltip_, nullptr);
   }
   void Detach() { SetRootOf(nullptr); }
 
@@ -33,12 +35,25 @@ class Window::Root : public SceneObject {
       if (content_->Parent() == this) Link(*content_, nullptr);
     }
     content_ = std::move(content);
-    children_.clear();
+    relist();
     if (!content_) return;
-    children_.push_back(content_);
     Link(*content_, this);
     Arrange(padded);
     ReportChange(*content_, Change::Geometry);
+  }
+
+  const std::shared_ptr<ObjectGroup>& Tooltip() const { return tooltip_; }
+
+  void SetTooltip(std::shared_ptr<ObjectGroup> tooltip) {
+    if (tooltip_) {
+      ReportChange(*tooltip_, Change::Detach);
+      Link(*tooltip_, nullptr);
+    }
+    tooltip_ = std::move(tooltip);
+    relist();
+    if (!tooltip_) return;
+    Link(*tooltip_, this);
+    ReportChange(*tooltip_, Change::Geometry);
   }
 
   void Arrange(bool padded) {
@@ -50,7 +65,15 @@ class Window::Root : public SceneObject {
   }
 
  private:
+  void relist() {
+    children_.clear();
+    if (content_) children_.push_back(content_);
+    if (tooltip_) children_.push_back(tooltip_);
+  }
+
   std::shared_ptr<SceneObject> content_;
+  // Over the content, so nothing covers it.
+  std::shared_ptr<ObjectGroup> tooltip_;
   std::vector<std::shared_ptr<SceneObject>> children_;
 };
 
@@ -286,6 +309,40 @@ void Window::AddShortcut(Shortcut shortcut, std::function<void()> action) {
     }
   }
   dispatch_->shortcuts.emplace_back(std::move(shortcut), std::move(action));
+}
+
+void Window::ShowTooltip(std::string text, const Rect& anchor) {
+  HideTooltip();
+  const float pad = ThemeSize(sizes::Padding);
+  const float textSize = ThemeSize(sizes::Text) - 1;
+  auto label = std::make_shared<TextShape>(std::move(text), ThemeColor(colors::OnTooltip));
+  label->SetTextSize(textSize);
+  const Extent natural = label->MinSize();
+  const Extent box{natural.Width + 4 * pad, natural.Height + 2 * pad};
+  auto background = std::make_shared<RectShape>(ThemeColor(colors::Tooltip));
+  background->SetCornerRadius(pad);
+  background->Resize(box);
+  label->Move({2 * pad, pad});
+  label->Resize(natural);
+  // Beside the anchor, on its right unless the window ends there, and never past an edge.
+  float x = anchor.Right() + pad;
+  if (x + box.Width > size_.Width) x = anchor.X - pad - box.Width;
+  x = std::clamp(x, 0.f, std::max(0.f, size_.Width - box.Width));
+  const float y = std::clamp(anchor.Y + (anchor.Height - box.Height) / 2, 0.f, std::max(0.f, size_.Height - box.Height));
+  auto tooltip = std::make_shared<ObjectGroup>(nullptr, std::vector<std::shared_ptr<SceneObject>>{background, label});
+  tooltip->Move({x, y});
+  tooltip->Resize(box);
+  GetRoot().SetTooltip(std::move(tooltip));
+}
+
+void Window::HideTooltip() {
+  if (GetRoot().Tooltip()) GetRoot().SetTooltip(nullptr);
+}
+
+std::string Window::TooltipText() const {
+  const auto& tooltip = GetRoot().Tooltip();
+  if (!tooltip) return {};
+  return static_cast<const TextShape&>(*tooltip->Objects().back()).Text();
 }
 
 void Window::Damage(const Rect& area) { renderer_->Damage(area); }

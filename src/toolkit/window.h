@@ -71,6 +71,13 @@ class Window {
   // take the key.
   void AddShortcut(Shortcut shortcut, std::function<void()> action);
 
+  // A tooltip: one row of `text` beside `anchor` (window units), above everything else and kept
+  // inside the window, until hidden or replaced. Input passes through it.
+  void ShowTooltip(std::string text, const Rect& anchor);
+  void HideTooltip();
+  // The text of the tooltip shown, empty while none is.
+  std::string TooltipText() const;
+
   // Drawing. Damage() takes window-unit rectangles; objects call it through Invalidate().
   void Damage(const Rect& area);
   // Damage from a move that a cached layer recorded (the toolkit's change tracking reports it).

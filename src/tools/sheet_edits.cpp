@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sheet/card/edits.h"
+#include "system/wall_clock.h"
 #include "toolkit/app.h"
 #include "toolkit/text.h"
 
@@ -26,7 +27,20 @@ void pasteSelected(Context& c, const sheet::Clip& clip, Point by, const dates::D
   c.Refresh();
 }
 
+// `text` as a new card at `screenAt` sized to it, selected.
+void pasteTextCard(Context& c, const std::string& text, Point screenAt, const dates::DateTime& now) {
+  const Point at = c.ScreenToWorld(screenAt);
+  model::Day& day = c.Day();
+  c.SetSelection({day.AddCard(sheet::card::TextCard(day.NewCardID(), text, {c.Snap(at.X), c.Snap(at.Y)}, c.SnapUp(1), now))});
+  c.Refresh();
+}
+
 }  // namespace
+
+void PastePrimarySelection(Context& c, Point at) {
+  const std::string text = toolkit::PrimarySelectionText();
+  if (!text.empty()) pasteTextCard(c, text, at, dates::DateTime::At(system::Now()));
+}
 
 void SelectAll(Context& c) {
   c.SetSelection(sheet::AllItems(c.Day()));
@@ -84,11 +98,7 @@ void SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
     pasteSelected(c, clip_, by, now);
     return;
   }
-  if (text.empty()) return;
-  const Point at = c.ScreenToWorld(pointer.value_or(TextCardPlace));
-  model::Day& day = c.Day();
-  c.SetSelection({day.AddCard(sheet::card::TextCard(day.NewCardID(), text, {c.Snap(at.X), c.Snap(at.Y)}, c.SnapUp(1), now))});
-  c.Refresh();
+  if (!text.empty()) pasteTextCard(c, text, pointer.value_or(TextCardPlace), now);
 }
 
 void SheetClipboard::Duplicate(Context& c, const dates::DateTime& now) {

@@ -18,6 +18,10 @@ void DeleteSelection(Context& c);
 // card on the grid.
 void NudgeSelection(Context& c, int cellsX, int cellsY);
 
+// A middle click on the sheet: the primary selection's text as a new card at `at` (the canvas's
+// units) sized to it, selected; nothing when the selection holds no text.
+void PastePrimarySelection(Context& c, Point at);
+
 // Copies of items for pasting into any day, beside the plain text the system clipboard was given
 // for them: only while the clipboard still holds that text are they what a paste brings back.
 class SheetClipboard {

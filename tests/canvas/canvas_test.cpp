@@ -265,6 +265,33 @@ TEST(CanvasTest, CardWidgetsEditTheDaysTextAndFollowItsChanges) {
   EXPECT_EQ(widget->Layout().Lines[0].Kind, model::LineKind::Bullet);
 }
 
+// A middle click on the sheet, or on a card not being edited, puts the primary selection there as a
+// new card of its own, in one step, whatever the tool; with nothing selected anywhere it does nothing.
+TEST(CanvasTest, AMiddleClickPastesThePrimarySelectionAsANewCardAtTheClick) {
+  CanvasWindow w;
+  auto& c = *w.canvas;
+  const auto existing = c.Day().AddCard({"card", "old", {300, 300, 90, 60}, 0, {}});
+  DayChanges changes(c.Day());
+  toolkit::Tap(*w.window, {130, 95}, MouseButton::Tertiary);
+  EXPECT_EQ(changes.Count(), 0) << "an empty selection pastes nothing";
+
+  w.app.GetDriver().SetPrimarySelectionText("milk\neggs");
+  c.SetTool(tools::ToolDraw);
+  toolkit::Tap(*w.window, {130, 95}, MouseButton::Tertiary);
+  toolkit::Tap(*w.window, {320, 320}, MouseButton::Tertiary);
+  ASSERT_EQ(c.Day().Items().size(), 3u) << "the draw tool drew nothing";
+  ASSERT_EQ(c.Day().CardCount(), 3u);
+  EXPECT_EQ(changes.Steps(), 2);
+  EXPECT_EQ(c.Day().FindCard(existing)->Text, "old");
+  std::vector<Point> corners;
+  for (const auto& [key, item] : c.Day().Items()) {
+    if (key == existing) continue;
+    EXPECT_EQ(c.Day().FindCard(key)->Text, "milk\neggs");
+    corners.push_back({c.Day().FindCard(key)->Area.X, c.Day().FindCard(key)->Area.Y});
+  }
+  EXPECT_EQ(corners, (std::vector<Point>{{c.Snap(130), c.Snap(95)}, {c.Snap(320), c.Snap(320)}}));
+}
+
 // A card put back at its old key (as undo does) is drawn in its old place among the cards: below
 // the newer card that covers it, with the ink still above both.
 TEST(CanvasViewTest, DrawsCardsInTheDaysOrder) {

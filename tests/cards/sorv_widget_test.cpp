@@ -1,5 +1,5 @@
 // The note card in a headless window over a day's card with its history: editing by keys in code
-// points and the steps edits make, lists that go on by Return, nest by Tab and tick by key, selection and the clipboard, the caret placed by clicks and kept
+// points and the steps edits make, lists that go on by Return, nest by Tab and tick by key, selection, the clipboard and the primary selection, the caret placed by clicks and kept
 // through the day's changes, keys the card takes never reaching the window's shortcuts, rows
 // wrapped at the card's width, ticking by the ring only, scrolling to the caret, the blink on the
 // loop's clock, and what a rendered card looks like.
@@ -337,6 +337,39 @@ TEST_F(CardTest, ClipboardCopiesCutsAndPastesPlainTextAsStepsOfTheirOwn) {
   EXPECT_EQ(text(), "a\nb\nc");
 }
 
+// Text selected by a drag, clicks, Shift with a key or Ctrl+A goes to the primary selection, a plain
+// click leaves it; a middle click pastes it where it lands as a step of its own.
+TEST_F(CardTest, SelectingFillsThePrimarySelectionAndAMiddleClickPastesItAtTheClick) {
+  toolkit::Driver& driver = app_->GetDriver();
+  setTextAndCursor("Call about Q3\nbuy milk", 0);
+  window_->Render();
+  toolkit::Tap(*window_, at(7));
+  driver_->Advance(1s);
+  toolkit::Drag(*window_, at(0), at(4));
+  EXPECT_EQ(driver.PrimarySelectionText(), "Call");
+  driver_->Advance(1s);
+  for (int i = 0; i < 2; ++i) {
+    window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, true);
+    window_->InjectMouseButton(at(7), toolkit::MouseButton::Primary, false);
+  }
+  EXPECT_EQ(driver.PrimarySelectionText(), "about") << "a double click's word";
+  driver_->Advance(1s);
+  toolkit::Tap(*window_, at(2));
+  EXPECT_EQ(driver.PrimarySelectionText(), "about") << "a click selects nothing, so it keeps what was there";
+  window_->InjectKey(keys::End, Shift);
+  EXPECT_EQ(driver.PrimarySelectionText(), "ll about Q3");
+  EXPECT_EQ(driver.ClipboardText(), "") << "selecting never touches the clipboard";
+
+  driver.SetPrimarySelectionText("big ");
+  steps_ = history_.UndoCount();
+  toolkit::Tap(*window_, at(PositionCount("Call about Q3\n")), toolkit::MouseButton::Tertiary);
+  EXPECT_EQ(text(), "Call about Q3\nbig buy milk");
+  EXPECT_EQ(card_->CursorPos(), PositionCount("Call about Q3\nbig "));
+  EXPECT_EQ(newSteps(), 1u);
+  window_->InjectKey("A", Ctrl);
+  EXPECT_EQ(driver.PrimarySelectionText(), text());
+}
+
 // Edits the card did not make move the caret with the text around it; undo and redo put it where
 // the undone or redone edit was, with what undo brings back selected (counted in code points).
 TEST_F(CardTest, TheCaretFollowsTheDaysChangesAndUndoPutsItWhereTheEditWas) {
@@ -379,7 +412,7 @@ TEST_F(CardTest, KeysTheFocusedCardTakesNeverFireTheWindowsShortcuts) {
                        {std::string(keys::Home), Ctrl | Shift}, {std::string(keys::Return), Ctrl}, {std::string(keys::Tab), Shift}, {"A", Ctrl}, {"V", Ctrl}, {"D", Ctrl}, {"5", 0},
                        {std::string(keys::Escape), 0}};
   const Key passed[] = {{"Z", Ctrl}, {"Z", Ctrl | Shift}, {"S", Ctrl}, {std::string(keys::Left), toolkit::ModAlt},
-                        {"C", Ctrl | Shift}, {"0", Ctrl}};
+                        {"C", Ctrl | Shift}, {"0", Ctrl}, {"F1", 0}};
   std::vector<Key> fired;
   for (const auto& list : {std::span<const Key>(taken), std::span<const Key>(passed)}) {
     for (const Key& key : list) {

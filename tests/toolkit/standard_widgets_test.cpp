@@ -1,6 +1,7 @@
 // The push button and the label, drawn in a headless window: the button's fill follows its
 // importance and repaints on refresh, hovering tints it, taps reach its action, its icon and
-// label are laid out side by side; the label draws its row in the theme's foreground colour.
+// label are laid out side by side; a tooltip shows after the pointer rests and goes when it leaves;
+// the label draws its row in the theme's foreground colour.
 #include <gtest/gtest.h>
 
 #include "toolkit/app.h"
@@ -65,6 +66,53 @@ TEST_F(WidgetTest, ButtonFillFollowsImportanceAfterRefresh) {
   button->Refresh();
   EXPECT_EQ(Pixel(20, 20), kWhite);
   EXPECT_EQ(Pixel(25, 25), ThemeColor(colors::Primary));
+}
+
+TEST_F(WidgetTest, TooltipShowsAfterTheHoverDelayBesideTheButtonAndGoesOnLeaving) {
+  auto& driver = static_cast<HeadlessDriver&>(app.GetDriver());
+  auto button = std::make_shared<Button>("", nullptr, nullptr);
+  button->Tooltip = "Draw  (2)";
+  Place(button);
+  const Color below = Pixel(150, 40);
+
+  window->InjectMouseMove({60, 40});
+  const Color hovered = Pixel(138, 40);
+  driver.Advance(Button::TooltipDelay - std::chrono::milliseconds(1));
+  EXPECT_EQ(window->TooltipText(), "");
+  driver.Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(window->TooltipText(), "Draw  (2)");
+  // Drawn right of the button (which ends at x = 140), over what lies there, leaving the button.
+  EXPECT_NE(Pixel(150, 40), below);
+  EXPECT_EQ(Pixel(138, 40), hovered);
+
+  window->InjectMouseMove({60, 90});
+  EXPECT_EQ(window->TooltipText(), "");
+  EXPECT_EQ(Pixel(150, 40), below);
+  // A pass over the button shorter than the delay shows nothing, and nor does a tap while waiting.
+  window->InjectMouseMove({60, 40});
+  window->InjectMouseMove({60, 90});
+  driver.Advance(Button::TooltipDelay * 2);
+  EXPECT_EQ(window->TooltipText(), "");
+  window->InjectMouseMove({60, 40});
+  Tap(*window, {60, 40});
+  driver.Advance(Button::TooltipDelay * 2);
+  EXPECT_EQ(window->TooltipText(), "");
+}
+
+TEST_F(WidgetTest, TooltipStaysInsideTheWindow) {
+  auto& driver = static_cast<HeadlessDriver&>(app.GetDriver());
+  auto button = std::make_shared<Button>("", nullptr, nullptr);
+  button->Tooltip = "Carry unfinished items";
+  Place(button);
+  window->InjectMouseMove({60, 40});
+  driver.Advance(Button::TooltipDelay);
+  ASSERT_EQ(window->TooltipText(), button->Tooltip);
+  // The root's last child is the tooltip.
+  const auto tooltip = window->Content()->Parent()->Children().back();
+  EXPECT_GE(tooltip->Position().X, 0);
+  EXPECT_LE(tooltip->Position().X + tooltip->Size().Width, 240);
+  EXPECT_GE(tooltip->Position().Y, 0);
+  EXPECT_LE(tooltip->Position().Y + tooltip->Size().Height, 100);
 }
 
 TEST_F(WidgetTest, HoverTintsAndTapRunsTheAction) {
