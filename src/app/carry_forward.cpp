@@ -10,6 +10,7 @@
 #include "canvas/canvas.h"
 #include "sheet/card/measures.h"
 #include "system/wall_clock.h"
+#include "toolkit/text.h"
 
 namespace sorvel::app {
 namespace {
@@ -18,12 +19,13 @@ namespace {
 // that the toolbar leaves it clear.
 constexpr float CardCells = 8;
 constexpr float InsetCells = 2;
-constexpr float RowHeight = 24;
 constexpr std::string_view NoticeKey = "carry";
 
+// Rows measured as the card lays them out; a label too long for one row may still wrap.
 float cardHeight(std::string_view text) {
+  const float row = std::max(toolkit::MeasureText(" ", sheet::card::RowTextSize, {}).Height, sheet::card::RowMinHeight);
   const auto rows = static_cast<float>(std::ranges::count(text, '\n') + 1);
-  return canvas::snapUp(2 * sheet::card::CardPadding + rows * RowHeight + (rows - 1) * sheet::card::RowSpacing);
+  return canvas::snapUp(2 * sheet::card::CardPadding + rows * row + (rows - 1) * sheet::card::RowSpacing);
 }
 
 geometry::Rect viewArea(const canvas::SorvelCanvas& canvas) {
