@@ -185,7 +185,8 @@ void DayStore::dropUnchanged(const std::string& keep) {
   for (const auto& [text, day] : days_) {
     const bool unchanged = !day->Dirty && !day->ViewChanged() && !day->SetAsideFirst && day->Steps.UndoCount() == 0 &&
                            day->Steps.RedoCount() == 0;
-    if (text != keep && unchanged) droppable.emplace_back(day->LastUse, text);
+    // A day someone still holds (the canvas showing it, a carry filling it) stays the one they hold.
+    if (text != keep && unchanged && day->Content.use_count() == 1) droppable.emplace_back(day->LastUse, text);
   }
   std::ranges::sort(droppable);
   for (const auto& [use, text] : droppable) {

@@ -1,7 +1,7 @@
 // DayStore: every day visited this session, held in memory (its content and its view) with its undo
 // history, whether it changed since its file was last read or written, and that file's stamp. A day
-// visited again comes from memory; unchanged days beyond a bound are dropped and read again when
-// they are next visited. The dirty mark follows the day's own change reports, so no edit has to
+// visited again comes from memory; unchanged days beyond a bound that nothing else holds are dropped
+// and read again when they are next visited. The dirty mark follows the day's own change reports, so no edit has to
 // remember it; a new view is no such change, and is told from the view last saved.
 #pragma once
 
