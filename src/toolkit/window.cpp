@@ -483,6 +483,8 @@ void Window::InjectScroll(Point position, float dx, float dy, Modifiers mods) {
 }
 
 void Window::InjectKey(std::string_view name, Modifiers mods) {
+  // A key may open something over what the tooltip names, as the key sheet does.
+  HideTooltip();
   KeyEvent e{std::string(name), mods};
   dispatch_->keyTakenByWindow = false;
   const auto focused = Focused();

@@ -99,6 +99,20 @@ TEST_F(WidgetTest, TooltipShowsAfterTheHoverDelayBesideTheButtonAndGoesOnLeaving
   EXPECT_EQ(window->TooltipText(), "");
 }
 
+TEST_F(WidgetTest, AKeyPressTakesTheTooltipAway) {
+  auto& driver = static_cast<HeadlessDriver&>(app.GetDriver());
+  auto button = std::make_shared<Button>("", nullptr, nullptr);
+  button->Tooltip = "Draw  (2)";
+  Place(button);
+  window->InjectMouseMove({60, 40});
+  driver.Advance(Button::TooltipDelay);
+  ASSERT_EQ(window->TooltipText(), "Draw  (2)");
+  window->InjectKey("F1");
+  EXPECT_EQ(window->TooltipText(), "");
+  driver.Advance(Button::TooltipDelay * 2);
+  EXPECT_EQ(window->TooltipText(), "") << "resting on the button still, it does not come back";
+}
+
 TEST_F(WidgetTest, TooltipStaysInsideTheWindow) {
   auto& driver = static_cast<HeadlessDriver&>(app.GetDriver());
   auto button = std::make_shared<Button>("", nullptr, nullptr);
