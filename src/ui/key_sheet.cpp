@@ -25,9 +25,10 @@ constexpr float Margin = 10;
 constexpr float Inset = 12;
 constexpr float ColumnGap = 18;
 constexpr float KeysGap = 8;
-// Text sizes tried, largest first, until the guide fits.
+// Text sizes tried, largest first, until the guide fits; below the smallest a first window's sheet
+// is hard to read, so it scrolls instead.
 constexpr float LargestText = 13;
-constexpr float SmallestText = 8;
+constexpr float SmallestText = 11;
 constexpr int MostColumns = 3;
 // A column's width at most, in text sizes.
 constexpr float ReadableColumn = 48;

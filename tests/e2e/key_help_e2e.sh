@@ -23,8 +23,8 @@ e2e_wait_pixel "$shot" "$tip_x" "$tip_y" "$navy" 5
 xdotool mousemove $((x + 300)) $((y + 250))
 e2e_wait_pixel "$shot" "$tip_x" "$tip_y" "$before" 5
 
-# The panel's right inset, clear of its text, lies over the sheet.
-panel_x=$((x + 586)) panel_y=$((y + 250))
+# The panel's top inset, clear of its text, lies over the sheet.
+panel_x=$((x + 300)) panel_y=$((y + 14))
 before=$(e2e_pixel "$shot" "$panel_x" "$panel_y")
 e2e_key F1
 e2e_wait_pixel "$shot" "$panel_x" "$panel_y" "$navy" 5

@@ -53,13 +53,14 @@ TEST(KeySheetTest, EveryEntryFitsInsideThePanelInsideTheWindow) {
     EXPECT_LE(panel.Bottom(), size.Height);
     for (const auto& text : sheet->Texts()) {
       const toolkit::Extent natural = toolkit::MeasureText(text.Content, text.Size, {.Bold = text.Kind != Role::Action});
+      EXPECT_GE(text.Size, 11) << "readable in a first window too: " << text.Content;
       EXPECT_GE(text.Origin.X, panel.X) << text.Content;
       EXPECT_GE(text.Origin.Y, panel.Y) << text.Content;
       // Widths are scaled from one measured size, so allow a pixel of rounding.
       EXPECT_LE(text.Origin.X + natural.Width, panel.Right() + 1) << text.Content;
       EXPECT_LE(text.Origin.Y + natural.Height, panel.Bottom() + sheet->Overflow() + 1) << text.Content;
     }
-    if (size.Width >= 600) EXPECT_EQ(sheet->Overflow(), 0);
+    if (size.Width >= 1280) EXPECT_EQ(sheet->Overflow(), 0);
     EXPECT_EQ(joined(sheet->Texts(), Role::Keys), keys);
     EXPECT_EQ(joined(sheet->Texts(), Role::Action), actions);
     EXPECT_EQ(joined(sheet->Texts(), Role::Heading), headings);
