@@ -36,12 +36,18 @@ e2e_wait_pixel "$shot" $((x + 315)) $((y + 22)) "$grid_bg"
 e2e_key ctrl+f
 e2e_wait_pixel "$shot" $((x + 315)) $((y + 22)) "$frame"
 xdotool type --delay 30 -- "plumb"
-sleep 0.5
 found=$out/search_e2e_found.png
-e2e_screenshot "$found"
-# The row found shows its item as the card does: an open ring in place of the brackets.
-[[ $(e2e_pixel "$found" $((x + 157)) $((y + 72))) == "255,255,255" ]] || e2e_fail "no ring before the row found"
-[[ $(e2e_pixel "$found" $((x + 163)) $((y + 72))) != "255,255,255" ]] || e2e_fail "the found row's ring is not open"
+# The row found shows its item as the card does: an open ring in place of the brackets, after the
+# day's date, whose width follows its digits.
+ring="" deadline=$((SECONDS + 10))
+while [[ -z $ring ]] && ((SECONDS < deadline)); do
+  e2e_screenshot "$found"
+  for ((rx = x + 140; rx <= x + 180; ++rx)); do
+    if [[ $(e2e_pixel "$found" "$rx" $((y + 72))) == "255,255,255" ]]; then ring=$rx; break; fi
+  done
+done
+[[ -n $ring ]] || e2e_fail "no ring before the row found"
+[[ $(e2e_pixel "$found" $((ring + 6)) $((y + 72))) != "255,255,255" ]] || e2e_fail "the found row's ring is not open"
 e2e_key Return
 e2e_wait_output "Switched to workspace: $older"
 # The card is centred in the sheet; its lower part holds no text.
