@@ -15,6 +15,7 @@
 #include "toolkit/layout.h"
 #include "tools/draw_tool.h"
 #include "tools/erase_tool.h"
+#include "ui/frame.h"
 
 namespace sorvel::app {
 namespace {
@@ -30,11 +31,11 @@ class ToolbarTest : public ::testing::Test {
     app.SetTheme(theme::NewSorvelTheme());
   }
 
-  void open(const IconLoader& loadIcon = assets::loadEmbeddedResource) {
+  void open(const IconLoader& loadIcon = assets::loadEmbeddedResource, std::function<void()> carry = nullptr) {
     window = setupMainWindow(app);
     days = setupDays(dates::DateTime::At(system::Now()));
     canvas = days->CanvasPtr();
-    toolbar = setupToolbar(canvas, loadIcon);
+    toolbar = setupToolbar(canvas, loadIcon, std::move(carry));
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas, toolbar}));
     setupKeyboardShortcuts(*window, days);
@@ -161,6 +162,19 @@ TEST_F(ToolbarTest, TheColumnSitsNineUnitsInAndStaysVerticallyCentred) {
           << size.Width << " x " << size.Height << ", button " << tool;
       EXPECT_EQ(button(tool).Size(), (toolkit::Extent{35, 35}));
     }
+  }
+}
+
+TEST_F(ToolbarTest, TheWholeColumnWithTheCarryButtonFitsInsideTheFramesSideTab) {
+  open(assets::loadEmbeddedResource, [] {});
+  const float tabHeight = ui::NewMetaballBorder(toolkit::Color{0, 31, 45, 255})->TabHeight;
+  for (const toolkit::Extent size : {toolkit::Extent{600, 500}, {320, 300}, {900, 1400}}) {
+    if (window->Size() != size) window->InjectResize(size);
+    const float tabTop = (size.Height - tabHeight) / 2;
+    auto buttons = toolbar->toolButtons();
+    buttons.push_back(toolbar->carryButton());
+    EXPECT_GE(buttons.front()->AbsolutePosition().Y, tabTop) << size.Height;
+    EXPECT_LE(buttons.back()->AbsolutePosition().Y + buttons.back()->Size().Height, tabTop + tabHeight) << size.Height;
   }
 }
 
