@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -115,6 +116,25 @@ TEST_F(Export, PdfIsOnePageOfTheContentWithRealText) {
   for (const char* word : {"milk", "eggs", "note", "Second", "plain"}) EXPECT_THAT(words, HasSubstr(word));
   // Nested one step in, the bullet's label wraps in its narrow card.
   EXPECT_THAT(words, ::testing::ContainsRegex("indented\\s+bullet"));
+}
+
+// Drawn at a viewer's resolution, a card's face in a PDF is whole: no seam shows through it beside
+// its rounded corner, where pieces laid side by side would leave a hairline.
+TEST_F(Export, APdfCardFaceHasNoSeamBesideItsCorner) {
+  ASSERT_EQ(runSorvel({"export", "2025-03-07", out / "day.pdf"}).ExitCode, 0);
+  const fs::path page = out / "page";
+  ASSERT_EQ(std::system(("pdftoppm -q -r 300 -png -singlefile '" + (out / "day.pdf").string() + "' '" + page.string() + "'").c_str()), 0);
+  const toolkit::Image image = decode(out / "page.png");
+  // The card at world (30, 60), 150 wide; the page starts at world (0, 30), 300/72 pixels a unit.
+  constexpr double perUnit = 300.0 / 72;
+  int lighter = 0;
+  for (double y = 62; y < 72; y += 0.25) {
+    for (double x = 40; x < 60; x += 0.25) {
+      const toolkit::Color c = image.At(int(x * perUnit), int((y - 30) * perUnit));
+      if (std::abs(c.R - theme::CardBg.R) + std::abs(c.G - theme::CardBg.G) + std::abs(c.B - theme::CardBg.B) > 12) ++lighter;
+    }
+  }
+  EXPECT_EQ(lighter, 0);
 }
 
 TEST_F(Export, MarkdownListsCardsInReadingOrder) {

@@ -142,9 +142,51 @@ void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Colo
   cairo_surface_destroy(tile);
 }
 
+// A vector picture (a PDF) has no pixel grid to meet, and pieces laid side by side there leave
+// hairline seams where a viewer smooths their edges: the face is one rounded path instead, its edge
+// one device unit wide just inside it.
+void paintVectorFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face) {
+  const double radius = std::clamp(double(cornerRadius), 0.0, std::min(area.Width, area.Height) / 2.0);
+  const auto roundedPath = [cr](double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
+    cairo_close_path(cr);
+  };
+  cairo_save(cr);
+  roundedPath(area.X, area.Y, area.Width, area.Height, radius);
+  fill(cr, face.Fill);
+  double edge = 1, unused = 0;
+  cairo_device_to_user_distance(cr, &edge, &unused);
+  edge = std::abs(edge);
+  const double inset = edge / 2;
+  if (area.Width > edge && area.Height > edge) {
+    roundedPath(area.X + inset, area.Y + inset, area.Width - edge, area.Height - edge, std::max(0.0, radius - inset));
+    cairo_set_line_width(cr, edge);
+    setInk(cr, theme::CardEdge);
+    cairo_stroke(cr);
+  }
+  if (face.OutlineWidth > 0 && face.Outline.A > 0) {
+    toolkit::RectShape ring(toolkit::Transparent);
+    ring.SetStrokeColor(face.Outline);
+    ring.SetStrokeWidth(face.OutlineWidth);
+    ring.SetCornerRadius(float(radius));
+    ring.Resize({area.Width, area.Height});
+    cairo_translate(cr, area.X, area.Y);
+    ring.Paint(cr);
+  }
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face) {
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
+    paintVectorFace(cr, area, cornerRadius, face);
+    return;
+  }
   double x0 = area.X, y0 = area.Y, x1 = area.X + area.Width, y1 = area.Y + area.Height;
   cairo_user_to_device(cr, &x0, &y0);
   cairo_user_to_device(cr, &x1, &y1);

@@ -46,8 +46,9 @@ struct CardFace {
 
 // Paints a card's face over `area` (the context's current units), with its rounded corners and a
 // one-pixel edge in the palette's card edge just inside its border, so that a card lying over
-// another stands apart from it. Corners and radius land on whole device pixels, so the card widget
-// and pictures of a day draw the very same pixels at any zoom and device scale.
+// another stands apart from it. On an image, corners and radius land on whole device pixels, so the
+// card widget and pictures of a day draw the very same pixels at any zoom and device scale; a vector
+// picture gets one rounded path.
 void PaintCardFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face);
 
 // Paints the card where `view` shows it, drawn at the zoom as the card widget is, its rows scrolled
