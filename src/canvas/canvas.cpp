@@ -118,6 +118,20 @@ void SorvelCanvas::ZoomToFit() {
 
 Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
 
+void SorvelCanvas::keepInSight(const geometry::Rect& world) {
+  // The frame's band and its tabs cover this much of the canvas at each edge.
+  constexpr float FrameRoom = 45;
+  const Point topLeft = WorldToScreen({world.X, world.Y});
+  const Point bottomRight = WorldToScreen({world.Right(), world.Bottom()});
+  const auto by = [](float low, float high, float roomLow, float roomHigh) {
+    if (high - low > roomHigh - roomLow || low < roomLow) return roomLow - low;
+    return high > roomHigh ? roomHigh - high : 0.f;
+  };
+  const Point move{by(topLeft.X, bottomRight.X, FrameRoom, Size().Width - FrameRoom),
+                   by(topLeft.Y, bottomRight.Y, FrameRoom, Size().Height - FrameRoom)};
+  if (move.X != 0 || move.Y != 0) SetView({View().Offset + move, View().Scale});
+}
+
 std::shared_ptr<SorvelCanvas> NewSorvelCanvas() { return std::make_shared<SorvelCanvas>(); }
 
 std::optional<model::ItemKey> SorvelCanvas::GetSelectedCard() const { return scene.Marks->OnlyCard(); }

@@ -132,6 +132,9 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   bool takeSceneBack();
   // Places the ghost on screen where its area lies in the view.
   void placeGhost();
+  // Pans the least that brings `world` (a card's caret) into the window, clear of the frame laid
+  // over its edges; a pan only, never a zoom.
+  void keepInSight(const geometry::Rect& world);
 
   std::shared_ptr<model::Day> day;
   model::Day::ListenerID dayListener = 0;

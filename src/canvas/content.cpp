@@ -56,6 +56,12 @@ void SorvelCanvas::showCard(ItemKey key) {
   if (!card) return;
   auto widget = cards::NewSorvWidget(sheet::card::FaceColor(card->ColorIndex), day, key);
   widget->GrowInCells(GridSize);
+  std::weak_ptr<SorvelCanvas> self = std::static_pointer_cast<SorvelCanvas>(shared_from_this());
+  widget->SetOnCaretMoved([self, key](const toolkit::Rect& caret) {
+    auto canvas = self.lock();
+    const model::Card* card = canvas ? canvas->day->FindCard(key) : nullptr;
+    if (card) canvas->keepInSight({card->Area.X + caret.X, card->Area.Y + caret.Y, caret.Width, caret.Height});
+  });
   // Hidden until a layout finds it in the window.
   widget->Hide();
   // Below the first newer card's widget, or else just below the strokes.

@@ -219,6 +219,10 @@ void SorvWidget::moveCaret(int64_t to, bool extend) {
   cursorVisible = true;
   scrollToCaret();
   rows->Invalidate();
+  if (hasFocus && onCaretMoved) {
+    const toolkit::Point caret = CaretPoint(layout, cursorPos);
+    onCaretMoved({CardPadding + caret.X, CardPadding + caret.Y - scrollY, 1, layout.RowHeight});
+  }
 }
 
 void SorvWidget::FocusGained() {

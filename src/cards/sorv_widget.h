@@ -58,6 +58,9 @@ class SorvWidget : public toolkit::Widget,
   // `cell` world units, never below the height it was made, resized or loaded at (a card too
   // narrow for a word widens too); a card made too short for its rows keeps that height and scrolls.
   void GrowInCells(float cell) { growthCell = cell; }
+  // Told where the caret is (card units, from the card's corner, its row's height) whenever it moves
+  // while the card has the focus, so that whoever shows the card can keep it in sight.
+  void SetOnCaretMoved(std::function<void(const toolkit::Rect&)> callback) { onCaretMoved = std::move(callback); }
 
   void SetSelected(bool selected);
   bool IsSelected() const { return isSelected; }
@@ -146,6 +149,7 @@ class SorvWidget : public toolkit::Widget,
   std::optional<float> columnX;
   float scrollY = 0;
   float growthCell = 0;
+  std::function<void(const toolkit::Rect&)> onCaretMoved;
   // The height the card last grew or shrank to with its text, and the least one it could have.
   std::optional<float> grownTo;
   float floorHeight = 0;

@@ -147,5 +147,24 @@ TEST_F(CardGrowthTest, ACardResizedTooShortKeepsScrollingAndEscapeShowsItsTop) {
   EXPECT_GT(area().Height, 240);
 }
 
+// A card growing past the window's edge takes the sheet with it: the caret stays in sight, clear
+// of the frame over the edges, by a pan alone; typing where the caret shows moves nothing.
+TEST_F(CardGrowthTest, TheSheetFollowsTheCaretOfACardGrowingPastTheWindow) {
+  addCard({60, 360, 150, 60});
+  focus();
+  type(U"first");
+  const geometry::ViewTransform still = day().View();
+  EXPECT_EQ(day().View(), still) << "the caret shows: no pan";
+  for (int row = 0; row < 12; ++row) {
+    type(U"\nmore");
+    w.window->Render();
+    const auto caret = widget()->AbsolutePosition().Y + (CardPadding + widget()->Layout().Height) * day().View().Scale;
+    EXPECT_LE(caret, 500 - 45 + 1) << "row " << row;
+  }
+  EXPECT_EQ(day().View().Scale, still.Scale);
+  EXPECT_LT(day().View().Offset.Y, still.Offset.Y) << "the sheet moved up";
+  EXPECT_EQ(day().View().Offset.X, still.Offset.X);
+}
+
 }  // namespace
 }  // namespace sorvel::canvas
