@@ -146,10 +146,14 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   w.AddShortcut({"Z", toolkit::ModControl}, on([](Days& d) { d.Undo(); }));
   w.AddShortcut({"Z", toolkit::ModControl | toolkit::ModShift}, on([](Days& d) { d.Redo(); }));
   w.AddShortcut({"Y", toolkit::ModControl}, on([](Days& d) { d.Redo(); }));
-  w.AddShortcut({"N"}, on([](Days& d) {
-    canvas::SorvelCanvas& c = d.Canvas();
+  w.AddShortcut({"N"}, [weak, weakFrame = std::weak_ptr(frame)] {
+    auto d = weak.lock();
+    if (!d) return;
+    // A card made behind the open calendar would not be seen.
+    if (auto f = weakFrame.lock(); f && f->BottomTabExpanded()) f->ToggleCalendar();
+    canvas::SorvelCanvas& c = d->Canvas();
     tools::MakeCardAt(c, c.PointerPosition().value_or(c.Middle()));
-  }));
+  });
   // The window owns its shortcuts, so it outlives this one.
   w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.Close(); });
   addZoomKeys(w, days);

@@ -87,6 +87,16 @@ TEST_F(KeyboardTest, NMakesAFocusedCardAtThePointerOrTheMiddle) {
   EXPECT_EQ(cards().size(), 2u) << "only the plain key";
 }
 
+TEST_F(KeyboardTest, NOverTheOpenCalendarClosesItSoTheNewCardShows) {
+  content.Frame->ToggleCalendar();
+  driver->Advance(std::chrono::seconds(1));
+  ASSERT_TRUE(content.Frame->BottomTabExpanded());
+  pressN();
+  EXPECT_FALSE(content.Frame->BottomTabExpanded());
+  ASSERT_EQ(cards().size(), 1u);
+  expectNewCardAt(canvas().Middle());
+}
+
 TEST_F(KeyboardTest, DoubleClickOnEmptySheetWithTheSelectToolMakesACard) {
   canvas().SetTool(tools::ToolSelect);
   toolkit::Tap(*window, {200, 300});
