@@ -62,6 +62,11 @@ void SorvelCanvas::showCard(ItemKey key) {
     const model::Card* card = canvas ? canvas->day->FindCard(key) : nullptr;
     if (card) canvas->keepInSight({card->Area.X + caret.X, card->Area.Y + caret.Y, caret.Width, caret.Height});
   });
+  // The draw and erase tools' clicks draw a dot or erase, on a card as anywhere.
+  widget->SetTakesTaps([self] {
+    auto canvas = self.lock();
+    return !canvas || canvas->CurrentTool == tools::ToolSelect || canvas->CurrentTool == tools::ToolCard;
+  });
   // Hidden until a layout finds it in the window.
   widget->Hide();
   // Below the first newer card's widget, or else just below the strokes.

@@ -50,6 +50,7 @@ class SorvWidget : public toolkit::Widget,
   void DragEnd() override;
   void Scrolled(const toolkit::ScrollEvent& event) override;
   bool TakesPresses() const override { return hasFocus; }
+  bool TakesTaps() const override { return !takesTaps || takesTaps(); }
   bool TakesDrags() const override { return hasFocus; }
   bool TakesScrolls(toolkit::Modifiers mods) const override;
   toolkit::Cursor GetCursor() const override;
@@ -61,6 +62,9 @@ class SorvWidget : public toolkit::Widget,
   // Told where the caret is (card units, from the card's corner, its row's height) whenever it moves
   // while the card has the focus, so that whoever shows the card can keep it in sight.
   void SetOnCaretMoved(std::function<void(const toolkit::Rect&)> callback) { onCaretMoved = std::move(callback); }
+  // Whether a tap is the card's now (to place the caret or tick a ring); when not, it goes to what
+  // lies below, as a tool other than those that edit cards wants.
+  void SetTakesTaps(std::function<bool()> when) { takesTaps = std::move(when); }
 
   void SetSelected(bool selected);
   bool IsSelected() const { return isSelected; }
@@ -150,6 +154,7 @@ class SorvWidget : public toolkit::Widget,
   float scrollY = 0;
   float growthCell = 0;
   std::function<void(const toolkit::Rect&)> onCaretMoved;
+  std::function<bool()> takesTaps;
   // The height the card last grew or shrank to with its text, and the least one it could have.
   std::optional<float> grownTo;
   float floorHeight = 0;

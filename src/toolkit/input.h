@@ -100,6 +100,8 @@ class Tappable {
  public:
   virtual ~Tappable() = default;
   virtual void Tapped(const PointEvent& event) = 0;
+  // False lets a tap on it go to the object below, which may take it.
+  virtual bool TakesTaps() const { return true; }
 };
 
 class SecondaryTappable {

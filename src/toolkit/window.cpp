@@ -95,6 +95,10 @@ bool TakesDragsNow(const SceneObject& o) {
   auto* h = dynamic_cast<const Draggable*>(&o);
   return h && h->TakesDrags();
 }
+bool TakesTapsNow(const SceneObject& o) {
+  auto* h = dynamic_cast<const Tappable*>(&o);
+  return h && h->TakesTaps();
+}
 
 
 // Anything a press can reach; a press on something else (or nothing) unfocuses.
@@ -459,7 +463,7 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
   d.downTarget[bi].reset();
   if (!gesture || dragged) return;
   if (button == MouseButton::Primary) {
-    if (auto t = d.TopMost<Tappable>(position)) dynamic_cast<Tappable&>(*t).Tapped(Dispatch::At(*t, position));
+    if (auto t = d.TopMost(position, TakesTapsNow)) dynamic_cast<Tappable&>(*t).Tapped(Dispatch::At(*t, position));
   } else if (button == MouseButton::Secondary) {
     if (auto t = d.TopMost<SecondaryTappable>(position))
       dynamic_cast<SecondaryTappable&>(*t).TappedSecondary(Dispatch::At(*t, position));

@@ -55,6 +55,16 @@ TEST_F(DrawToolTest, AClickDrawsADotAtThePressAsOneStep) {
   EXPECT_EQ(canvas().Day().OpenStep(), std::nullopt);
 }
 
+TEST_F(DrawToolTest, AClickOnACardDrawsADotThereAndLeavesTheCardAsItWas) {
+  const model::ItemKey card = canvas().Day().AddCard({"card", "[] milk", {90, 60, 150, 90}, 0, {}});
+  window().Render();
+  press({120, 80});
+  release({120, 80});
+  EXPECT_EQ(segments(), (std::vector<Segment>{{{120, 80}, {120, 80}, 1}}));
+  EXPECT_EQ(canvas().Day().FindCard(card)->Text, "[] milk") << "its ring was not ticked";
+  EXPECT_EQ(window().Focused(), nullptr) << "nor is it being edited";
+}
+
 // However quickly the pointer leaves the press, the ink starts where it went down and ends where
 // it came up.
 TEST_F(DrawToolTest, AStrokeStartsAtThePress) {

@@ -54,6 +54,14 @@ TEST_F(EraseToolTest, TapNearAStrokeErasesAllOfItAndNothingElse) {
   EXPECT_EQ(count(), 1u);
 }
 
+TEST_F(EraseToolTest, AClickOnACardErasesItRatherThanEditingIt) {
+  canvas().Day().AddCard({"card", "[] milk", {90, 60, 150, 90}, 0, {}});
+  window().Render();
+  toolkit::Tap(window(), {120, 80});  // on the card's ring, too
+  EXPECT_EQ(canvas().Day().CardCount(), 0u);
+  EXPECT_EQ(window().Focused(), nullptr);
+}
+
 TEST_F(EraseToolTest, CardsGoFirstAndADragErasesOneThingPerStep) {
   stroke({{50, 100}, {300, 100}});
   canvas().Day().AddCard({"card", "", {90, 60, 90, 60}, 0, {}});
