@@ -73,6 +73,21 @@ e2e_open() {
   read -r E2E_WIDTH E2E_HEIGHT E2E_X E2E_Y < <(e2e_geometry)
 }
 
+# e2e_wait_sheet SHOT: waits until the opened window shows its sheet, a grid line at (120, 150).
+e2e_wait_sheet() {
+  e2e_wait_pixel "$1" $((E2E_X + 120)) $((E2E_Y + 150)) "190,190,190"
+}
+
+# e2e_drag_card SHOT: with the card tool (key 1), presses in the cell at (90, 90) and releases in
+# the cell ending at (420, 300): once the bounce has settled the card covers x 90..420 and
+# y 90..300, and it has the keyboard.
+e2e_drag_card() {
+  e2e_key 1
+  e2e_wait_output 'Tool: Card Mode'
+  e2e_drag 1 95 95 200 150 300 250 400 290
+  e2e_wait_pixel "$1" $((E2E_X + 410)) $((E2E_Y + 295)) "0,31,45"
+}
+
 # e2e_expect_size WIDTH HEIGHT: the window opened by e2e_open has that size.
 e2e_expect_size() {
   [[ "$E2E_WIDTH $E2E_HEIGHT" == "$1 $2" ]] || e2e_fail "window is ${E2E_WIDTH}x${E2E_HEIGHT}, expected $1x$2"

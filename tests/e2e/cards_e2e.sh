@@ -11,21 +11,14 @@ binary=$1
 out=$2
 
 card_bg="0,31,45"
-grid_line="190,190,190"
 
 e2e_open "$binary"
 x=$E2E_X y=$E2E_Y
 shot=$out/cards_e2e.png
 today=$E2E_CONFIG/Sorvel/$(date +%F).sorvel
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 
-e2e_key 1
-e2e_wait_output 'Tool: Card Mode'
-
-# Press in the cell at (90, 90), release in the cell ending at (420, 300): the card covers
-# x 90..420 and y 90..300 once the bounce has settled, and has the keyboard.
-e2e_drag 1 95 95 200 150 300 250 400 290
-e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$card_bg"
+e2e_drag_card "$shot"
 [[ $(e2e_pixel "$shot" $((x + 425)) $((y + 200))) != "$card_bg" ]] || e2e_fail "the card is wider than dragged"
 
 # Return goes on with the list and ends it on an empty item; Ctrl+Return ticks.

@@ -12,7 +12,6 @@ out=$2
 card_bg="0,31,45"
 ink="130,130,140"
 grid_bg="220,220,220"
-grid_line="190,190,190"
 shot=$out/days_e2e.png
 # The program reads the same local date at each start, so a run across midnight fails.
 today=$(date +%F)
@@ -64,17 +63,14 @@ saved_while_closing() {
 }
 
 open_day
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 [[ ! -e $day_file ]] || e2e_fail "a fresh folder already has $day_file"
 e2e_key 2
 e2e_wait_output 'Tool: Draw Mode'
 points=()
 for px in $(seq 90 10 420); do points+=("$px" 405); done
 e2e_drag 1 "${points[@]}"
-e2e_key 1
-e2e_wait_output 'Tool: Card Mode'
-e2e_drag 1 95 95 200 150 300 250 400 290
-e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$card_bg"
+e2e_drag_card "$shot"
 focus_card
 xdotool type --delay 20 -- "[] milk"
 # The stroke and the card may have been saved already; the save that counts follows the typing.

@@ -8,12 +8,11 @@ binary=$1
 out=$2
 
 navy="0,31,45"
-grid_line="190,190,190"
 
 e2e_open "$binary"
 x=$E2E_X y=$E2E_Y
 shot=$out/key_help_e2e.png
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 
 # The tool column is centred at the left edge: the draw button, third of five, at (27, 250).
 tip_x=$((x + 54)) tip_y=$((y + 245))

@@ -9,19 +9,14 @@ binary=$1
 out=$2
 
 card_bg="0,31,45"
-grid_line="190,190,190"
 
 e2e_open "$binary"
 x=$E2E_X y=$E2E_Y
 shot=$out/lists_e2e.png
 today=$E2E_CONFIG/Sorvel/$(date +%F).sorvel
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 
-e2e_key 1
-e2e_wait_output 'Tool: Card Mode'
-# The card covers x 90..420 and y 90..300 and has the keyboard.
-e2e_drag 1 95 95 200 150 300 250 400 290
-e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$card_bg"
+e2e_drag_card "$shot"
 
 xdotool type --delay 20 -- "[] one"
 xdotool key Return

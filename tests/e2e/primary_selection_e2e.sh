@@ -8,7 +8,6 @@ binary=$1
 out=$2
 
 card_bg="0,31,45"
-grid_line="190,190,190"
 
 offer_pid=""
 trap '[[ -n $offer_pid ]] && kill "$offer_pid" 2>/dev/null; e2e_cleanup' EXIT
@@ -17,7 +16,7 @@ e2e_open "$binary"
 x=$E2E_X y=$E2E_Y
 shot=$out/primary_selection_e2e.png
 today=$E2E_CONFIG/Sorvel/$(date +%F).sorvel
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 
 e2e_key 1
 e2e_wait_output 'Tool: Card Mode'

@@ -10,7 +10,6 @@ binary=$1
 out=$2
 
 card_bg="0,31,45"
-grid_line="190,190,190"
 blue="100,150,255"
 
 e2e_open "$binary"
@@ -18,7 +17,7 @@ x=$E2E_X y=$E2E_Y
 shot=$out/selection_e2e.png
 today=$E2E_CONFIG/Sorvel/$(date +%F).sorvel
 tomorrow=$E2E_CONFIG/Sorvel/$(date -d tomorrow +%F).sorvel
-e2e_wait_pixel "$shot" $((x + 120)) $((y + 150)) "$grid_line"
+e2e_wait_sheet "$shot"
 
 # The card covers x 180..330, y 150..240 and takes the typing at once.
 e2e_key 1
