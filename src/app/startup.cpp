@@ -58,7 +58,7 @@ std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, c
     auto d = days.lock();
     auto f = frame.lock();
     if (!d || !f || !d->SwitchTo(picked)) return;
-    if (f->BottomTabExpanded()) f->ToggleCalendar();
+    f->CloseCalendar();
   });
 }
 
@@ -150,7 +150,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
     auto d = weak.lock();
     if (!d) return;
     // A card made behind the open calendar would not be seen.
-    if (auto f = weakFrame.lock(); f && f->BottomTabExpanded()) f->ToggleCalendar();
+    if (auto f = weakFrame.lock()) f->CloseCalendar();
     canvas::SorvelCanvas& c = d->Canvas();
     tools::MakeCardAt(c, c.PointerPosition().value_or(c.Middle()));
   });
@@ -160,9 +160,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   setupCarryKey(w, days);
   setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {
     auto f = weakFrame.lock();
-    if (!f || !f->BottomTabExpanded()) return false;
-    f->ToggleCalendar();
-    return true;
+    return f && f->CloseCalendar();
   });
 }
 

@@ -101,9 +101,7 @@ MetaballBorder::MetaballBorder(toolkit::Color color, dates::DateTime today)
       dateLabel(std::make_shared<toolkit::TextShape>("", LabelColor)),
       currentDate(today),
       calendarTabTapper(newInvisibleTappable([this] { ToggleCalendar(); })),
-      backdropTapper(newInvisibleTappable([this] {
-        if (bottomTabExpanded) ToggleCalendar();
-      })) {
+      backdropTapper(newInvisibleTappable([this] { CloseCalendar(); })) {
   dateLabel->SetText(formatDate(currentDate));
   dateLabel->SetAlignment(toolkit::TextAlign::Center);
   dateLabel->SetTextSize(LabelTextSize);
@@ -137,6 +135,12 @@ void MetaballBorder::SetCurrentDate(const dates::DateTime& date) {
 void MetaballBorder::SetCalendarContent(std::shared_ptr<toolkit::SceneObject> content) {
   calendarContent = std::move(content);
   RefreshLayout();
+}
+
+bool MetaballBorder::CloseCalendar() {
+  if (!bottomTabExpanded) return false;
+  ToggleCalendar();
+  return true;
 }
 
 void MetaballBorder::ToggleCalendar() {

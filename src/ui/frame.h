@@ -33,6 +33,8 @@ class MetaballBorder : public toolkit::Widget {
   void SetCalendarContent(std::shared_ptr<toolkit::SceneObject> content);
   // Opens a closed tab or closes an open one, animated on the loop; ignored while animating.
   void ToggleCalendar();
+  // Closes the tab when it is open; whether it was.
+  bool CloseCalendar();
   // True while the tab is open or opening.
   bool BottomTabExpanded() const { return bottomTabExpanded; }
   // Draws the picture for the present state and lays the view out again.
