@@ -135,6 +135,8 @@ class hitRow : public toolkit::SceneObject {
  public:
   void Set(const search::Hit* hit, bool chosen) {
     hit_ = hit ? std::optional(*hit) : std::nullopt;
+    // The row's text after its marker, made once here rather than at every paint.
+    if (hit) label_ = labelOf(*hit);
     chosen_ = chosen;
     Refresh();
   }
@@ -147,7 +149,7 @@ class hitRow : public toolkit::SceneObject {
     toolkit::DrawText(cr, hit_->Day, SearchPanel::TextSize, {}, HintColor, {PadX / 2, text});
     float x = PadX / 2 + widthOf(hit_->Day) + DateGap;
     x += paintMarker(cr, *hit_, x, size.Height);
-    for (const Piece& piece : fittedPieces(labelOf(*hit_), size.Width - x - PadX / 2)) {
+    for (const Piece& piece : fittedPieces(label_, size.Width - x - PadX / 2)) {
       const float width = widthOf(piece.Text);
       if (piece.Marked) fillRounded(cr, {x - 1, 1, width + 2, size.Height - 2}, MarkColor);
       toolkit::DrawText(cr, piece.Text, SearchPanel::TextSize, {}, QueryColor, {x, text});
@@ -169,6 +171,7 @@ class hitRow : public toolkit::SceneObject {
   }
 
   std::optional<search::Hit> hit_;
+  search::Hit label_;
   bool chosen_ = false;
 };
 
