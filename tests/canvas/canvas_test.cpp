@@ -9,6 +9,7 @@
 #include "canvas_window.h"
 #include "cards/sorv_widget.h"
 #include "sheet/day_file.h"
+#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
@@ -46,8 +47,9 @@ TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   EXPECT_EQ(c->CurrentTool, tools::ToolSelect);
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c->ActiveTool.get()), nullptr);
   EXPECT_EQ(c->Day().GenerateStrokeID(), 1);
-  EXPECT_EQ(c->StrokeColor, theme::InkGrey);
-  EXPECT_EQ(c->StrokeWidth, 2.5f);
+  EXPECT_EQ(sheet::stroke::InkOf(c->Style().InkColor(), c->Style().Width).Color, theme::InkGrey);
+  EXPECT_EQ(c->Style().Width, 2.5f);
+  EXPECT_EQ(c->Style().CardColor, 0);
 }
 
 TEST(CanvasTest, MapsBetweenScreenAndWorld) {
