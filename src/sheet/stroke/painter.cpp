@@ -135,8 +135,13 @@ void strokeWithCairo(cairo_t* cr, const Polylines& lines, const std::vector<tool
     for (size_t i = 0; i < lines.Ends.size(); ++i) {
       const uint32_t to = lines.Ends[i];
       const uint16_t look = lines.Looks[i];
-      const toolkit::CapsuleStyle& style = styles[size_t(look) * Passes + pass];
       if (pending != look || pass == Highlight) strokePending();
+      // A polyline added with no ink is drawn by neither path.
+      if (look >= lines.Inks.size()) {
+        from = to;
+        continue;
+      }
+      const toolkit::CapsuleStyle& style = styles[size_t(look) * Passes + pass];
       if (style.Paint.A != 0 && style.HalfWidth > 0 && from < to) {
         cairo_move_to(cr, lines.Points[from].X, lines.Points[from].Y);
         for (uint32_t p = from + 1; p < to; ++p) cairo_line_to(cr, lines.Points[p].X, lines.Points[p].Y);

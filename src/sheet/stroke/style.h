@@ -36,10 +36,10 @@ static_assert(PenInks[0].Color == theme::InkGrey);
 
 // Faint enough that a card's text stays readable under it.
 inline constexpr std::array<NamedInk, 4> HighlighterInks{{
-    {"yellow highlighter", {255, 214, 0, 80}},
-    {"green highlighter", {70, 214, 96, 80}},
-    {"pink highlighter", {255, 92, 178, 80}},
-    {"blue highlighter", {72, 170, 255, 80}},
+    {"yellow highlighter", {255, 214, 0, 64}},
+    {"green highlighter", {70, 214, 96, 64}},
+    {"pink highlighter", {255, 92, 178, 64}},
+    {"blue highlighter", {72, 170, 255, 64}},
 }};
 
 inline constexpr int64_t HighlighterBase = 8;
