@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "sheet/card/painter.h"
 #include "sheet/card/style.h"
 #include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "toolkit/layout.h"
+#include "toolkit/window.h"
 
 namespace sorvel::ui {
 namespace {
@@ -116,12 +120,25 @@ toolkit::Point StylePanel::InkSwatch(int64_t colorIndex) {
 
 toolkit::Point StylePanel::WidthSwatch(size_t place) { return middle(swatchArea(Widths, int(place))); }
 
-std::optional<tools::StyleChoice> StylePanel::ChoiceAt(toolkit::Point at) const {
-  const float x = at.X - Padding, y = at.Y - Padding;
+namespace {
+
+// The row and column of the swatch at `at`; none between or beside them.
+std::optional<std::pair<int, int>> swatchAt(Point at) {
+  const float x = at.X - StylePanel::Padding, y = at.Y - StylePanel::Padding;
   if (x < 0 || y < 0) return std::nullopt;
-  const int column = int(x / Cell), row = int(y / Cell);
-  // The gaps between swatches choose nothing.
-  if (x - float(column) * Cell >= Swatch || y - float(row) * Cell >= Swatch || column >= Columns) return std::nullopt;
+  const int column = int(x / StylePanel::Cell), row = int(y / StylePanel::Cell);
+  if (x - float(column) * StylePanel::Cell >= StylePanel::Swatch ||
+      y - float(row) * StylePanel::Cell >= StylePanel::Swatch || column >= Columns || row >= Rows)
+    return std::nullopt;
+  return std::pair(row, column);
+}
+
+}  // namespace
+
+std::optional<tools::StyleChoice> StylePanel::ChoiceAt(toolkit::Point at) const {
+  const auto swatch = swatchAt(at);
+  if (!swatch) return std::nullopt;
+  const auto [row, column] = *swatch;
   tools::StyleChoice choice = choice_;
   switch (row) {
     case CardColors: choice.CardColor = column; return choice;
@@ -163,6 +180,36 @@ void StylePanel::Paint(cairo_t* cr) const {
     paintInkSwatch(cr, r, look, std::min(look.Width, Swatch / (look.Highlighter ? 1.5f : 3)));
     if (ink::Widths[i] == choice_.Width) markChosen(cr, r);
   }
+}
+
+std::string StylePanel::NameAt(toolkit::Point at) const {
+  const auto choice = ChoiceAt(at);
+  if (!choice) return {};
+  switch (swatchAt(at)->first) {
+    case CardColors: return std::string(sheet::card::FaceNamed(choice->CardColor).Name) + " card";
+    case PenInks:
+    case HighlighterInks: return std::string(ink::InkNamed(choice->InkColor()).Name);
+    default: return fmt::format("{} wide", choice->Width);
+  }
+}
+
+void StylePanel::MouseMoved(const toolkit::PointEvent& event) {
+  toolkit::Window* window = GetWindow();
+  std::string name = NameAt(event.Position);
+  if (!window || name == shownName_) return;
+  MouseOut();
+  if (name.empty()) return;
+  const auto swatch = swatchAt(event.Position);
+  const Rect area = swatchArea(swatch->first, swatch->second);
+  const Point at = AbsolutePosition();
+  window->ShowTooltip(name, {at.X + area.X, at.Y + area.Y, area.Width, area.Height});
+  shownName_ = std::move(name);
+}
+
+void StylePanel::MouseOut() {
+  toolkit::Window* window = GetWindow();
+  if (window && !shownName_.empty() && window->TooltipText() == shownName_) window->HideTooltip();
+  shownName_.clear();
 }
 
 void StylePanel::Tapped(const toolkit::PointEvent& event) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
@@ -17,7 +18,8 @@ namespace sorvel::ui {
 class StylePanel : public toolkit::SceneObject,
                    public toolkit::Tappable,
                    public toolkit::SecondaryTappable,
-                   public toolkit::Draggable {
+                   public toolkit::Draggable,
+                   public toolkit::Hoverable {
  public:
   // Units of the panel: a swatch's cell and the room around the rows.
   static constexpr float Cell = 26;
@@ -36,6 +38,8 @@ class StylePanel : public toolkit::SceneObject,
   static toolkit::Point CardColorSwatch(int64_t colorIndex);
   static toolkit::Point InkSwatch(int64_t colorIndex);
   static toolkit::Point WidthSwatch(size_t place);
+  // What the swatch at `at` is called, as its tooltip says; empty off the swatches.
+  std::string NameAt(toolkit::Point at) const;
 
   toolkit::Extent MinSize() const override;
   void Paint(cairo_t* cr) const override;
@@ -44,10 +48,15 @@ class StylePanel : public toolkit::SceneObject,
   void TappedSecondary(const toolkit::PointEvent&) override {}
   void Dragged(const toolkit::DragEvent&) override {}
   void DragEnd() override {}
+  // The name of the swatch under the pointer shows beside it at once.
+  void MouseIn(const toolkit::PointEvent& event) override { MouseMoved(event); }
+  void MouseMoved(const toolkit::PointEvent& event) override;
+  void MouseOut() override;
 
  private:
   std::function<void(const tools::StyleChoice&)> onChosen_;
   tools::StyleChoice choice_;
+  std::string shownName_;
 };
 
 // A layer over the window that holds the panel beside the toolbar's column, vertically centred as

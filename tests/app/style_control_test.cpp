@@ -1,7 +1,7 @@
 // The style control in the main window: its keys step through the card colours, inks and widths
 // (a card being edited keeps its letters), the toolbar button opens and closes the panel beside the
-// column, a tap on a swatch chooses it for new items and the selection, and the button's preview
-// and the panel's marks follow every choice.
+// column, a swatch names itself and a tap on it chooses it for new items and the selection, and
+// the button's preview and the panel's marks follow every choice.
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
@@ -104,6 +104,19 @@ TEST_F(StyleControlTest, TheButtonOpensThePanelWhoseSwatchesChooseForNewItemsAnd
   EXPECT_GE(panel.X, ui::NewMetaballBorder(toolkit::Color{0, 31, 45, 255})->TabWidth) << "clear of the side tab";
 
   auto tapSwatch = [&](Point middle) { toolkit::Tap(*window, {panel.X + middle.X, panel.Y + middle.Y}); };
+  const struct {
+    Point swatch;
+    std::string_view name;
+  } tooltips[] = {{ui::StylePanel::CardColorSwatch(1), "wine card"},
+                  {ui::StylePanel::InkSwatch(4), "blue"},
+                  {ui::StylePanel::InkSwatch(ink::HighlighterBase), "yellow highlighter"},
+                  {ui::StylePanel::WidthSwatch(1), "2.5 wide"}};
+  for (const auto& [swatch, name] : tooltips) {
+    window->InjectMouseMove({panel.X + swatch.X, panel.Y + swatch.Y});
+    EXPECT_EQ(window->TooltipText(), name);
+  }
+  window->InjectMouseMove({panel.X + 2, panel.Y + 2});
+  EXPECT_EQ(window->TooltipText(), "") << "beside the swatches";
   tapSwatch(ui::StylePanel::CardColorSwatch(5));
   EXPECT_EQ(canvas().Day().FindCard(card)->ColorIndex, 5);
   tapSwatch(ui::StylePanel::InkSwatch(ink::HighlighterBase + 2));
