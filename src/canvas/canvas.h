@@ -65,7 +65,9 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   const tools::StyleChoice& Style() const override { return style; }
   void SetStyle(const tools::StyleChoice& chosen) override;
   // Told the style after every SetStyle that changed it.
-  void SetOnStyleChosen(std::function<void(const tools::StyleChoice&)> callback) { onStyleChosen = std::move(callback); }
+  void SetOnStyleChosen(std::function<void(const tools::StyleChoice&)> callback) {
+    onStyleChosen = std::move(callback);
+  }
   toolkit::Modifiers PressModifiers() const override;
   Point PressPosition() const override;
   std::optional<Point> PointerPosition() const override;

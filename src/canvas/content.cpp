@@ -49,7 +49,8 @@ void SorvelCanvas::onDayChanged(const Change& change) {
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = sheet::stroke::Bounds(*change.PreviousStroke)) scene.Strokes->Changed(*box, *change.PreviousStroke);
+      if (auto box = sheet::stroke::Bounds(*change.PreviousStroke))
+        scene.Strokes->Changed(*box, *change.PreviousStroke);
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }

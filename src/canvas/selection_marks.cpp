@@ -132,7 +132,8 @@ void selectionMarks::Paint(cairo_t* cr) const {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   const Rect world = sheet::stroke::InkReachingInto(
-      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, sheet::stroke::WidestReach(), scale);
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)},
+      sheet::stroke::WidestReach(), scale);
   if (!model::BoxesMeet(world, *bounds_)) return;
   const model::Day& day = canvas_.Day();
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);

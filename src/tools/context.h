@@ -1,6 +1,7 @@
 // Context: what a tool is given to work with: the day shown and its view, the selection, the look
-// new items take, and the few things a tool shows beside the day (the selection band, the outline of a card being drawn,
-// a card animating at another area). The canvas implements it; tools never include canvas headers.
+// new items take, and the few things a tool shows beside the day (the selection band, the outline
+// of a card being drawn, a card animating at another area). The canvas implements it; tools never
+// include canvas headers.
 #pragma once
 
 #include <functional>

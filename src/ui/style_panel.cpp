@@ -111,7 +111,9 @@ toolkit::Extent StylePanel::MinSize() const {
   return {2 * Padding + Columns * Cell - (Cell - Swatch), 2 * Padding + Rows * Cell - (Cell - Swatch)};
 }
 
-toolkit::Point StylePanel::CardColorSwatch(int64_t colorIndex) { return middle(swatchArea(CardColors, int(colorIndex))); }
+toolkit::Point StylePanel::CardColorSwatch(int64_t colorIndex) {
+  return middle(swatchArea(CardColors, int(colorIndex)));
+}
 
 toolkit::Point StylePanel::InkSwatch(int64_t colorIndex) {
   return ink::IsHighlighter(colorIndex) ? middle(swatchArea(HighlighterInks, int(colorIndex - ink::HighlighterBase)))

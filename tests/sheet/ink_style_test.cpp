@@ -55,7 +55,8 @@ TEST(InkStyle, EveryInkReadsOnTheGridAndOnEveryCardColour) {
   constexpr double AsTheGreyOnTheGrid = 2.75;
   for (const auto& [inkName, ink] : stroke::PenInks) {
     EXPECT_GE(contrast(ink, theme::GridBg), AsTheGreyOnTheGrid) << inkName;
-    for (const auto& [faceName, face] : card::Faces) EXPECT_GE(contrast(ink, face), AsTheGreyOnTheGrid) << inkName << " on " << faceName;
+    for (const auto& [faceName, face] : card::Faces)
+      EXPECT_GE(contrast(ink, face), AsTheGreyOnTheGrid) << inkName << " on " << faceName;
   }
   for (const auto& [inkName, ink] : stroke::HighlighterInks) {
     // A ticked item's text is set back on purpose; under the highlighter it still reads as large text does.
