@@ -26,11 +26,6 @@ struct FolderWatch::Watching {
   ~Watching() {
     Waiting.RequestStop();
     Waiting.Join();
-    // A read still under way writes into Buffer until it is cancelled.
-    if (::CancelIoEx(Folder.get(), &Reading)) {
-      DWORD ignored = 0;
-      ::GetOverlappedResult(Folder.get(), &Reading, &ignored, TRUE);
-    }
   }
 
   // Asks for the next changes; they are recorded from this call on, and until the next one too.
@@ -40,11 +35,19 @@ struct FolderWatch::Watching {
     return ::ReadDirectoryChangesW(Folder.get(), Buffer, sizeof Buffer, FALSE, kChanges, nullptr, &Reading, nullptr);
   }
 
+  // A read still under way writes into Buffer until it is cancelled, and has ended once its
+  // result is there.
+  void stopReading() {
+    ::CancelIoEx(Folder.get(), &Reading);
+    DWORD ignored = 0;
+    ::GetOverlappedResult(Folder.get(), &Reading, &ignored, TRUE);
+  }
+
   void run(std::stop_token stop) {
     const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
     const HANDLE events[] = {Noticed.get(), Stop.get()};
     for (;;) {
-      if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return;
+      if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return stopReading();
       DWORD length = 0;
       const bool read = ::GetOverlappedResult(Folder.get(), &Reading, &length, FALSE);
       // Copied before the next read is asked for, so no change between the two is lost.

@@ -21,11 +21,12 @@ std::wstring widened(const std::string& text) {
   return wide;
 }
 
-// What the child runs: this test program started again for this test alone.
+// What the child runs: this test program started again for this test alone. Its exit status
+// tells, as the other platform's forked child's does.
 TEST(InstanceLockChild, TakesTheLockTheEnvironmentNames) {
   const char* path = std::getenv("SORVEL_TEST_LOCK");
   if (path == nullptr) GTEST_SKIP() << "the child half of the one-copy lock's test";
-  EXPECT_TRUE(InstanceLock::Acquire(path));
+  std::_Exit(InstanceLock::Acquire(path) ? 0 : 1);
 }
 
 }  // namespace
