@@ -37,6 +37,7 @@ ExitSignals::ExitSignals(std::function<void()> onSignal) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watching_ = std::make_unique<Watching>(::signalfd(-1, &set, SFD_CLOEXEC), ::eventfd(0, EFD_CLOEXEC), Thread());
   watching_->Watcher = Thread([w = watching_.get(), onSignal = std::move(onSignal)](std::stop_token stop) {
+    NameCurrentThread("exit signals");
     const std::stop_callback wakeOnStop(stop, [w] {
       const uint64_t one = 1;
       [[maybe_unused]] const ssize_t written = ::write(w->Wake, &one, sizeof one);

@@ -29,6 +29,7 @@ struct ExitSignals::Watching {
   Thread Listener;
 
   void listen(std::promise<HWND>& made) {
+    NameCurrentThread("exit signals");
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

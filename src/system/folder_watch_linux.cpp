@@ -32,6 +32,7 @@ struct FolderWatch::Watching {
   }
 
   void run(std::stop_token stop) {
+    NameCurrentThread("folder watch");
     const std::stop_callback wakeOnStop(stop, [this] {
       const uint64_t one = 1;
       // Nothing to do when the write fails: the eventfd can only fail by overflowing, which wakes too.

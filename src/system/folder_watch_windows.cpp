@@ -44,6 +44,7 @@ struct FolderWatch::Watching {
   }
 
   void run(std::stop_token stop) {
+    NameCurrentThread("folder watch");
     const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
     const HANDLE events[] = {Noticed.get(), Stop.get()};
     for (;;) {

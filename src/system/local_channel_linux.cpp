@@ -103,6 +103,7 @@ struct ChannelListener::Running {
   Thread Serving;  // last, so it stops before what it reads goes
 
   void serve(std::stop_token stop) const {
+    NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] {
       const char wake = 0;
       while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {

@@ -158,6 +158,7 @@ struct ChannelListener::Running {
   Thread Serving;  // last, so it stops before what it reads goes
 
   void serve(std::stop_token stop) {
+    NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
     PipeIo io(Pipe.get(), Stop.get());
     while (!stop.stop_requested()) {

@@ -1,6 +1,7 @@
 // What asks a Windows program to end reaches the watcher once each: "taskkill" closing its windows
 // and the session ending. Each test runs in a process of its own, as the session's end keeps its
-// window answering until the process goes.
+// window answering until the process goes. The console's Ctrl+C and closing reach a handler too,
+// which Wine cannot send to a test program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
