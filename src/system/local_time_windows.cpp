@@ -23,9 +23,11 @@ int UtcOffsetAt(int64_t unixSeconds) {
   const int64_t ticks = (unixSeconds + kUnixEpochSeconds) * kTicksPerSecond;
   const FILETIME utcTime{DWORD(ticks), DWORD(uint64_t(ticks) >> 32)};
   SYSTEMTIME utc{}, local{};
-  DYNAMIC_TIME_ZONE_INFORMATION zone{};
-  if (!::FileTimeToSystemTime(&utcTime, &utc) || ::GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-      !::SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local)) {
+  TIME_ZONE_INFORMATION zone{};
+  // The current zone's rules as they were in that year (Wine has no SystemTimeToTzSpecificLocalTimeEx,
+  // which would look the year up itself).
+  if (!::FileTimeToSystemTime(&utcTime, &utc) || !::GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) ||
+      !::SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) {
     return 0;
   }
   FILETIME localTime{};
