@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/alt_graph_keys.h"
 #include "toolkit/app.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/glfw_platform.h"
@@ -106,9 +107,17 @@ class GlfwBackend : public WindowBackend {
   Window& GetWindow() const { return window_; }
   bool Usable() const { return handle_ && presenter_ && shown_ && !closed_; }
   bool Failed() const { return !handle_ || !presenter_; }
+  // Once the events at hand are handled.
+  void FlushHeldKey() { keys_.Flush(); }
 
  private:
   static GlfwBackend* From(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
+  // For an event that is not a key's character: a key held back for one has none.
+  static GlfwBackend* Receiving(GLFWwindow* w) {
+    auto* self = From(w);
+    if (self) self->keys_.Flush();
+    return self;
+  }
   void InstallCallbacks();
   void UpdateScaleFactors();
   Point ToUnits(double x, double y) const {
@@ -129,6 +138,7 @@ class GlfwBackend : public WindowBackend {
 
   GlfwDriver& driver_;
   Window& window_;
+  AltGraphKeys keys_{window_};
   GLFWwindow* handle_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   bool shown_ = false;
@@ -204,22 +214,7 @@ class GlfwDriver : public Driver {
         damaged = AnyDamaged(app);
       }
 
-      if (app.Loop().HasQueuedWork()) {
-        glfwPollEvents();
-        continue;
-      }
-      std::optional<TimePoint> deadline = app.Loop().NextDeadline();
-      if (damaged) deadline = deadline ? std::min(*deadline, nextFrame_) : nextFrame_;
-      if (!deadline) {
-        glfwWaitEvents();
-      } else {
-        double seconds = std::chrono::duration<double>(*deadline - clock_.Now()).count();
-        if (seconds <= 0) {
-          glfwPollEvents();
-        } else {
-          glfwWaitEventsTimeout(seconds);
-        }
-      }
+      HandleEvents(app, damaged);
     }
     DestroyPending();
   }
@@ -281,6 +276,24 @@ class GlfwDriver : public Driver {
     }
   }
 
+  // Handles the events at hand, waiting for some (or the next timer or frame) when there is
+  // no work queued.
+  void HandleEvents(App& app, bool damaged) {
+    std::optional<TimePoint> deadline = app.Loop().NextDeadline();
+    if (damaged) deadline = deadline ? std::min(*deadline, nextFrame_) : nextFrame_;
+    const double seconds =
+        deadline ? std::chrono::duration<double>(*deadline - clock_.Now()).count() : 0;
+    if (app.Loop().HasQueuedWork() || (deadline && seconds <= 0)) {
+      glfwPollEvents();
+    } else if (!deadline) {
+      glfwWaitEvents();
+    } else {
+      glfwWaitEventsTimeout(seconds);
+    }
+    for (const auto& w : app.Windows())
+      if (auto* backend = static_cast<GlfwBackend*>(w->Backend())) backend->FlushHeldKey();
+  }
+
   void DestroyPending() {
     for (GLFWwindow* handle : pending_) glfwDestroyWindow(handle);
     pending_.clear();
@@ -319,14 +332,14 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
 
 void GlfwBackend::InstallCallbacks() {
   glfwSetCursorPosCallback(handle_, [](GLFWwindow* w, double x, double y) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     self->pointer_ = self->ToUnits(x, y);
     self->pointerKnown_ = true;
     self->window_.InjectMouseMove(self->pointer_);
   });
   glfwSetMouseButtonCallback(handle_, [](GLFWwindow* w, int button, int action, int mods) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     MouseButton b;
     switch (button) {
@@ -339,12 +352,12 @@ void GlfwBackend::InstallCallbacks() {
     self->window_.InjectMouseButton(self->Pointer(), b, action == GLFW_PRESS, ModsFrom(mods));
   });
   glfwSetCursorEnterCallback(handle_, [](GLFWwindow* w, int entered) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     // Leaving ends hovering; during a press the pointer stays captured and motion keeps coming.
     if (self && !entered && self->buttonsDown_ == 0) self->window_.InjectMouseMove({-1, -1});
   });
   glfwSetScrollCallback(handle_, [](GLFWwindow* w, double dx, double dy) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     self->window_.InjectScroll(self->Pointer(), static_cast<float>(dx), static_cast<float>(dy), HeldModifiers(w));
   });
@@ -352,10 +365,10 @@ void GlfwBackend::InstallCallbacks() {
     auto* self = From(w);
     if (!self || action == GLFW_RELEASE) return;
     if (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER) return;  // modifiers come with other keys
-    self->window_.InjectKey(KeyName(key, scancode), ModsFrom(mods));
+    self->keys_.Press(KeyName(key, scancode), ModsFrom(mods));
   });
   glfwSetCharCallback(handle_, [](GLFWwindow* w, unsigned int codepoint) {
-    if (auto* self = From(w)) self->window_.InjectCharacter(static_cast<char32_t>(codepoint));
+    if (auto* self = From(w)) self->keys_.Character(static_cast<char32_t>(codepoint));
   });
   glfwSetWindowSizeCallback(handle_, [](GLFWwindow* w, int width, int height) {
     auto* self = From(w);
@@ -394,7 +407,7 @@ void GlfwBackend::InstallCallbacks() {
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
     glfwSetWindowShouldClose(w, GLFW_FALSE);  // the toolkit decides
-    if (auto* self = From(w)) self->window_.InjectClose();
+    if (auto* self = Receiving(w)) self->window_.InjectClose();
   });
 }
 
