@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace sorvel::toolkit {
@@ -54,7 +54,8 @@ class GdiPresenter : public Presenter {
   // window another covered) beyond the `damaged` areas about to be put anyway.
   std::vector<Rect> ScrollWithin(const PixelShift& shift, std::span<const Rect> damaged) {
     const PixelSpan area = ClampToImage(shift.Area, width_, height_);
-    if (area.Empty()) return {};
+    // A move as large as the area keeps none of its pixels: the damaged areas cover it all.
+    if (area.Empty() || std::abs(shift.DX) >= area.x1 - area.x0 || std::abs(shift.DY) >= area.y1 - area.y0) return {};
     const RECT scrolled{area.x0, area.y0, area.x1, area.y1};
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
     std::vector<Rect> lost;
