@@ -281,8 +281,7 @@ class GlfwDriver : public Driver {
   void HandleEvents(App& app, bool damaged) {
     std::optional<TimePoint> deadline = app.Loop().NextDeadline();
     if (damaged) deadline = deadline ? std::min(*deadline, nextFrame_) : nextFrame_;
-    const double seconds =
-        deadline ? std::chrono::duration<double>(*deadline - clock_.Now()).count() : 0;
+    const double seconds = deadline ? std::chrono::duration<double>(*deadline - clock_.Now()).count() : 0;
     if (app.Loop().HasQueuedWork() || (deadline && seconds <= 0)) {
       glfwPollEvents();
     } else if (!deadline) {
