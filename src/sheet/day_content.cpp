@@ -11,6 +11,9 @@ namespace {
 class boundsOf {
  public:
   void Add(const model::Card& card) { take(card.Area.X, card.Area.Y, card.Area.Right(), card.Area.Bottom()); }
+  void Add(const model::Picture& picture) {
+    take(picture.Area.X, picture.Area.Y, picture.Area.Right(), picture.Area.Bottom());
+  }
   void Add(const model::Stroke& stroke) {
     for (const model::Segment& s : stroke.Segments) take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y);
   }
@@ -35,6 +38,7 @@ std::optional<ContentBox> ContentBounds(const DayContent& content) {
   boundsOf bounds;
   for (const model::Card& card : content.Cards) bounds.Add(card);
   for (const model::Stroke& stroke : content.Strokes) bounds.Add(stroke);
+  for (const model::Picture& picture : content.Pictures) bounds.Add(picture);
   return bounds.Box();
 }
 

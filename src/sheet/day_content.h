@@ -10,21 +10,24 @@
 
 namespace sorvel::sheet {
 
-// What a picture of a day shows: its cards, then its strokes above every card.
+// What a picture of a day shows: its pictures, its cards above them, then its strokes above
+// every card.
 struct DayContent {
   std::span<const model::Card> Cards;
   std::span<const model::Stroke> Strokes;
+  std::span<const model::Picture> Pictures = {};
 };
 
 // The lists a DayContent looks at, as read from a day file.
 struct DayRecords {
   std::vector<model::Card> Cards;
   std::vector<model::Stroke> Strokes;
+  std::vector<model::Picture> Pictures;
 
-  DayContent Content() const { return {Cards, Strokes}; }
+  DayContent Content() const { return {Cards, Strokes, Pictures}; }
 };
 
-// The world area the cards and strokes cover, as its edges: a rectangle's right edge, its X plus
+// The world area the cards, strokes and pictures cover, as its edges: a rectangle's right edge, its X plus
 // its width, can be a rounding off the rightmost item's.
 struct ContentBox {
   float Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -33,7 +36,7 @@ struct ContentBox {
   friend bool operator==(const ContentBox&, const ContentBox&) = default;
 };
 
-// None when there are no cards and no segments.
+// None when there are no cards, no segments and no pictures.
 std::optional<ContentBox> ContentBounds(const DayContent& content);
 std::optional<ContentBox> ContentBounds(const model::Day& day);
 
