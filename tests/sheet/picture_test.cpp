@@ -1,0 +1,161 @@
+// Pictures as sheet items: placed and resized with their aspect kept, read from image bytes that
+// may be damaged, enormous or of another kind, kept in the day's file, and painted from their kept
+// file or as a placeholder naming a file gone missing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "sheet/day_file.h"
+#include "sheet/picture/decode.h"
+#include "sheet/picture/edits.h"
+#include "sheet/picture/folder_images.h"
+#include "sheet/picture/painter.h"
+#include "sheet/picture/style.h"
+#include "storage/picture_files.h"
+#include "theme/theme.h"
+
+namespace sorvel::sheet::picture {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::Point;
+using geometry::Rect;
+
+TEST(PictureEdits, ResizingKeepsTheAspectAndTheAnchorCorner) {
+  struct Case {
+    const char* name;
+    Point anchor, corner;
+    Rect want;
+  };
+  const Rect area{100, 100, 200, 100};
+  const Case cases[] = {
+      {"wider from the top-left", {100, 100}, {500, 150}, {100, 100, 400, 200}},
+      {"taller leads when it moved more", {100, 100}, {150, 400}, {100, 100, 600, 300}},
+      {"from the bottom-right, growing up and left", {300, 200}, {0, 180}, {0, 50, 300, 150}},
+      {"never below the shortest side", {100, 100}, {101, 101}, {100, 100, 24, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ResizedArea(area, c.anchor, c.corner), c.want);
+  }
+}
+
+TEST(PictureEdits, APlacedPictureIsAPixelAUnitUpToTheLongestSide) {
+  const auto now = dates::DateTime::FromUnix(1741352602, 0, 0);
+  EXPECT_EQ(PlacedPicture("picture_1", "a.png", {200, 100}, {0, 0}, now).Area, (Rect{-100, -50, 200, 100}));
+  EXPECT_EQ(PlacedPicture("picture_1", "a.png", {4000, 3000}, {240, 180}, now).Area, (Rect{0, 0, 480, 360}));
+}
+
+std::vector<unsigned char> pngOf(int width, int height, toolkit::Color color) {
+  toolkit::Image image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.Set(x, y, color);
+  }
+  const fs::path path = fs::temp_directory_path() / ("sorvel-picture-" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(image.SavePng(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  fs::remove(path);
+  return bytes;
+}
+
+TEST(PictureDecode, ReadsPngsAndRefusesWhatCannotBeShown) {
+  const std::vector<unsigned char> png = pngOf(3, 2, {200, 30, 40, 255});
+  const auto image = DecodeImage(png);
+  ASSERT_TRUE(image) << image.error();
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->At(2, 1), (toolkit::Color{200, 30, 40, 255}));
+
+  std::vector<unsigned char> truncated(png.begin(), png.begin() + png.size() / 2);
+  std::vector<unsigned char> enormous = png;
+  enormous[16] = enormous[20] = 0x7F;  // IHDR: 2 billion pixels a side
+  const std::vector<unsigned char> gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+  const std::vector<unsigned char> jpegHeaderOnly{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x0B, 0xB8, 0x0F, 0xA0};
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    std::string_view says;
+  };
+  const Case cases[] = {
+      {"damaged", truncated, "a damaged image"},
+      {"enormous", enormous, "an image too large to show"},
+      {"another kind", gif, "not a PNG or JPEG image"},
+      {"empty", {}, "not a PNG or JPEG image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto refused = DecodeImage(c.bytes);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with(c.says)) << refused.error();
+  }
+  EXPECT_EQ(ImageSize(jpegHeaderOnly).value_or(geometry::Extent{}), (geometry::Extent{4000, 3000}));
+}
+
+TEST(PictureFile, PicturesGoThroughTheDayFileAndLoadBelowCards) {
+  storage::WorkspaceState state;
+  state.Scale = 1;
+  state.Date = "2025-03-07";
+  state.Cards = {{"card_1", "x", 30, 60, 150, 90, 0, {}}};
+  state.Pictures = {{"picture_3", "ab.png", 0, 0, 64, 48, dates::DateTime::FromUnix(1741352602, 0, 0)}};
+  model::Day day;
+  const auto view = LoadWorkspaceState(day, state);
+  EXPECT_EQ(day.PictureCount(), 1u);
+  EXPECT_TRUE(day.FindPicture(day.Items().begin()->first)) << "the picture lies below the card";
+  EXPECT_EQ(day.NewPictureID(), "picture_4");
+  EXPECT_EQ(ToWorkspaceState(day, view, "2025-03-07"), state);
+}
+
+class PicturePainter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sorvel-painter-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    if (const char* old = ::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
+    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root_);
+  }
+
+  // The picture painted at twice its size into an image of 100 × 100.
+  toolkit::Image paint(const model::Picture& picture) {
+    toolkit::Image out(100, 100);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.Data()),
+                                                                   CAIRO_FORMAT_ARGB32, 100, 100, out.StrideBytes());
+    cairo_t* cr = cairo_create(surface);
+    FolderImages images;
+    PaintPicture(cr, picture, {{0, 0}, 2}, images, *theme_);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return out;
+  }
+
+  fs::path root_;
+  std::optional<std::string> oldConfig_;
+  std::shared_ptr<const toolkit::Theme> theme_ = theme::NewSorvelTheme();
+};
+
+TEST_F(PicturePainter, DrawsTheKeptImageOrAPlaceholderWhenItsFileIsGone) {
+  const toolkit::Color red{200, 30, 40, 255};
+  const auto name = storage::KeepPictureFile(pngOf(8, 4, red), "png");
+  ASSERT_TRUE(name) << name.error().Message;
+  const model::Picture picture{"picture_1", *name, {5, 5, 40, 20}, {}};
+  const toolkit::Image shown = paint(picture);
+  EXPECT_EQ(shown.At(50, 30), red) << "the middle of the area, scaled twice";
+  EXPECT_EQ(shown.At(5, 5), toolkit::Transparent) << "outside the area";
+
+  const model::Picture gone{"picture_2", "0000.png", {5, 5, 40, 20}, {}};
+  const toolkit::Image placeholder = paint(gone);
+  EXPECT_EQ(placeholder.At(14, 14), PlaceholderFill);
+  EXPECT_EQ(placeholder.At(10, 30), Frame) << "its frame";
+}
+
+}  // namespace
+}  // namespace sorvel::sheet::picture
