@@ -18,8 +18,6 @@ namespace sorvel::canvas {
 namespace {
 // Animations step on the loop's frame, as the blink and the frame's own animation do.
 constexpr toolkit::Duration AnimationFrame = std::chrono::milliseconds(16);
-// Screen units of room left around the day by a fit.
-constexpr float FitMargin = 40;
 }  // namespace
 
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
@@ -110,10 +108,10 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
   if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
 }
 
-void SorvelCanvas::ZoomToFit() {
+void SorvelCanvas::ZoomToFit(EdgeCover cover) {
   const auto bounds = sheet::ContentBounds(*day);
   if (!bounds) return;
-  SetView(FitView(bounds->Area(), Size(), FitMargin));
+  SetView(FitView(bounds->Area(), Size(), cover));
 }
 
 Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/day_scene.h"
+#include "canvas/zoom.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
 #include "sheet/stroke/style.h"
@@ -102,8 +103,9 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   // Shows the sheet at `scale` (kept within MinZoom..MaxZoom), the world point under `anchor`
   // (screen units) staying there.
   void ZoomTo(float scale, Point anchor);
-  // The day's whole content in the window; an empty day stays as it is.
-  void ZoomToFit();
+  // The day's whole content in the window, clear of what `cover` says lies over its edges; an
+  // empty day stays as it is.
+  void ZoomToFit(EdgeCover cover = {});
   // The middle of the canvas, screen units: where keys zoom about.
   Point Middle() const;
   // Told the view it replaced after every change of the shown day's view (a pan or a zoom), not
