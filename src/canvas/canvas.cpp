@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "canvas/grid.h"
+#include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
+#include "canvas/stroke_layer.h"
 #include "canvas/zoom.h"
 #include "cards/sorv_widget.h"
 #include "sheet/day_content.h"
@@ -45,6 +47,7 @@ void SorvelCanvas::newScene() {
   scene.Ghost->SetStrokeColor(theme::GridLine);
   scene.Ghost->SetStrokeWidth(2);
   scene.Ghost->Hide();
+  scene.Band = std::make_shared<selectionBand>(*this);
   rebuildScene();
 }
 
@@ -142,7 +145,28 @@ const model::ItemKeys& SorvelCanvas::Selection() const { return scene.Marks->Key
 
 void SorvelCanvas::SetSelection(model::ItemKeys items) { scene.Marks->Set(std::move(items)); }
 
-void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene.Marks->SetBand(area); }
+void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene.Band->Set(area); }
+
+void SorvelCanvas::ShowSelectionMovedBy(std::optional<geometry::Point> by) {
+  const bool wasLifted = scene.Marks->Lifted();
+  if (!by && !wasLifted) return;
+  model::ItemKeys strokes;
+  for (model::ItemKey key : Selection()) {
+    if (const model::Card* card = day->FindCard(key)) {
+      SetCardDisplayArea(key, by ? std::optional(geometry::Rect{card->Area.X + by->X, card->Area.Y + by->Y,
+                                                                card->Area.Width, card->Area.Height})
+                                 : std::nullopt);
+    } else {
+      strokes.insert(key);
+    }
+  }
+  // The strokes leave the content's layer while lifted, and come back to it at the drop.
+  scene.Strokes->LeaveOut(by ? std::move(strokes) : model::ItemKeys{});
+  if (by && !wasLifted) scene.Content->Remove(*scene.Marks);
+  scene.Marks->Lift(by);
+  Refresh();
+  if (!by) scene.Content->Add(scene.Marks);
+}
 
 void SorvelCanvas::ShowGhost(std::optional<geometry::Rect> area) {
   scene.GhostArea = area;

@@ -62,6 +62,7 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   const model::ItemKeys& Selection() const override;
   void SetSelection(model::ItemKeys items) override;
   void ShowSelectionBand(std::optional<geometry::Rect> area) override;
+  void ShowSelectionMovedBy(std::optional<geometry::Point> by) override;
   void ShowGhost(std::optional<geometry::Rect> area) override;
   void SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) override;
   void AnimateCard(model::ItemKey card, toolkit::Duration duration,

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "canvas/card_sketches.h"
 #include "canvas/grid.h"
+#include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
 #include "cards/sorv_widget.h"
@@ -18,9 +19,12 @@ class sorvelRenderer : public toolkit::WidgetView {
  public:
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
-  // The input lies below the scene, so cards take the pointer first.
+  // The input lies below the scene, so cards take the pointer first. The band, and the selection
+  // while it is dragged, lie over the cached content, so their steps draw nothing below them again.
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
-    return {canvas.input, canvas.scene.Content};
+    std::vector<std::shared_ptr<toolkit::SceneObject>> objects{canvas.input, canvas.scene.Content, canvas.scene.Band};
+    if (canvas.scene.Marks->Lifted()) objects.push_back(canvas.scene.Marks);
+    return objects;
   }
 
   Extent MinSize() const override { return {100, 100}; }
@@ -54,6 +58,7 @@ class sorvelRenderer : public toolkit::WidgetView {
     placeSketches(sketched, rescaled);
     canvas.placeGhost();
     canvas.scene.Marks->FollowView();
+    canvas.scene.Band->FollowView();
     if (rescaled) canvas.scene.Marks->Refresh();
     placeCards(world, size, sketched);
   }

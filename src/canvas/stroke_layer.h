@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/day.h"
+#include "model/item_keys.h"
 #include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {
@@ -22,6 +23,8 @@ class strokeLayer : public toolkit::SceneObject {
   void Changed(const geometry::Rect& world);
   // Takes its bounds afresh from the model, as for a day shown anew.
   void Rebound();
+  // Draws every stroke but these (which are shown elsewhere while they are dragged).
+  void LeaveOut(model::ItemKeys strokes);
 
   void Paint(cairo_t* cr) const override;
   toolkit::Rect PaintBounds() const override;
@@ -36,6 +39,7 @@ class strokeLayer : public toolkit::SceneObject {
   // The world area its strokes cover; grows as they do, so damage and culling never miss one.
   geometry::Rect bounds_;
   bool empty_ = true;
+  model::ItemKeys leftOut_;
 };
 
 }  // namespace sorvel::canvas
