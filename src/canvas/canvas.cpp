@@ -10,6 +10,7 @@
 #include "canvas/sheet_input.h"
 #include "canvas/stroke_layer.h"
 #include "canvas/zoom.h"
+#include "canvas/zoom_preview.h"
 #include "cards/sorv_widget.h"
 #include "sheet/day_content.h"
 #include "theme/palette.h"
@@ -25,7 +26,8 @@ constexpr toolkit::Duration AnimationFrame = std::chrono::milliseconds(16);
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : StrokeColor(sheet::stroke::InkColor), input(std::make_shared<sheetInput>(*this)) {
+SorvelCanvas::SorvelCanvas()
+    : StrokeColor(sheet::stroke::InkColor), input(std::make_shared<sheetInput>(*this)), preview(std::make_shared<zoomPreview>()) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>());
@@ -53,6 +55,7 @@ void SorvelCanvas::newScene() {
 
 void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown) {
   input->EndGesture();
+  EndZoomGesture();
   if (day) putSceneAway();
   day = std::move(shown);
   if (!takeSceneBack()) newScene();
@@ -101,6 +104,8 @@ void SorvelCanvas::dropScene(keptScene& kept) {
 void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
   const geometry::ViewTransform before = day->View();
   if (before == transform) return;
+  // Any other move of the view shows the sheet as it is.
+  if (!zoomStepping) EndZoomGesture();
   day->SetView(transform);
   Refresh();
   if (onViewChanged) onViewChanged(before);
@@ -110,6 +115,30 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
   const float clamped = ClampZoom(scale);
   if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
 }
+
+void SorvelCanvas::ZoomStep(float scale, Point anchor) {
+  const float clamped = ClampZoom(scale);
+  if (clamped == View().Scale) return;
+  if (!preview->Taken()) {
+    // Without a picture of the opaque content whole, the notch is drawn sharp at once.
+    if (!gridShown || !preview->Take(*scene.Content, View())) return ZoomTo(scale, anchor);
+    scene.Content->Hide();
+  }
+  zoomRest = toolkit::After(ZoomRest, [this] { EndZoomGesture(); });
+  zoomStepping = true;
+  SetView(View().ScaledAbout(anchor, clamped));
+  zoomStepping = false;
+}
+
+void SorvelCanvas::EndZoomGesture() {
+  zoomRest.reset();
+  if (!preview->Taken()) return;
+  preview->Drop();
+  scene.Content->Show();
+  Refresh();
+}
+
+bool SorvelCanvas::ZoomGestureShown() const { return preview->Taken(); }
 
 void SorvelCanvas::ZoomToFit(EdgeCover cover) {
   const auto bounds = sheet::ContentBounds(*day);

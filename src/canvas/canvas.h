@@ -27,6 +27,7 @@ class SorvWidget;
 namespace sorvel::canvas {
 
 class sheetInput;
+class zoomPreview;
 
 using toolkit::Color;
 using toolkit::Extent;
@@ -104,6 +105,13 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   // Shows the sheet at `scale` (kept within MinZoom..MaxZoom), the world point under `anchor`
   // (screen units) staying there.
   void ZoomTo(float scale, Point anchor);
+  // The same as one notch of a zoom gesture: drawn at once from the picture already drawn, scaled,
+  // and drawn sharp once no notch followed for ZoomRest.
+  void ZoomStep(float scale, Point anchor);
+  static constexpr toolkit::Duration ZoomRest = std::chrono::milliseconds(150);
+  // Draws a zoom gesture's frame sharp now, if one is under way.
+  void EndZoomGesture();
+  bool ZoomGestureShown() const;
   // The day's whole content in the window, clear of what `cover` says lies over its edges; an
   // empty day stays as it is.
   void ZoomToFit(EdgeCover cover = {});
@@ -145,6 +153,10 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   // Below the scene: takes the pointer wherever no card does.
   std::shared_ptr<sheetInput> input;
   bool gridShown = true;
+  // Over the content while a zoom gesture goes on, until the timer finds it rested.
+  std::shared_ptr<zoomPreview> preview;
+  std::shared_ptr<toolkit::Timer> zoomRest;
+  bool zoomStepping = false;
 
   // The scene of a day shown a moment ago, put aside whole.
   struct keptScene {

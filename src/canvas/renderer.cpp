@@ -11,6 +11,7 @@
 #include "canvas/sheet_input.h"
 #include "cards/sorv_widget.h"
 #include "canvas/stroke_layer.h"
+#include "canvas/zoom_preview.h"
 #include "model/day.h"
 
 namespace sorvel::canvas {
@@ -22,7 +23,8 @@ class sorvelRenderer : public toolkit::WidgetView {
   // The input lies below the scene, so cards take the pointer first. The band, and the selection
   // while it is dragged, lie over the cached content, so their steps draw nothing below them again.
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
-    std::vector<std::shared_ptr<toolkit::SceneObject>> objects{canvas.input, canvas.scene.Content, canvas.scene.Band};
+    std::vector<std::shared_ptr<toolkit::SceneObject>> objects{canvas.input, canvas.scene.Content, canvas.preview,
+                                                               canvas.scene.Band};
     if (canvas.scene.Marks->Lifted()) objects.push_back(canvas.scene.Marks);
     return objects;
   }
@@ -32,12 +34,19 @@ class sorvelRenderer : public toolkit::WidgetView {
   void Layout(Extent size) override {
     canvas.input->Move({0, 0});
     canvas.input->Resize(size);
+    // During a zoom gesture the content waits, hidden, for the gesture to rest.
+    if (canvas.preview->Taken()) {
+      canvas.preview->Move({0, 0});
+      canvas.preview->Resize(size);
+      canvas.preview->ShowAt(canvas.View());
+      return;
+    }
     placeContent(size);
   }
 
   void Refresh() override {
     Layout(canvas.Size());
-    canvas.scene.Content->Refresh();
+    if (!canvas.preview->Taken()) canvas.scene.Content->Refresh();
   }
 
  private:
