@@ -1,6 +1,7 @@
 // The selection on a busy day (strokes and cards at the density of 100,000 segments over 3 × 3
 // screens) in a 1920 × 1080 window, each step followed by its frame (presenting excluded): a drag
-// step of the selection rectangle, a move step of 1,000 selected strokes (50,000 segments), a copy
+// step of the selection rectangle, a move step of 1,000 selected strokes (50,000 segments; all 200
+// of the 10,000-segment day), a copy
 // and paste of them, and Ctrl+A.
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,8 @@ void BM_SelectionMoveStep(benchmark::State& state) {
   SpreadScene scene(int(state.range(0)), float(state.range(1)));
   auto& win = *scene.window;
   scene.canvas->SetSelection(scene.firstStrokes(SelectedStrokes));
+  // All of them on a day of fewer.
+  const size_t selected = scene.canvas->Selection().size();
   // A point of a selected stroke inside the window, to press on.
   const geometry::Rect shown = scene.Shown();
   std::optional<geometry::Point> grip;
@@ -82,7 +85,7 @@ void BM_SelectionMoveStep(benchmark::State& state) {
     benchmark::DoNotOptimize(win.Render());
   }
   win.InjectMouseButton(at, MouseButton::Primary, false);
-  if (scene.canvas->Selection().size() != size_t(SelectedStrokes)) state.SkipWithError("the selection changed");
+  if (scene.canvas->Selection().size() != selected) state.SkipWithError("the selection changed");
 }
 BENCHMARK(BM_SelectionMoveStep)
     ->ArgNames({"segments", "scale"})

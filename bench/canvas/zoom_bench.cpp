@@ -79,7 +79,7 @@ BENCHMARK(BM_ZoomRestFrame)->Apply(Cases);
 
 // The frame that shows the whole day (Control+9), from 100 %; going back is untimed.
 void BM_FitFrame(benchmark::State& state) {
-  auto scene = spreadScene(int(state.range(0)));
+  auto scene = sceneFor(state);
   toolkit::Window& win = *scene->window;
   const geometry::ViewTransform home = scene->canvas->View();
   for (auto _ : state) {
@@ -92,7 +92,7 @@ void BM_FitFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FitFrame)->Arg(100'000)->Arg(1'000'000)->ArgName("segments")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitFrame)->Apply(Cases);
 
 }  // namespace
 }  // namespace sorvel::canvas

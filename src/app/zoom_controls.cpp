@@ -9,7 +9,7 @@
 namespace sorvel::app {
 namespace {
 
-void stepZoom(canvas::SorvelCanvas& c, int steps) { c.ZoomTo(canvas::NextScaleStep(c.View().Scale, steps), c.Middle()); }
+void stepZoom(canvas::SorvelCanvas& c, int steps) { c.ZoomStep(canvas::NextScaleStep(c.View().Scale, steps), c.Middle()); }
 
 // The whole day, clear of the frame's band, of its side tab with the toolbar in it, of its date
 // tab and of the badge that shows the new zoom.
