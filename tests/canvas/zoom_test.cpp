@@ -121,13 +121,17 @@ TEST(ZoomTest, ANotchScalesOnceAndTheSheetIsDrawnSharpOnceTheWheelRests) {
     const toolkit::Color underPointer = w.window->Render().At(300, 150);
     w.window->InjectScroll({300, 150}, 0, 1, ModControl);
     EXPECT_EQ(w.canvas->View().Scale, ClampZoom(from * ZoomStep));
-    EXPECT_EQ(w.window->Render().At(300, 150), underPointer) << "the point under the pointer stays";
+    const toolkit::Image notch = w.window->Render();
+    EXPECT_EQ(notch.At(300, 150), underPointer) << "the point under the pointer stays";
+    // Inside the card's bottom-right corner as the new scale places it: the card's face.
+    const geometry::Point corner = w.canvas->WorldToScreen({360, 190});
     EXPECT_TRUE(w.canvas->ZoomGestureShown());
     EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * from, 90 * from})) << "laid out at rest only";
 
     driver.Advance(SorvelCanvas::ZoomRest);
     EXPECT_FALSE(w.canvas->ZoomGestureShown());
     const toolkit::Image& sharp = w.window->Render();
+    if (corner.X < 600 && corner.Y < 500) EXPECT_EQ(notch.At(int(corner.X), int(corner.Y)), sharp.At(int(corner.X), int(corner.Y)));
     EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * w.canvas->View().Scale, 90 * w.canvas->View().Scale}));
     EXPECT_EQ(testing::Differing(sharp, w.window->Capture()), 0);
   }
