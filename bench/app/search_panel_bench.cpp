@@ -95,6 +95,33 @@ void BM_SearchKeystroke(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(scene.search->Panel()->Found().Hits.size());
 }
+// The first keystroke after the panel opened again, while the refresh its opening started may
+// still be reading the folder.
+void BM_KeystrokeRightAfterOpening(benchmark::State& state) {
+  bench::TempConfig config;
+  writeDays(Days::TenYears, 0);
+  SearchScene scene;
+  scene.open();
+  scene.type("plumbe");
+  scene.window->Render();
+  bool added = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.window->InjectKey(toolkit::keys::Escape);
+    scene.window->Render();
+    scene.search->WaitForRefresh();
+    scene.window->InjectKey("F", toolkit::ModControl);
+    scene.window->Render();
+    state.ResumeTiming();
+    if (added) scene.window->InjectKey(toolkit::keys::Backspace);
+    else scene.window->InjectCharacter('r');
+    added = !added;
+    benchmark::DoNotOptimize(scene.window->Render());
+  }
+  scene.search->WaitForRefresh();
+}
+BENCHMARK(BM_KeystrokeRightAfterOpening)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SearchKeystroke)
     ->ArgNames({"long_line", "bytes", "reopened", "absent"})
     ->Args({0, 0, 0, 0})
