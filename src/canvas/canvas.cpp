@@ -27,7 +27,9 @@ float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize);
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
 SorvelCanvas::SorvelCanvas()
-    : StrokeColor(sheet::stroke::InkColor), input(std::make_shared<sheetInput>(*this)), preview(std::make_shared<zoomPreview>()) {
+    : StrokeColor(sheet::stroke::InkColor),
+      input(std::make_shared<sheetInput>(*this)),
+      preview(std::make_shared<zoomPreview>()) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>());

@@ -18,7 +18,8 @@ void cardSketches::Paint(cairo_t* cr) const {
   const model::Day& day = canvas_.Day();
   // An area of more index cells than the day has items (a whole day in view) is cheaper to walk
   // the day for, in the same bottom-to-top order.
-  const double cells = double(world.Width) * world.Height / (model::SpatialIndex::CellSize * model::SpatialIndex::CellSize);
+  constexpr double CellArea = double(model::SpatialIndex::CellSize) * model::SpatialIndex::CellSize;
+  const double cells = double(world.Width) * world.Height / CellArea;
   if (cells > double(day.Items().size())) {
     for (const auto& [key, item] : day.Items()) {
       const auto* card = std::get_if<model::Card>(&item);

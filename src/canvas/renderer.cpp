@@ -20,8 +20,9 @@ class sorvelRenderer : public toolkit::WidgetView {
  public:
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
-  // The input lies below the scene, so cards take the pointer first. The band, and the selection
-  // while it is dragged, lie over the cached content, so their steps draw nothing below them again.
+  // The input lies below the scene, so cards take the pointer first. The zoom preview stands in
+  // for the content during a zoom gesture; the band, and the selection while it is dragged, lie
+  // over the cached content, so their steps draw nothing below them again.
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
     std::vector<std::shared_ptr<toolkit::SceneObject>> objects{canvas.input, canvas.scene.Content, canvas.preview,
                                                                canvas.scene.Band};

@@ -73,7 +73,8 @@ void strokeLayer::LeaveOut(model::ItemKeys strokes) {
       if (auto box = sheet::stroke::Bounds(stroke->Segments)) boxes.push_back(*box);
     }
   }
-  for (const toolkit::Rect& area : DamageForBoxes(boxes, [this](const Rect& world) { return toLocal(world); })) InvalidateArea(area);
+  for (const toolkit::Rect& area : DamageForBoxes(boxes, [this](const Rect& world) { return toLocal(world); }))
+    InvalidateArea(area);
 }
 
 void strokeLayer::Paint(cairo_t* cr) const {
