@@ -102,18 +102,19 @@ class DirectWriteFallback final : public FontFallback {
                   const std::function<bool(const FontFile&)>& take) override {
     if (cluster.empty() || !Collection()) return false;
     // Wine's mapping answers with the base font even when it lacks the character.
-    if (ComPtr<IDWriteFont> mapped = Mapped(cluster, traits); mapped && Has(mapped.Get(), cluster.front())) {
-      if (wanted != Presentation::Text || !IsColour(mapped.Get())) {
-        if (std::optional<FontFile> file = FileOf(mapped.Get()); file && take(*file)) return true;
-      }
+    std::optional<Candidate> mapped;
+    if (ComPtr<IDWriteFont> font = Mapped(cluster, traits); font && Has(font.Get(), cluster.front())) {
+      if (std::optional<FontFile> file = FileOf(font.Get())) mapped = Candidate{*std::move(file), IsColour(font.Get())};
     }
-    const std::vector<Candidate>& candidates = FacesWith(cluster.front(), traits);
-    // Colour faces first when emoji are wanted, none when text is.
+    // Colour faces first when emoji are wanted, none when text is; the mapping's pick first in
+    // each, and the walk only when the mapping's pick was not taken.
     for (int pass = wanted == Presentation::Emoji ? 0 : 1; pass < 2; ++pass) {
-      for (const Candidate& c : candidates) {
-        if ((pass == 0 && !c.colour) || (wanted == Presentation::Text && c.colour)) continue;
-        if (take(c.file)) return true;
-      }
+      auto offer = [&](const Candidate& c) {
+        if ((pass == 0 && !c.colour) || (wanted == Presentation::Text && c.colour)) return false;
+        return take(c.file);
+      };
+      if (mapped && offer(*mapped)) return true;
+      if (std::ranges::any_of(FacesWith(cluster.front(), traits), offer)) return true;
     }
     return false;
   }
@@ -224,9 +225,25 @@ class DirectWriteFallback final : public FontFallback {
     return SUCCEEDED(font->HasCharacter(c, &has)) && has;
   }
 
+  // DirectWrite calls only fonts of colour layers colour fonts; colour bitmaps (as in Noto Color
+  // Emoji) and SVG glyphs are colour to FreeType and fontconfig too.
   static bool IsColour(IDWriteFont* font) {
     ComPtr<IDWriteFont2> font2;
-    return SUCCEEDED(font->QueryInterface(__uuidof(IDWriteFont2), &font2)) && font2->IsColorFont();
+    if (SUCCEEDED(font->QueryInterface(__uuidof(IDWriteFont2), &font2)) && font2->IsColorFont()) return true;
+    ComPtr<IDWriteFontFace> face;
+    if (FAILED(font->CreateFontFace(&face))) return false;
+    for (UINT32 tag : {DWRITE_MAKE_OPENTYPE_TAG('C', 'B', 'D', 'T'), DWRITE_MAKE_OPENTYPE_TAG('s', 'b', 'i', 'x'),
+                       DWRITE_MAKE_OPENTYPE_TAG('S', 'V', 'G', ' ')}) {
+      const void* data = nullptr;
+      UINT32 size = 0;
+      void* context = nullptr;
+      BOOL exists = FALSE;
+      if (SUCCEEDED(face->TryGetFontTable(tag, &data, &size, &context, &exists)) && exists) {
+        face->ReleaseFontTable(context);
+        return true;
+      }
+    }
+    return false;
   }
 
   // The file a font is read from, for FreeType to open; nothing for fonts not in a local file.
