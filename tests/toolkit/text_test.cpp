@@ -35,8 +35,8 @@ class FontTheme : public Theme {
 
 // The font the program embeds (Comic Neue unless the build names another): Latin only, with a
 // blank missing-glyph, so a character it lacks shows nothing at all unless the fallback finds
-// another font. Read from its file as the program has it built in, so that the system's fonts are first
-// asked by the text code itself, as at the program's start-up.
+// another font. Read from its file as the program has it built in, so that the system's fonts
+// are first asked for by the text code itself, as at the program's start-up.
 std::shared_ptr<const NamedResource> ComicFont() {
   std::ifstream in(SORVEL_COMIC_FONT, std::ios::binary);
   if (!in) return nullptr;
