@@ -263,21 +263,19 @@ class SvgParser {
 
   // Reads the named number attributes of an element (absent ones are 0), refusing any other.
   std::expected<void, std::string> Numbers(const std::vector<Attribute>& attributes, std::string_view element,
-                                           std::initializer_list<std::pair<std::string_view, double*>> wanted,
-                                           bool* ryGiven = nullptr) {
+                                           std::initializer_list<std::pair<std::string_view, double*>> wanted) {
     for (const Attribute& a : attributes) {
       auto it = std::ranges::find(wanted, a.name, &std::pair<std::string_view, double*>::first);
       if (it == wanted.end()) return Outside(Named(a, element));
       const std::optional<double> value = WholeNumber(a.value);
       if (!value) return Unexpected(Invalid(a, element));
       *it->second = *value;
-      if (ryGiven && a.name == "ry") *ryGiven = true;
     }
     return {};
   }
 
   std::expected<void, std::string> RectOutline(const std::vector<Attribute>& attributes, Shape& shape) {
-    double x = 0, y = 0, width = 0, height = 0, rx = -1, ry = -1;
+    double x = 0, y = 0, width = 0, height = 0, rx = -1, ry = -1;  // a negative radius: not given
     if (auto read = Numbers(attributes, "rect", {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height},
                                                   {"rx", &rx}, {"ry", &ry}});
         !read)
