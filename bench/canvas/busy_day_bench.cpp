@@ -4,16 +4,15 @@
 // through the window's input dispatch and is followed by its frame (presenting excluded). The
 // rasterizer shares rows with a worker thread, so CPU time is the whole process's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "cards/sorv_widget.h"
 #include "scene.h"
+#include "system/memory.h"
 #include "tools/erase_tool.h"
 
 namespace sorvel::canvas {
@@ -276,13 +275,7 @@ void BM_CardMoveStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CardMoveStep)->Apply(Cases);
 
-// Resident bytes of the process, from /proc/self/statm.
-double residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  double size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE));
-}
+double residentBytes() { return double(system::ResidentBytes()); }
 
 // Resident growth while the day goes into the model of a canvas in its window, per segment: the
 // whole day (cards included), the strokes alone, and the day with its first frame. Run it in a
