@@ -122,8 +122,8 @@ struct StrokePath {
   static Point Start(int n) { return {100 + float(n * 337 % 1500), 100 + float(n * 211 % 850)}; }
 };
 
-// Presses at the path's start and moves to its second point, where drawing begins; each later
-// point adds a segment.
+// Presses at the path's start and moves to its second point, which draws the first segment; each
+// later point adds one more.
 void beginStroke(toolkit::Window& win, Point start) {
   win.InjectMouseButton(StrokePath::At(start, 0), MouseButton::Primary, true);
   win.InjectMouseMove(StrokePath::At(start, 1));
@@ -163,7 +163,7 @@ void BM_DrawStep(benchmark::State& state) {
   }
   const size_t drawn = scene->canvas->Day().SegmentCount() - segments;
   win.InjectMouseButton(StrokePath::At(start, step - 1), MouseButton::Primary, false);
-  if (drawn != size_t(step - FirstSegmentStep)) state.SkipWithError("a step added no segment");
+  if (drawn != size_t(step - FirstSegmentStep + 1)) state.SkipWithError("a step added no segment");
 }
 BENCHMARK(BM_DrawStep)->Apply(Cases);
 
