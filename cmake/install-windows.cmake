@@ -6,6 +6,6 @@ if(SORVEL_TESTS)
   add_test(NAME windows_installer
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/install_windows_check.sh $<TARGET_FILE:sorvel>
             ${CMAKE_SOURCE_DIR}/install/windows/sorvel.nsi ${PROJECT_VERSION})
-  # It installs into the Wine user's folders, where the end-to-end runs keep their days.
-  set_tests_properties(windows_installer PROPERTIES RESOURCE_LOCK windows_user TIMEOUT 120)
+  # It reads the Wine session's user folders, which the end-to-end runs point elsewhere while they run.
+  set_tests_properties(windows_installer PROPERTIES RESOURCE_LOCK x11 TIMEOUT 120)
 endif()
