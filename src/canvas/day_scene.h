@@ -23,6 +23,7 @@ namespace sorvel::canvas {
 class GridPattern;
 class cardSketches;
 class pictureLayer;
+class selectionBand;
 class selectionMarks;
 class strokeLayer;
 
@@ -54,8 +55,10 @@ struct DayScene {
   std::shared_ptr<pictureLayer> Pictures;
   // Stands for the cards, hidden, when the zoom is too small for their text.
   std::shared_ptr<cardSketches> Sketches;
-  // Above the strokes: the selection and its highlight.
+  // Above the strokes: the selection and its highlight; lifted above the content while dragged.
   std::shared_ptr<selectionMarks> Marks;
+  // Above the content: the selection rectangle being drawn.
+  std::shared_ptr<selectionBand> Band;
 };
 
 }  // namespace sorvel::canvas

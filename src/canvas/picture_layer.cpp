@@ -46,6 +46,30 @@ void pictureLayer::Changed(const geometry::Rect& world) {
   InvalidateArea(toLocal(world));
 }
 
+void pictureLayer::invalidateMoved() {
+  for (model::ItemKey key : moved_) {
+    const model::Picture* picture = canvas_.Day().FindPicture(key);
+    if (!picture) continue;
+    const geometry::Rect& a = picture->Area;
+    const geometry::Rect shown{a.X + movedBy_.X, a.Y + movedBy_.Y, a.Width, a.Height};
+    bounds_ = model::BoxUnion(bounds_, shown);
+    InvalidateArea(toLocal(a));
+    InvalidateArea(toLocal(shown));
+  }
+}
+
+void pictureLayer::ShowMoved(const model::ItemKeys& items, std::optional<geometry::Point> by) {
+  invalidateMoved();
+  moved_.clear();
+  movedBy_ = by.value_or(geometry::Point{});
+  if (by) {
+    for (model::ItemKey key : items) {
+      if (canvas_.Day().FindPicture(key)) moved_.insert(key);
+    }
+  }
+  invalidateMoved();
+}
+
 void pictureLayer::Rebound() {
   empty_ = true;
   for (const auto& [key, item] : canvas_.Day().Items()) {
@@ -71,8 +95,16 @@ void pictureLayer::Paint(cairo_t* cr) const {
   const model::Day& day = canvas_.Day();
   const geometry::ViewTransform local{{0, 0}, scale};
   const bool sketched = scale < SketchCardsBelow;
-  for (model::ItemKey key : day.PicturesMeeting(world)) {
-    const model::Picture& picture = *day.FindPicture(key);
+  const std::vector<model::ItemKey> meeting = day.PicturesMeeting(world);
+  model::ItemKeys shown(meeting.begin(), meeting.end());
+  shown.insert(moved_.begin(), moved_.end());
+  for (model::ItemKey key : shown) {
+    model::Picture picture = *day.FindPicture(key);
+    if (moved_.contains(key)) {
+      picture.Area.X += movedBy_.X;
+      picture.Area.Y += movedBy_.Y;
+      if (!model::BoxesMeet(picture.Area, world)) continue;
+    }
     if (sketched) sheet::picture::PaintSketch(cr, picture, scale);
     else sheet::picture::PaintPicture(cr, picture, local, *images_, toolkit::CurrentTheme());
   }

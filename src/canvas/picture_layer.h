@@ -6,6 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "model/item_keys.h"
 
 #include "model/day.h"
 #include "sheet/picture/decoded_images.h"
@@ -24,6 +27,9 @@ class pictureLayer : public toolkit::SceneObject {
   void Changed(const geometry::Rect& world);
   // Takes its bounds afresh from the model, as for a day shown anew.
   void Rebound();
+  // Shows the pictures among `items` moved by `by` (world units) while a drag carries them, or
+  // where they lie again once it drops them.
+  void ShowMoved(const model::ItemKeys& items, std::optional<geometry::Point> by);
   // Where the view puts the world origin, and whether it changed scale.
   void FollowView(bool rescaled);
 
@@ -37,8 +43,13 @@ class pictureLayer : public toolkit::SceneObject {
 
   const SorvelCanvas& canvas_;
   std::unique_ptr<sheet::picture::DecodedImages> images_;
+  // The areas of the moved pictures as shown.
+  void invalidateMoved();
+
   geometry::Rect bounds_;
   bool empty_ = true;
+  model::ItemKeys moved_;
+  geometry::Point movedBy_;
 };
 
 }  // namespace sorvel::canvas
