@@ -95,6 +95,37 @@ TEST(PictureDecode, ReadsPngsAndRefusesWhatCannotBeShown) {
   EXPECT_EQ(ImageSize(jpegHeaderOnly).value_or(geometry::Extent{}), (geometry::Extent{4000, 3000}));
 }
 
+std::vector<unsigned char> fixture(const std::string& name) {
+  std::ifstream in(std::string(STORAGE_TEST_DATA) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PictureDecode, AJpegDecodesAtTheSmallestEighthThatCoversWhatIsShown) {
+  const std::vector<unsigned char> jpeg = fixture("red-64x32.jpg");
+  struct Case {
+    geometry::Extent atLeast;
+    int width;
+  };
+  const Case cases[] = {{{}, 64}, {{64, 32}, 64}, {{33, 10}, 64}, {{32, 16}, 32}, {{9, 2}, 16}, {{8, 4}, 8}, {{1, 1}, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atLeast.Width);
+    const auto image = DecodeImage(jpeg, c.atLeast);
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image->Width(), c.width);
+    EXPECT_EQ(image->Height(), c.width / 2);
+    const toolkit::Color middle = image->At(c.width / 2, c.width / 4);
+    EXPECT_NEAR(middle.R, 200, 4);
+    EXPECT_NEAR(middle.G, 30, 4);
+    EXPECT_NEAR(middle.B, 40, 4);
+    EXPECT_EQ(middle.A, 255);
+  }
+  std::vector<unsigned char> scrambled = jpeg;
+  for (size_t i = 0; i < 40 && i < scrambled.size(); ++i) scrambled[i + 2] = 0xFF;
+  const auto refused = DecodeImage(scrambled);
+  ASSERT_FALSE(refused) << "no frame to read";
+  EXPECT_EQ(refused.error(), "a damaged image");
+}
+
 TEST(PictureFile, PicturesGoThroughTheDayFileAndLoadBelowCards) {
   storage::WorkspaceState state;
   state.Scale = 1;

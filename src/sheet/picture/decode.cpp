@@ -1,8 +1,14 @@
 #include "sheet/picture/decode.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "toolkit/image_decode.h"
+
+#if SORVEL_JPEG
+#include <jpeglib.h>
+#endif
 
 namespace sorvel::sheet::picture {
 namespace {
@@ -39,6 +45,58 @@ std::optional<geometry::Extent> jpegSize(std::span<const unsigned char> b) {
   return std::nullopt;
 }
 
+#if SORVEL_JPEG
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back here.
+struct JpegErrors {
+  jpeg_error_mgr Manager;
+  std::jmp_buf Back;
+};
+
+// The largest eighth of the image (1/8, 2/8, 4/8 or all of it, which the decoder does fastest) that
+// still covers `atLeast`.
+unsigned eighthsFor(geometry::Extent full, geometry::Extent atLeast) {
+  if (atLeast.Width <= 0 || atLeast.Height <= 0) return 8;
+  for (unsigned eighths : {1u, 2u, 4u}) {
+    if (full.Width * eighths / 8 >= atLeast.Width && full.Height * eighths / 8 >= atLeast.Height) return eighths;
+  }
+  return 8;
+}
+
+std::expected<toolkit::Image, std::string> decodeJpeg(std::span<const unsigned char> bytes, geometry::Extent full,
+                                                      geometry::Extent atLeast) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.Manager);
+  errors.Manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->Back, 1); };
+  errors.Manager.output_message = [](j_common_ptr) {};
+  // Kept out of the registers longjmp may restore.
+  toolkit::Image* volatile out = new toolkit::Image();
+  if (setjmp(errors.Back)) {
+    jpeg_destroy_decompress(&info);
+    delete out;
+    return std::unexpected("a damaged image");
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = eighthsFor(full, atLeast);
+  info.scale_denom = 8;
+  // Cairo's ARGB32 on a little-endian machine, opaque.
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  out->Reset(int(info.output_width), int(info.output_height));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out->Data() + size_t(info.output_scanline) * out->Width());
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  toolkit::Image image = std::move(*out);
+  delete out;
+  return image;
+}
+#endif
+
 }  // namespace
 
 std::optional<ImageKind> KindOf(std::span<const unsigned char> bytes) {
@@ -63,10 +121,16 @@ std::expected<geometry::Extent, std::string> ImageSize(std::span<const unsigned 
   return *size;
 }
 
-std::expected<toolkit::Image, std::string> DecodeImage(std::span<const unsigned char> bytes) {
+std::expected<toolkit::Image, std::string> DecodeImage(std::span<const unsigned char> bytes, geometry::Extent atLeast) {
   const auto size = ImageSize(bytes);
   if (!size) return std::unexpected(size.error());
-  if (KindOf(bytes) == ImageKind::Jpeg) return std::unexpected("a JPEG image, which cannot be shown yet");
+  if (KindOf(bytes) == ImageKind::Jpeg) {
+#if SORVEL_JPEG
+    return decodeJpeg(bytes, *size, atLeast);
+#else
+    return std::unexpected("a JPEG image, which this build cannot show");
+#endif
+  }
   auto image = toolkit::DecodePng({"picture", {bytes.begin(), bytes.end()}});
   if (!image || image->Width() != int(size->Width) || image->Height() != int(size->Height)) {
     return std::unexpected("a damaged image");

@@ -26,7 +26,10 @@ std::string_view ExtensionOf(ImageKind kind);
 // The image's pixel size as its header gives it, or why it cannot be shown (in words for a notice).
 std::expected<geometry::Extent, std::string> ImageSize(std::span<const unsigned char> bytes);
 
-// The whole image, or why it cannot be shown.
-std::expected<toolkit::Image, std::string> DecodeImage(std::span<const unsigned char> bytes);
+// The image, or why it cannot be shown. With `atLeast`, a format that can decode at a fraction of
+// its size (JPEG, by eighths) decodes at the smallest that still covers it, which for a photo shown
+// small is a small part of the work and memory.
+std::expected<toolkit::Image, std::string> DecodeImage(std::span<const unsigned char> bytes,
+                                                       geometry::Extent atLeast = {});
 
 }  // namespace sorvel::sheet::picture

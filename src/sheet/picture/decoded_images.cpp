@@ -83,14 +83,14 @@ DecodedImages::Result DecodedImages::decode(const Job& job) {
   Result result{job.File};
   const auto bytes = storage::ReadPictureFile(job.File);
   if (!bytes) return result;
-  auto image = DecodeImage(*bytes);
+  auto image = DecodeImage(*bytes, {float(job.Width), float(job.Height)});
   if (!image) {
     result.What = ShownImage::State::Unreadable;
     return result;
   }
-  const int fullWidth = image->Width();
+  const auto full = ImageSize(*bytes);
   result.Pixels = std::make_shared<DecodedPixels>(fitted(std::move(*image), job.Width, job.Height));
-  result.Whole = result.Pixels->Width() == fullWidth;
+  result.Whole = full && result.Pixels->Width() == int(full->Width);
   result.What = ShownImage::State::Ready;
   return result;
 }
