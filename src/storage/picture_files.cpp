@@ -89,13 +89,17 @@ std::expected<std::string, Error> PictureFilePath(std::string_view name) {
 std::expected<std::vector<unsigned char>, Error> ReadPictureFile(std::string_view name) {
   auto path = PictureFilePath(name);
   if (!path) return std::unexpected(path.error());
-  auto bytes = system::ReadRegularFile(*path, kMaxPictureFileBytes, 0);
+  return ReadImageFile(*path);
+}
+
+std::expected<std::vector<unsigned char>, Error> ReadImageFile(const std::string& path) {
+  auto bytes = system::ReadRegularFile(path, kMaxPictureFileBytes, 0);
   if (!bytes) {
     switch (bytes.error().Is) {
-      case system::ReadError::What::Step: return failure(kReadFailed, describe(bytes.error().Failed, *path));
-      case system::ReadError::What::TooLarge: return failure(kReadFailed, *path + " is larger than a picture may be");
-      case system::ReadError::What::NotRegular: return failure(kReadFailed, *path + " is not a regular file");
-      case system::ReadError::What::OutOfMemory: return failure(kReadFailed, *path + ": out of memory");
+      case system::ReadError::What::Step: return failure(kReadFailed, describe(bytes.error().Failed, path));
+      case system::ReadError::What::TooLarge: return failure(kReadFailed, path + " is larger than a picture may be");
+      case system::ReadError::What::NotRegular: return failure(kReadFailed, path + " is not a regular file");
+      case system::ReadError::What::OutOfMemory: return failure(kReadFailed, path + ": out of memory");
     }
   }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes->Data.get());

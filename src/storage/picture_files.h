@@ -30,6 +30,10 @@ inline constexpr size_t kMaxPictureFileBytes = size_t{256} << 20;
 // cause is the system's "No such file or directory".
 std::expected<std::vector<unsigned char>, Error> ReadPictureFile(std::string_view name);
 
+// An image file from anywhere (one dropped on the window), refused past kMaxPictureFileBytes.
+// Errors begin with "failed to read picture file: ".
+std::expected<std::vector<unsigned char>, Error> ReadImageFile(const std::string& path);
+
 // Removes every picture file that no file in the storage folder names: no day, no kept version,
 // no day set aside. A file that cannot be read keeps every picture. Returns how many it removed.
 // Errors begin with "failed to remove unused pictures: ".
