@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, search, layers] = content.get();
+  auto [days, frame, search, week, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -79,13 +79,16 @@ int main(int argc, char** argv) {
   }
   app::setupKeyboardShortcuts(*window, days, frame);
   app::addSearchShortcut(*window, search);
+  app::addWeekShortcut(*window, week, frame);
   auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(app::addKeySheet(*window, layers).Content);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of
   // the month, today's busy one again among them: it is built once the first frame is shown.
   system::Thread calendar;
-  window->RunAfterNextPresent([&calendar, firstDay, days, frame] {
-    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame] { app::attachCalendar(firstDay, weakDays, frame); });
+  window->RunAfterNextPresent([&calendar, firstDay, days, frame, week] {
+    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame, weakWeek = std::weak_ptr(week)] {
+      app::attachCalendar(firstDay, weakDays, frame, weakWeek);
+    });
   });
   window->ShowAndRun();
   app::keepWindowState(*window);

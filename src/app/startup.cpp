@@ -53,18 +53,24 @@ std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, co
 }
 
 std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                                                 const std::weak_ptr<ui::MetaballBorder>& frame) {
-  return ui::NewCalendarContent(today, [days, frame](const dates::DateTime& picked) {
+                                                 const std::weak_ptr<ui::MetaballBorder>& frame,
+                                                 const std::weak_ptr<Week>& week) {
+  auto calendar = ui::NewCalendarContent(today, [days, frame](const dates::DateTime& picked) {
     auto d = days.lock();
     auto f = frame.lock();
     if (!d || !f || !d->SwitchTo(picked)) return;
     f->CloseCalendar();
   });
+  calendar->SetOnWeekAsked([frame, week] {
+    if (auto f = frame.lock()) f->CloseCalendar();
+    if (auto w = week.lock()) w->Open();
+  });
+  return calendar;
 }
 
 void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                    const std::shared_ptr<ui::MetaballBorder>& frame) {
-  auto calendar = newCalendar(today, days, frame);
+                    const std::shared_ptr<ui::MetaballBorder>& frame, const std::weak_ptr<Week>& week) {
+  auto calendar = newCalendar(today, days, frame, week);
   toolkit::RunOnUiThread([frame, calendar] { frame->SetCalendarContent(calendar); });
 }
 
@@ -92,12 +98,13 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto search = DaySearch::Start(days, BorderColor);
+  auto week = Week::Start(days, BorderColor);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
           days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
-          search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
-  return {days, frame, search, layers};
+          week->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+  return {days, frame, search, week, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {
