@@ -186,9 +186,7 @@ class weekPanelView : public toolkit::WidgetView {
     counts_[column]->Refresh();
     pictures_[column]->Refresh();
   }
-  void RefreshPictures() {
-    for (const auto& picture : pictures_) picture->Refresh();
-  }
+  int Generations(int column) const { return pictures_[column]->Generations(); }
 
   void placeGhost() {
     if (!m.drag_) {
@@ -255,7 +253,6 @@ void WeekPanel::Close() {
   if (!open_) return;
   open_ = false;
   drag_.reset();
-  letGoOfDays();
   Hide();
   if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
 }
@@ -263,29 +260,43 @@ void WeekPanel::Close() {
 void WeekPanel::StepWeeks(int weeks) { showWeek(firstDay_.AddDays(weeks * DaysShown)); }
 
 void WeekPanel::showWeek(const dates::DateTime& first) {
-  letGoOfDays();
   firstDay_ = first;
   today_ = source_.Now();
   for (int i = 0; i < DaysShown; ++i) {
     Column& column = columns_[i];
-    column.Day = source_.DayOf(DayOfColumn(i));
-    if (!column.Day) continue;
-    column.Unticked = untickedItems(*column.Day);
-    column.Listener = column.Day->AddListener([this, i](const model::Change&) { dayChanged(i); });
+    std::shared_ptr<model::Day> day = source_.DayOf(DayOfColumn(i));
+    // A picture drawn before of a day unchanged since is shown as it was.
+    if (day && day == column.Day && !column.Changed) continue;
+    letGoOf(column);
+    column.Day = std::move(day);
+    if (column.Day) {
+      column.Listener = column.Day->AddListener([this, i](const model::Change&) { dayChanged(i); });
+    }
+    redraw(i);
   }
   Refresh();
-  view().RefreshPictures();
+}
+
+void WeekPanel::letGoOf(Column& column) {
+  if (column.Day) column.Day->RemoveListener(column.Listener);
+  column = {};
 }
 
 void WeekPanel::letGoOfDays() {
-  for (Column& column : columns_) {
-    if (column.Day) column.Day->RemoveListener(column.Listener);
-    column = {};
-  }
+  for (Column& column : columns_) letGoOf(column);
 }
 
 void WeekPanel::dayChanged(int column) {
-  columns_[column].Unticked = untickedItems(*columns_[column].Day);
+  // The days stay followed while the week is closed, so that opening it again draws only those
+  // that changed; their pictures wait until then.
+  if (open_) redraw(column);
+  else columns_[column].Changed = true;
+}
+
+void WeekPanel::redraw(int column) {
+  Column& shown = columns_[column];
+  shown.Unticked = shown.Day ? untickedItems(*shown.Day) : 0;
+  shown.Changed = false;
   view().RefreshPicture(column);
 }
 
@@ -302,6 +313,10 @@ geometry::ViewTransform WeekPanel::PictureView(int column) const {
   // Centred across the column, from the top down, as a sheet is read.
   return {{(area.Width - width * scale) / 2 - (bounds->Left - PictureMargin) * scale, -(bounds->Top - PictureMargin) * scale},
           scale};
+}
+
+int WeekPanel::PictureGenerations(int column) const {
+  return static_cast<const weekPanelView&>(View()).Generations(column);
 }
 
 std::string WeekPanel::CountLine(int column) const {

@@ -84,6 +84,8 @@ class WeekPanel : public toolkit::Widget,
   // The line under a column's date: its unticked items counted, empty when there are none.
   std::string CountLine(int column) const;
   const model::Day* ShownDay(int column) const { return columns_[column].Day.get(); }
+  // How many times the column's picture was drawn.
+  int PictureGenerations(int column) const;
 
   void FocusGained() override {}
   void FocusLost() override { Close(); }
@@ -104,6 +106,8 @@ class WeekPanel : public toolkit::Widget,
     std::shared_ptr<model::Day> Day;
     model::Day::ListenerID Listener = 0;
     int Unticked = 0;
+    // Changed since its picture was drawn.
+    bool Changed = false;
   };
   // A card being dragged: where it came from and where on it the pointer holds it.
   struct CardDrag {
@@ -115,8 +119,11 @@ class WeekPanel : public toolkit::Widget,
   };
 
   void showWeek(const dates::DateTime& first);
+  void letGoOf(Column& column);
   void letGoOfDays();
   void dayChanged(int column);
+  // Counts the column's items and draws its picture again.
+  void redraw(int column);
   std::optional<int> columnAt(toolkit::Point point) const;
   weekPanelView& view();
 

@@ -177,6 +177,18 @@ TEST_P(WeekTest, ACardDraggedToAnotherDayMovesAndOneUndoBringsItBack) {
   EXPECT_EQ(cardTexts(Thursday), "plain;[] ca;");
 }
 
+TEST_P(WeekTest, OpenedAgainOnlyDaysChangedSinceAreDrawnAgain) {
+  open();
+  const int mondayDrawn = panel().PictureGenerations(MondayColumn);
+  const int thursdayDrawn = panel().PictureGenerations(ThursdayColumn);
+  window->InjectKey("Escape");
+  day(Thursday).AddCard({"card_2", "[] new", {0, 0, 60, 30}, 0, {}});
+  open();
+  EXPECT_EQ(panel().PictureGenerations(MondayColumn), mondayDrawn);
+  EXPECT_EQ(panel().PictureGenerations(ThursdayColumn), thursdayDrawn + 1);
+  EXPECT_EQ(panel().CountLine(ThursdayColumn), "1 to do") << "counted again too";
+}
+
 TEST_P(WeekTest, AClickGoesToTheDay) {
   open();
   toolkit::Tap(*window, onPicture(ThursdayColumn, {360, 60}));
