@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, search, week, layers] = content.get();
+  auto [days, frame, search, week, routines, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   app::setupKeyboardShortcuts(*window, days, frame);
   app::addSearchShortcut(*window, search);
   app::addWeekShortcut(*window, week, frame);
+  app::addRoutineKey(*window, routines);
+  routines->FollowMidnight();
   auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(app::addKeySheet(*window, layers).Content);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of

@@ -99,12 +99,13 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto frame = setupBorder(today, days);
   auto search = DaySearch::Start(days, BorderColor);
   auto week = Week::Start(days, BorderColor);
+  auto routines = std::make_shared<RoutineMaker>(days, BorderColor);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
           days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
-          week->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
-  return {days, frame, search, week, layers};
+          week->Layer(), routines->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+  return {days, frame, search, week, routines, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {

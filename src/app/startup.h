@@ -9,6 +9,7 @@
 
 #include "app/day_search.h"
 #include "app/days.h"
+#include "app/routine_maker.h"
 #include "app/week.h"
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
@@ -60,13 +61,14 @@ std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, c
 std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
 
 // What the main window shows: today's canvas at the bottom, the frame over it, the toolbar (over
-// the frame's side tab), the week, the search and the notice strip on top; and the days behind the
-// canvas.
+// the frame's side tab), the week, the routine panel, the search and the notice strip on top; and
+// the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;
   std::shared_ptr<DaySearch> Search;
   std::shared_ptr<app::Week> Week;
+  std::shared_ptr<RoutineMaker> Routines;
   std::shared_ptr<toolkit::SceneObject> Layers;
 };
 

@@ -14,6 +14,7 @@ std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Co
       .DayOf = [weakDays](const dates::DateTime& date) -> std::shared_ptr<model::Day> {
         auto d = weakDays.lock();
         if (!d || !d->Store().Open(date)) return nullptr;
+        d->MakeRoutineCards(date);
         return d->Store().Content(date);
       },
       .Paint =

@@ -1,7 +1,7 @@
 // The week view in the program: the week panel fed by the days, opened with W or from the month
 // calendar on the week of the day shown; a picked day is shown, and a card dragged between days
-// moves there, snapped to the grid, as one step of both days. While the week is open, Ctrl+Z and
-// Ctrl+Shift+Z undo and redo its moves.
+// moves there, snapped to the grid, as one step of both days. Days get their routines' cards as
+// they are shown here too. While the week is open, Ctrl+Z and Ctrl+Shift+Z undo and redo its moves.
 #pragma once
 
 #include <memory>
