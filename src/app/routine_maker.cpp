@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "cards/sorv_widget.h"
+
 namespace sorvel::app {
 namespace {
 
@@ -12,6 +14,16 @@ constexpr toolkit::Duration NoticeShownFor = std::chrono::seconds(3);
 // The card's first line, as the panel names it.
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// The one selected card, else the card being edited; null for neither.
+const model::Card* chosenCard(const canvas::SorvelCanvas& canvas) {
+  if (const auto key = canvas.GetSelectedCard()) return canvas.Day().FindCard(*key);
+  for (const auto& [key, item] : canvas.Day().Items()) {
+    const auto widget = canvas.CardWidget(key);
+    if (widget && widget->HasFocus()) return &std::get<model::Card>(item);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 RoutineMaker::RoutineMaker(const std::shared_ptr<Days>& days, toolkit::Color color, WallClock now)
@@ -20,8 +32,7 @@ RoutineMaker::RoutineMaker(const std::shared_ptr<Days>& days, toolkit::Color col
 void RoutineMaker::OpenForSelection() {
   auto days = days_.lock();
   if (!days) return;
-  const auto key = days->Canvas().GetSelectedCard();
-  const model::Card* card = key ? days->Canvas().Day().FindCard(*key) : nullptr;
+  const model::Card* card = chosenCard(days->Canvas());
   if (!card) {
     days->GetNotices().Post({std::string(NoticeKey), "Select one card to make it a routine", NoticeShownFor});
     return;
@@ -67,7 +78,7 @@ void RoutineMaker::FollowMidnight() {
 }
 
 void addRoutineKey(toolkit::Window& w, const std::shared_ptr<RoutineMaker>& maker) {
-  w.AddShortcut({"R"}, [weak = std::weak_ptr(maker)] {
+  w.AddShortcut({"R", toolkit::ModControl}, [weak = std::weak_ptr(maker)] {
     if (auto m = weak.lock()) m->OpenForSelection();
   });
 }

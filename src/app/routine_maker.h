@@ -1,5 +1,5 @@
-// Making routines in the window: R on a selected card opens the routine panel, for a new routine
-// of that card from the day shown on, or, on a card a routine made, for a change of that routine
+// Making routines in the window: Ctrl+R on the selected card (or the card being edited) opens the
+// routine panel, for a new routine of that card from the day shown on, or, on a card a routine made, for a change of that routine
 // (its rule, and its text as the card reads now) that reaches the days it has not come to yet.
 // At each midnight the day shown gets the cards due on it that it lacks (routines another computer
 // made meanwhile).
@@ -27,7 +27,8 @@ class RoutineMaker {
   const std::shared_ptr<ui::RoutinePanel>& Panel() const { return panel_; }
   // The panel's layer, laid over the window's other layers.
   const std::shared_ptr<toolkit::ObjectGroup>& Layer() const { return layer_; }
-  // Opens the panel for the one selected card; without one, says so for a moment.
+  // Opens the panel for the one selected card, else the card being edited; without either, says so
+  // for a moment.
   void OpenForSelection();
   // Arms the midnight timer, again after each midnight; on the user-interface thread.
   void FollowMidnight();
@@ -42,7 +43,7 @@ class RoutineMaker {
   std::shared_ptr<toolkit::Timer> midnight_;
 };
 
-// R opens the routine panel for the selected card.
+// Ctrl+R opens the routine panel, a card being edited or not.
 void addRoutineKey(toolkit::Window& w, const std::shared_ptr<RoutineMaker>& maker);
 
 }  // namespace sorvel::app

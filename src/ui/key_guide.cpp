@@ -51,7 +51,7 @@ constexpr KeyEntry Entries[] = {
     {Days, "Week: drag a card", "moves it onto another day; Ctrl+Z and Ctrl+Shift+Z undo and redo that"},
     {Days, "Week: Alt+Left, Alt+Right", "the previous and the next week; Escape or W closes it"},
     {Days, "Ctrl+Shift+C", "carries unticked items of earlier days into a card on the day shown"},
-    {Days, "R", "makes the selected card a routine that comes back on the days you choose, or changes its routine"},
+    {Days, "Ctrl+R", "makes the selected card, or the one being edited, a routine that comes back on chosen days"},
     {Days, "Ctrl+S", "saves the day now"},
     {Days, "Ctrl+Q", "saves every changed day and quits"},
 

@@ -1,6 +1,7 @@
-// Routines in the window: R on a selected card makes it a routine whose cards come to the days it
-// names as they are shown (once, not again once removed), R on such a card changes its routine,
-// R without a card says so, and at midnight the day that begins gets its cards.
+// Routines in the window: Ctrl+R on a selected card makes it a routine whose cards come to the days
+// it names as they are shown (once, not again once removed), on such a card changes its routine, on
+// a card being edited works the same, without a card says so; at midnight the day that begins gets
+// its cards.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,7 +64,7 @@ class RoutineMakerTest : public ::testing::Test {
 
 TEST_F(RoutineMakerTest, ASelectedCardBecomesARoutineWhoseCardsComeToTheDaysItNames) {
   selectStandup();
-  window->InjectKey("R");
+  window->InjectKey("R", toolkit::ModControl);
   ASSERT_TRUE(panel().IsOpen());
   EXPECT_EQ(panel().Rule().Kind, Repeat::OnWeekdays) << "every Wednesday, to begin with";
   EXPECT_EQ(panel().Rule().Weekdays, 1u << 3);
@@ -85,12 +86,13 @@ TEST_F(RoutineMakerTest, ASelectedCardBecomesARoutineWhoseCardsComeToTheDaysItNa
   EXPECT_EQ(cardsOn(Wednesday.AddDays(1)), std::vector<std::string>{});
 }
 
-TEST_F(RoutineMakerTest, RonARoutinesCardChangesTheRoutine) {
+TEST_F(RoutineMakerTest, OnARoutinesCardBeingEditedItChangesTheRoutine) {
   selectStandup();
-  window->InjectKey("R");
+  window->InjectKey("R", toolkit::ModControl);
   window->InjectKey("Return");
-  days().Canvas().SetSelectedCard(days().Canvas().Day().Items().begin()->first);
-  window->InjectKey("R");
+  days().Canvas().FocusCard(days().Canvas().Day().Items().begin()->first);
+  window->InjectKey("R", toolkit::ModControl);
+  ASSERT_TRUE(panel().IsOpen());
   EXPECT_EQ(panel().Rule().Weekdays, 1u << 3) << "the routine's own rule";
   panel().SetRepeat(Repeat::EveryDay);
   window->InjectKey("Return");
@@ -99,8 +101,8 @@ TEST_F(RoutineMakerTest, RonARoutinesCardChangesTheRoutine) {
   EXPECT_EQ(cardsOn(Wednesday.AddDays(3)).size(), 1u) << "Saturday too now";
 }
 
-TEST_F(RoutineMakerTest, WithoutASelectedCardRSaysSo) {
-  window->InjectKey("R");
+TEST_F(RoutineMakerTest, WithoutACardItSaysSo) {
+  window->InjectKey("R", toolkit::ModControl);
   EXPECT_FALSE(panel().IsOpen());
   ASSERT_EQ(days().GetNotices().Showing().size(), 1u);
   EXPECT_EQ(days().GetNotices().Showing()[0].Text, "Select one card to make it a routine");
