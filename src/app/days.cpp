@@ -135,6 +135,8 @@ void Days::saveChanged() {
 }
 
 void Days::MakeRoutineCards(const dates::DateTime& date) {
+  // Routines another computer made or changed come to the day as well.
+  if (auto followed = routines_.FollowFile(); !followed) log({"Could not read the routines:", followed.error().Message});
   if (routines_.MakeInstances(*store_.Content(date), date, dates::DateTime::At(system::Now())) > 0) SaveRoutines();
 }
 

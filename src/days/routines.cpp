@@ -64,6 +64,18 @@ std::expected<void, storage::Error> RoutineBook::Load() {
   return {};
 }
 
+std::expected<void, storage::Error> RoutineBook::FollowFile() {
+  if (unreadable_ || storage::StampRoutinesFile() == stamp_) return {};
+  auto theirs = storage::ReadRoutinesFile();
+  if (!theirs) return std::unexpected(theirs.error());
+  storage::RoutinesState merged = storage::MergeRoutines(state_, theirs->State);
+  // What this copy holds beyond their version still has to be written.
+  dirty_ = dirty_ || merged != theirs->State;
+  state_ = std::move(merged);
+  stamp_ = theirs->Stamp;
+  return {};
+}
+
 std::string RoutineBook::Add(const model::Card& card, const dates::DateTime& day, storage::RoutineRule rule,
                              const dates::DateTime& now) {
   storage::Routine routine{
@@ -129,11 +141,7 @@ bool RoutineBook::ComesAgainBy(const dates::DateTime& date, const std::string& c
 
 std::expected<bool, storage::Error> RoutineBook::Save() {
   if (!dirty_ || unreadable_) return false;
-  if (const auto stamp = storage::StampRoutinesFile(); stamp != stamp_) {
-    auto theirs = storage::ReadRoutinesFile();
-    if (!theirs) return std::unexpected(theirs.error());
-    state_ = storage::MergeRoutines(state_, theirs->State);
-  }
+  if (auto followed = FollowFile(); !followed) return std::unexpected(followed.error());
   auto written = storage::WriteRoutinesFile(state_);
   if (!written) return std::unexpected(written.error());
   stamp_ = *written;

@@ -24,6 +24,8 @@ class RoutineBook {
   // writes, so the file is not replaced unread.
   std::expected<void, storage::Error> Load();
   const storage::RoutinesState& State() const { return state_; }
+  // Merges in the file's version when another program wrote it since it was read or written.
+  std::expected<void, storage::Error> FollowFile();
 
   // Makes a routine of the card of `day` from that day on; the card is its instance there when the
   // rule names the day. Returns the routine's identifier.

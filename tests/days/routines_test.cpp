@@ -131,6 +131,15 @@ TEST_F(RoutineBookTest, TheFileThroughSaveReloadAndAnotherProgramsVersion) {
   book.MakeInstances(friday, march(7), march(7));
   ASSERT_EQ(book.Save(), true);
 
+  // A day shown after another version arrived gets that version's routines too.
+  model::Day saturday;
+  ASSERT_TRUE(book.FollowFile());
+  EXPECT_FALSE(book.Dirty()) << "nothing of its own to write";
+  other.MakeInstances(saturday, march(8), march(8));
+  ASSERT_EQ(other.Save(), true);
+  ASSERT_TRUE(book.FollowFile());
+  EXPECT_EQ(book.MakeInstances(saturday, march(8), march(8)), 0) << "the other copy made Saturday's already";
+
   RoutineBook merged;
   ASSERT_TRUE(merged.Load());
   ASSERT_EQ(merged.State().Routines.size(), 2u);
