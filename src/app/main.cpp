@@ -12,6 +12,7 @@
 #include "app/disk_changes.h"
 #include "app/key_help.h"
 #include "app/messages.h"
+#include "app/reminders.h"
 #include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
                                                  watch.error().Message});
   }
   app::setupKeyboardShortcuts(*window, days, frame);
+  auto reminders = app::NewDesktopReminders(days);
+  reminders->Start();
   app::addSearchShortcut(*window, search);
   app::addWeekShortcut(*window, week, frame);
   app::addRoutineKey(*window, routines);
