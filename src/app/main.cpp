@@ -16,7 +16,9 @@
 #include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
+#include "model/due_time.h"
 #include "storage/instance_lock.h"
+#include "system/notifications.h"
 #include "storage/storage.h"
 #include "system/exit_signals.h"
 #include "system/thread.h"
@@ -27,6 +29,7 @@
 int main(int argc, char** argv) {
   using namespace sorvel;
   const auto mainStarted = std::chrono::steady_clock::now();
+  model::UseTwelveHourClock(system::UsesTwelveHourClock());
   const auto commandLine = app::runCommandLine(argc, argv);
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);

@@ -50,7 +50,7 @@ std::vector<Reminders::Due> Reminders::dueBetween(const dates::DateTime& after, 
                                          [](const dates::DateTime& a, const dates::DateTime& b) { return a.Before(b); });
   for (dates::DateTime day = first; day.DayText() <= until.ToLocal().DayText(); day = day.AddDays(1)) {
     if (!days->Store().Open(day)) continue;
-    const auto reminders = days::RemindersOf(*days->Store().Content(day), day, settings_.TwelveHourClock);
+    const auto reminders = days::RemindersOf(*days->Store().Content(day), day);
     for (days::Reminder& reminder : days::DueBetween(reminders, after, until)) due.push_back({day.DayText(), std::move(reminder)});
   }
   return due;
@@ -114,8 +114,7 @@ std::shared_ptr<Reminders> NewDesktopReminders(const std::shared_ptr<Days>& days
   auto reminders = std::make_shared<Reminders>(
       days, Reminders::Settings{.Now = [] { return dates::DateTime::At(system::Now()); },
                                 .LastLookFile = state ? std::filesystem::path(*state) / "sorvel" / "reminders"
-                                                      : std::filesystem::path(),
-                                .TwelveHourClock = system::UsesTwelveHourClock()});
+                                                      : std::filesystem::path()});
   auto notifier = system::NewDesktopNotifier([weak = std::weak_ptr(reminders)](system::Notifier::NotificationID id) {
     toolkit::RunOnUiThread([weak, id] {
       if (auto r = weak.lock()) r->Chosen(id);

@@ -28,7 +28,6 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
   struct Settings {
     WallClock Now;
     std::filesystem::path LastLookFile;
-    bool TwelveHourClock = false;
   };
 
   Reminders(const std::shared_ptr<Days>& days, Settings settings);
@@ -64,8 +63,8 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
   std::map<system::Notifier::NotificationID, Due> shown_;
 };
 
-// The reminders of the program: its clock, the state folder's "sorvel/reminders" file, the
-// locale's clock and the desktop's notifier (choices handed to the user-interface thread), which
+// The reminders of the program: its clock, the state folder's "sorvel/reminders" file and the
+// desktop's notifier (choices handed to the user-interface thread), which
 // without a session bus is logged and left out.
 std::shared_ptr<Reminders> NewDesktopReminders(const std::shared_ptr<Days>& days);
 

@@ -8,14 +8,14 @@
 
 namespace sorvel::days {
 
-std::vector<Reminder> RemindersOf(const model::Day& day, const dates::DateTime& date, bool twelveHourClock) {
+std::vector<Reminder> RemindersOf(const model::Day& day, const dates::DateTime& date) {
   std::vector<Reminder> reminders;
   for (const auto& [key, item] : day.Items()) {
     const auto* card = std::get_if<model::Card>(&item);
     if (!card) continue;
     for (const model::CardLine& line : model::ReadCardLines(card->Text)) {
       if (line.Kind != model::LineKind::Unticked) continue;
-      const auto minute = model::DueTime(line.Label, twelveHourClock);
+      const auto minute = model::DueTime(line.Label);
       if (!minute) continue;
       reminders.push_back({dates::DateTime::Local(date.Year(), date.Month(), date.Day(), *minute / 60, *minute % 60),
                            card->ID, std::string(line.Label)});

@@ -19,7 +19,7 @@ struct Reminder {
 };
 
 // The day's reminders in the order they are due (cards bottom to top for the same time).
-std::vector<Reminder> RemindersOf(const model::Day& day, const dates::DateTime& date, bool twelveHourClock);
+std::vector<Reminder> RemindersOf(const model::Day& day, const dates::DateTime& date);
 
 // Those due after `after` and no later than `until`.
 std::vector<Reminder> DueBetween(const std::vector<Reminder>& reminders, const dates::DateTime& after,

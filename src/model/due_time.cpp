@@ -1,7 +1,11 @@
 #include "model/due_time.h"
 
+#include <atomic>
+
 namespace sorvel::model {
 namespace {
+
+std::atomic<bool> twelveHourClock{false};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -27,7 +31,11 @@ std::optional<bool> readMeridiem(std::string_view text, size_t& at) {
 
 }  // namespace
 
-std::optional<int> DueTime(std::string_view label, bool twelveHourClock) {
+void UseTwelveHourClock(bool twelveHour) { twelveHourClock = twelveHour; }
+
+bool TwelveHourClock() { return twelveHourClock; }
+
+std::optional<int> DueTime(std::string_view label, bool twelveHour) {
   size_t at = 0;
   const auto hour = readNumber(label, at, 2);
   if (!hour) return std::nullopt;
@@ -38,7 +46,7 @@ std::optional<int> DueTime(std::string_view label, bool twelveHourClock) {
     minute = readNumber(label, at, 2);
     if (!minute || at - start != 2 || *minute > 59) return std::nullopt;
   }
-  if (twelveHourClock) {
+  if (twelveHour) {
     size_t after = at;
     if (after < label.size() && label[after] == ' ') ++after;
     if (const auto pm = readMeridiem(label, after); pm && standsAlone(label, after)) {

@@ -8,7 +8,12 @@
 
 namespace sorvel::model {
 
+// Whether the clock is read in 12 hours where the program runs: set once at start from the
+// locale, so the rows that show a clock and the reminders agree.
+void UseTwelveHourClock(bool twelveHour);
+bool TwelveHourClock();
+
 // Minutes after midnight; none when the label starts with no time.
-std::optional<int> DueTime(std::string_view label, bool twelveHourClock);
+std::optional<int> DueTime(std::string_view label, bool twelveHourClock = TwelveHourClock());
 
 }  // namespace sorvel::model
