@@ -70,13 +70,27 @@ void Reminders::Start() {
   }
   lastLook_ = now;
   keepLastLook();
-  timer_ = toolkit::Every(LookEvery, [this] { Look(); });
+  lookAgain();
+}
+
+void Reminders::lookAgain() {
+  toolkit::Duration wait = LookEvery;
+  if (auto days = days_.lock(); days && days->Store().Open(lastLook_)) {
+    for (const days::Reminder& next : days::RemindersOf(*days->Store().Content(lastLook_), lastLook_)) {
+      if (!next.At.After(lastLook_)) continue;
+      // A second past its minute, so the look finds it due however the timer rounds.
+      wait = std::min<toolkit::Duration>(wait, std::chrono::seconds(next.At.UnixSeconds() - lastLook_.UnixSeconds() + 1));
+      break;
+    }
+  }
+  timer_ = toolkit::After(wait, [this] { Look(); });
 }
 
 void Reminders::Look() {
   const dates::DateTime now = settings_.Now();
   const std::vector<Due> due = dueBetween(lastLook_, now);
   lastLook_ = now;
+  lookAgain();
   if (due.empty()) return;
   keepLastLook();
   for (const Due& reminder : due) {

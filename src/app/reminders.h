@@ -1,5 +1,6 @@
-// Reminders while Sorvel runs: every half minute the items of the days since the last look that
-// came due meanwhile are shown as desktop notifications (a ticked item never is); choosing one
+// Reminders while Sorvel runs: at each item's time (and every half minute besides, for items
+// written or changed meanwhile) the items of the days since the last look that came due meanwhile
+// are shown as desktop notifications (a ticked item never is); choosing one
 // shows its day with its card in view, being edited. Those that came due while Sorvel was closed
 // are shown once at the next start, in the window. When it last looked is kept in the user's state
 // folder, so a reminder is neither missed nor shown twice across runs.
@@ -38,10 +39,10 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
 
   // Shows the notifications through `notifier`; without one they are shown in the window.
   void SetNotifier(std::unique_ptr<system::Notifier> notifier) { notifier_ = std::move(notifier); }
-  // Shows what was missed while Sorvel was closed and looks every LookEvery from now on; on the
-  // user-interface thread.
+  // Shows what was missed while Sorvel was closed and looks from now on, at the next item's time
+  // or after LookEvery, whichever comes first; on the user-interface thread.
   void Start();
-  // Shows what came due since the last look.
+  // Shows what came due since the last look, and sets the time of the next.
   void Look();
   // Shows the day and card of a notification the user chose.
   void Chosen(system::Notifier::NotificationID id);
@@ -54,6 +55,7 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
   // What came due after `after` and no later than `until`, oldest first.
   std::vector<Due> dueBetween(const dates::DateTime& after, const dates::DateTime& until);
   void keepLastLook() const;
+  void lookAgain();
 
   std::weak_ptr<Days> days_;
   Settings settings_;
