@@ -26,6 +26,10 @@ std::optional<dates::DateTime> readLastLook(const std::filesystem::path& file) {
   return dates::DateTime::ParseRfc3339(text);
 }
 
+void showInWindow(const std::weak_ptr<Days>& days, const Reminders::Due& due) {
+  if (auto d = days.lock()) d->GetNotices().Post({"reminder:" + due.Day + ":" + due.What.CardID + ":" + due.What.Label, "Reminder: " + due.What.Label});
+}
+
 }  // namespace
 
 Reminders::Reminders(const std::shared_ptr<Days>& days, Settings settings)
@@ -94,25 +98,31 @@ void Reminders::Look() {
   if (due.empty()) return;
   keepLastLook();
   for (const Due& reminder : due) {
-    const std::string title = fmt::format("Sorvel \u2013 {}", shortDay(reminder.What.At));
-    auto shown = notifier_ ? notifier_->Show(title, reminder.What.Label)
-                           : std::expected<system::Notifier::NotificationID, std::string>(std::unexpected("no notifier"));
-    if (shown) {
-      shown_[*shown] = reminder;
+    if (!notifier_) {
+      showInWindow(days_, reminder);
       continue;
     }
-    log({"Could not show a reminder:", shown.error()});
-    if (auto days = days_.lock()) {
-      days->GetNotices().Post({"reminder:" + reminder.Day + ":" + reminder.What.CardID, "Reminder: " + reminder.What.Label});
-    }
+    // The notifier calls back on a thread of its own.
+    std::weak_ptr<Reminders> weak = weak_from_this();
+    notifier_->Show({.Title = fmt::format("Sorvel \u2013 {}", shortDay(reminder.What.At)),
+                     .Body = reminder.What.Label,
+                     .Chosen = [weak, reminder] {
+                       toolkit::RunOnUiThread([weak, reminder] {
+                         if (auto r = weak.lock()) r->Chosen(reminder);
+                       });
+                     },
+                     .Failed = [days = days_, reminder](const std::string& cause) {
+                       toolkit::RunOnUiThread([days, reminder, cause] {
+                         log({"Could not show a reminder:", cause});
+                         showInWindow(days, reminder);
+                       });
+                     }});
   }
 }
 
-void Reminders::Chosen(system::Notifier::NotificationID id) {
+void Reminders::Chosen(const Due& due) {
   auto days = days_.lock();
-  const auto found = shown_.find(id);
-  if (!days || found == shown_.end()) return;
-  const Due& due = found->second;
+  if (!days) return;
   if (due.Day != days->Shown().DayText() && !days->SwitchTo(due.What.At)) return;
   canvas::SorvelCanvas& canvas = days->Canvas();
   for (const auto& [key, item] : canvas.Day().Items()) {
@@ -129,11 +139,7 @@ std::shared_ptr<Reminders> NewDesktopReminders(const std::shared_ptr<Days>& days
       days, Reminders::Settings{.Now = [] { return dates::DateTime::At(system::Now()); },
                                 .LastLookFile = state ? std::filesystem::path(*state) / "sorvel" / "reminders"
                                                       : std::filesystem::path()});
-  auto notifier = system::NewDesktopNotifier([weak = std::weak_ptr(reminders)](system::Notifier::NotificationID id) {
-    toolkit::RunOnUiThread([weak, id] {
-      if (auto r = weak.lock()) r->Chosen(id);
-    });
-  });
+  auto notifier = system::NewDesktopNotifier();
   if (notifier) reminders->SetNotifier(std::move(*notifier));
   else log({"Reminders show in the window only:", notifier.error()});
   return reminders;

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -44,14 +43,14 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
   void Start();
   // Shows what came due since the last look, and sets the time of the next.
   void Look();
-  // Shows the day and card of a notification the user chose.
-  void Chosen(system::Notifier::NotificationID id);
-
- private:
   struct Due {
     std::string Day;  // "YYYY-MM-DD"
     days::Reminder What;
   };
+  // Shows the day of a reminder the user chose, its card in view and being edited.
+  void Chosen(const Due& due);
+
+ private:
   // What came due after `after` and no later than `until`, oldest first.
   std::vector<Due> dueBetween(const dates::DateTime& after, const dates::DateTime& until);
   void keepLastLook() const;
@@ -62,12 +61,10 @@ class Reminders : public std::enable_shared_from_this<Reminders> {
   std::unique_ptr<system::Notifier> notifier_;
   dates::DateTime lastLook_;
   std::shared_ptr<toolkit::Timer> timer_;
-  std::map<system::Notifier::NotificationID, Due> shown_;
 };
 
 // The reminders of the program: its clock, the state folder's "sorvel/reminders" file and the
-// desktop's notifier (choices handed to the user-interface thread), which
-// without a session bus is logged and left out.
+// desktop's notifier, which without a session bus is logged and left out.
 std::shared_ptr<Reminders> NewDesktopReminders(const std::shared_ptr<Days>& days);
 
 }  // namespace sorvel::app

@@ -3,7 +3,6 @@
 // service on the session bus shows them.
 #pragma once
 
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -11,18 +10,24 @@
 
 namespace sorvel::system {
 
-class Notifier {
- public:
-  using NotificationID = uint32_t;
-  virtual ~Notifier() = default;
-
-  // Shows the notification; the service's identifier for it, or why it could not be shown.
-  virtual std::expected<NotificationID, std::string> Show(const std::string& title, const std::string& body) = 0;
+struct Notification {
+  std::string Title;
+  std::string Body;
+  // Called on the notifier's own thread: when the user chooses the notification, and with the
+  // cause when the service would not show it.
+  std::function<void()> Chosen;
+  std::function<void(const std::string& cause)> Failed;
 };
 
-// The desktop's notifier; `chosen` is called, on a thread of the notifier's own, with a
-// notification the user chose. None, with the cause, without a notification service to talk to.
-std::expected<std::unique_ptr<Notifier>, std::string> NewDesktopNotifier(std::function<void(Notifier::NotificationID)> chosen);
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  // Hands the notification to the service without waiting for it.
+  virtual void Show(Notification notification) = 0;
+};
+
+// The desktop's notifier, or why there is none (no session bus to reach it on).
+std::expected<std::unique_ptr<Notifier>, std::string> NewDesktopNotifier();
 
 // Whether times are written with a 12-hour clock (am and pm) where the program runs.
 bool UsesTwelveHourClock();

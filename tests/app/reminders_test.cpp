@@ -26,14 +26,11 @@ using dates::DateTime;
 // Stands for the desktop's notification service, which the end-to-end run talks to for real.
 class ShownNotifications : public system::Notifier {
  public:
-  explicit ShownNotifications(std::vector<std::string>& shown) : shown_(shown) {}
-  std::expected<NotificationID, std::string> Show(const std::string& title, const std::string& body) override {
-    shown_.push_back(title + " | " + body);
-    return static_cast<NotificationID>(shown_.size());
-  }
+  explicit ShownNotifications(std::vector<system::Notification>& shown) : shown_(shown) {}
+  void Show(system::Notification notification) override { shown_.push_back(std::move(notification)); }
 
  private:
-  std::vector<std::string>& shown_;
+  std::vector<system::Notification>& shown_;
 };
 
 const DateTime Sunday = DateTime::Local(2027, 1, 3, 14, 59, 0);
@@ -70,7 +67,7 @@ class RemindersTest : public ::testing::Test {
   MainContent content;
   std::shared_ptr<toolkit::Window> window;
   DateTime clock = Sunday;
-  std::vector<std::string> shown;
+  std::vector<system::Notification> shown;
 };
 
 TEST_F(RemindersTest, AnItemRemindsOnceAtItsTimeAndNeverOnceTicked) {
@@ -79,7 +76,9 @@ TEST_F(RemindersTest, AnItemRemindsOnceAtItsTimeAndNeverOnceTicked) {
   EXPECT_TRUE(shown.empty()) << "nothing missed on a first start";
   clock = Sunday.At(2027, 1, 3, 15, 0, 20);
   driver->Advance(Reminders::LookEvery);
-  EXPECT_EQ(shown, std::vector<std::string>{"Sorvel \u2013 Sun 3 Jan | 15:00 call Ana"});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Title, "Sorvel \u2013 Sun 3 Jan");
+  EXPECT_EQ(shown[0].Body, "15:00 call Ana");
   r->Look();
   EXPECT_EQ(shown.size(), 1u) << "never twice";
 
@@ -97,7 +96,9 @@ TEST_F(RemindersTest, ChoosingANotificationShowsItsDayWithTheCard) {
   r->Look();
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_TRUE(content.Days->SwitchTo(Sunday.AddDays(1)));
-  r->Chosen(1);
+  // As the notifier's thread would, handing it to the user-interface thread.
+  shown[0].Chosen();
+  driver->Flush();
   EXPECT_EQ(content.Days->Shown().DayText(), "2027-01-03");
   const auto widget = content.Days->Canvas().CardWidget(1);
   ASSERT_NE(widget, nullptr);
@@ -128,6 +129,19 @@ TEST_F(RemindersTest, WithoutANotificationServiceTheWindowShowsThem) {
   clock = Sunday.At(2027, 1, 3, 15, 0, 0);
   r->Look();
   EXPECT_EQ(noticeTexts(), std::vector<std::string>{"Reminder: 15:00 call Ana"});
+
+  // And so when the service refuses one.
+  content.Days->GetNotices().Dismiss(content.Days->GetNotices().Showing()[0].Key);
+  auto refused = reminders();
+  refused->Start();
+  clock = Sunday.At(2027, 1, 3, 16, 0, 0);
+  refused->Look();
+  ASSERT_EQ(shown.size(), 1u);
+  ::testing::internal::CaptureStderr();
+  shown[0].Failed("no service");
+  driver->Flush();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(noticeTexts(), std::vector<std::string>{"Reminder: 16:00 later"});
 }
 
 }  // namespace
