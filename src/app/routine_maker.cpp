@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cards/sorv_widget.h"
+#include "model/card_text.h"
 
 namespace sorvel::app {
 namespace {
@@ -11,8 +12,10 @@ namespace {
 constexpr std::string_view NoticeKey = "routine";
 constexpr toolkit::Duration NoticeShownFor = std::chrono::seconds(3);
 
-// The card's first line, as the panel names it.
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The card's first line without its list marker, as the panel names it.
+std::string firstLine(const std::string& text) {
+  return std::string(model::ReadCardLine(std::string_view(text).substr(0, text.find('\n'))).Label);
+}
 
 // The one selected card, else the card being edited; null for neither.
 const model::Card* chosenCard(const canvas::SorvelCanvas& canvas) {
