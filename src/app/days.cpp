@@ -108,6 +108,7 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
          "- showing it at scale 1"});
   }
   if (onDayShown_) onDayShown_(date);
+  for (const auto& also : alsoOnDayShown_) also(date);
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
@@ -78,6 +79,8 @@ class Days {
 
   // Called with the day after every successful load, so the frame can show it.
   void SetOnDayShown(std::function<void(const dates::DateTime&)> callback) { onDayShown_ = std::move(callback); }
+  // Another, called after that one, for what else follows the day shown.
+  void AlsoOnDayShown(std::function<void(const dates::DateTime&)> callback) { alsoOnDayShown_.push_back(std::move(callback)); }
   // Called with the day after every save that wrote its file, so the calendar can show it.
   void SetOnDaySaved(std::function<void(const dates::DateTime&)> callback) { onDaySaved_ = std::move(callback); }
 
@@ -102,6 +105,7 @@ class Days {
   std::set<std::string> failing_;
   Notices notices_;
   std::function<void(const dates::DateTime&)> onDayShown_;
+  std::vector<std::function<void(const dates::DateTime&)>> alsoOnDayShown_;
   std::function<void(const dates::DateTime&)> onDaySaved_;
 };
 

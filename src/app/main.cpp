@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, search, week, routines, layers] = content.get();
+  auto [days, frame, search, week, routines, events, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   app::setupKeyboardShortcuts(*window, days, frame);
   auto reminders = app::NewDesktopReminders(days);
   reminders->Start();
+  events->ReadInBackground();
   app::addSearchShortcut(*window, search);
   app::addWeekShortcut(*window, week, frame);
   app::addRoutineKey(*window, routines);

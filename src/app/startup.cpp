@@ -98,14 +98,16 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto search = DaySearch::Start(days, BorderColor);
-  auto week = Week::Start(days, BorderColor);
+  auto events = CalendarEvents::Start(days, BorderColor);
+  auto week = Week::Start(days, BorderColor, events);
   auto routines = std::make_shared<RoutineMaker>(days, BorderColor);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
-          days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
-          week->Layer(), routines->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
-  return {days, frame, search, week, routines, layers};
+          days->CanvasPtr(), frame, events->Strip(),
+          setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)), week->Layer(),
+          routines->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+  return {days, frame, search, week, routines, events, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/calendar_events.h"
 #include "app/day_search.h"
 #include "app/days.h"
 #include "app/routine_maker.h"
@@ -60,15 +61,16 @@ std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, c
 // The notice strip showing the days' notices as they change; its "×" dismisses one.
 std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
 
-// What the main window shows: today's canvas at the bottom, the frame over it, the toolbar (over
-// the frame's side tab), the week, the routine panel, the search and the notice strip on top; and
-// the days behind the canvas.
+// What the main window shows: today's canvas at the bottom, the frame over it, the day's calendar
+// events, the toolbar (over the frame's side tab), the week, the routine panel, the search and the
+// notice strip on top; and the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;
   std::shared_ptr<DaySearch> Search;
   std::shared_ptr<app::Week> Week;
   std::shared_ptr<RoutineMaker> Routines;
+  std::shared_ptr<CalendarEvents> Events;
   std::shared_ptr<toolkit::SceneObject> Layers;
 };
 

@@ -6,7 +6,8 @@
 
 namespace sorvel::app {
 
-std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Color color) {
+std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Color color,
+                                  const std::shared_ptr<CalendarEvents>& events) {
   std::shared_ptr<Week> week(new Week(days));
   std::weak_ptr<Days> weakDays = days;
   std::weak_ptr<Week> weak = week;
@@ -20,6 +21,14 @@ std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Co
       .Paint =
           [](cairo_t* cr, const sheet::DayContent& day, const geometry::ViewTransform& view, toolkit::Extent size) {
             canvas::PaintDay(cr, day, view, {}, size, toolkit::CurrentTheme());
+          },
+      .EventsOf =
+          [weakEvents = std::weak_ptr(events)](const dates::DateTime& date) {
+            std::vector<std::string> lines;
+            if (auto e = weakEvents.lock()) {
+              for (const events::Event& event : e->On(date)) lines.push_back(CalendarEvents::TimeOn(event, date) + " " + event.Title);
+            }
+            return lines;
           },
   };
   ui::WeekPanel::Actions actions{
@@ -36,6 +45,9 @@ std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Co
   };
   week->panel_ = ui::NewWeekPanel(color, std::move(source), std::move(actions));
   week->layer_ = ui::NewWeekLayer(week->panel_);
+  events->SetOnRead([panel = std::weak_ptr(week->panel_)] {
+    if (auto p = panel.lock()) p->RefreshEvents();
+  });
   return week;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/calendar_events.h"
 #include "app/days.h"
 #include "toolkit/object_group.h"
 #include "toolkit/window.h"
@@ -17,7 +18,9 @@ namespace sorvel::app {
 
 class Week : public std::enable_shared_from_this<Week> {
  public:
-  static std::shared_ptr<Week> Start(const std::shared_ptr<Days>& days, toolkit::Color color);
+  // The columns show the events `events` read.
+  static std::shared_ptr<Week> Start(const std::shared_ptr<Days>& days, toolkit::Color color,
+                                     const std::shared_ptr<CalendarEvents>& events);
 
   const std::shared_ptr<ui::WeekPanel>& Panel() const { return panel_; }
   // The panel's layer, laid over the window's other layers.

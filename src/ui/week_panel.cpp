@@ -35,6 +35,7 @@ constexpr float PictureMargin = 15;
 constexpr toolkit::Color TodayColor = theme::CardTurquoise;
 constexpr toolkit::Color DateColor = theme::InkWhite;
 constexpr toolkit::Color CountColor = theme::InkLightGrey;
+constexpr toolkit::Color EventColor = theme::InkWhite;
 constexpr toolkit::Color UnreadableColor{70, 70, 80, 255};
 constexpr toolkit::Color GhostColor = theme::SelectionBlue;
 
@@ -47,7 +48,8 @@ struct WeekLayout {
       : columnWidth(std::max(0.0f, std::floor((size.Width - 2 * PadX - (WeekPanel::DaysShown - 1) * Gap) / WeekPanel::DaysShown))),
         dateTop(PadY + lineHeight(TitleSize) + Gap),
         countTop(dateTop + lineHeight(DateSize)),
-        pictureTop(std::ceil(countTop + lineHeight(CountSize) + Gap / 2)),
+        eventTop(countTop + lineHeight(CountSize)),
+        pictureTop(std::ceil(eventTop + lineHeight(CountSize) + Gap / 2)),
         pictureHeight(std::max(0.0f, std::floor(size.Height - PadY - pictureTop))) {}
 
   float columnLeft(int column) const { return PadX + static_cast<float>(column) * (columnWidth + Gap); }
@@ -57,7 +59,7 @@ struct WeekLayout {
     return {columnLeft(column) - Gap / 2, dateTop - Gap / 2, columnWidth + Gap, pictureTop + pictureHeight - dateTop + Gap / 2};
   }
 
-  float columnWidth, dateTop, countTop, pictureTop, pictureHeight;
+  float columnWidth, dateTop, countTop, eventTop, pictureTop, pictureHeight;
 };
 
 std::string weekTitle(const dates::DateTime& first) {
@@ -124,6 +126,7 @@ class weekPanelView : public toolkit::WidgetView {
     for (int i = 0; i < WeekPanel::DaysShown; ++i) {
       dates_[i] = textShape(DateColor, DateSize);
       counts_[i] = textShape(CountColor, CountSize);
+      events_[i] = textShape(EventColor, CountSize);
       pictures_[i] = std::make_shared<toolkit::RasterShape>([this, i](toolkit::Image& image) { paintPicture(i, image); });
     }
   }
@@ -131,7 +134,7 @@ class weekPanelView : public toolkit::WidgetView {
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
     std::vector<std::shared_ptr<toolkit::SceneObject>> objects{box_, title_};
     for (int i = 0; i < WeekPanel::DaysShown; ++i) {
-      objects.insert(objects.end(), {dates_[i], counts_[i], pictures_[i]});
+      objects.insert(objects.end(), {dates_[i], counts_[i], events_[i], pictures_[i]});
     }
     objects.insert(objects.end(), {today_, ghost_});
     return objects;
@@ -150,6 +153,8 @@ class weekPanelView : public toolkit::WidgetView {
       dates_[i]->Resize({picture.Width, lineHeight(DateSize)});
       counts_[i]->Move({picture.X, layout.countTop});
       counts_[i]->Resize({picture.Width, lineHeight(CountSize)});
+      events_[i]->Move({picture.X, layout.eventTop});
+      events_[i]->Resize({picture.Width, lineHeight(CountSize)});
       pictures_[i]->Move({picture.X, picture.Y});
       pictures_[i]->Resize({picture.Width, picture.Height});
       if (sameDay(m.DayOfColumn(i), m.today_)) {
@@ -173,6 +178,7 @@ class weekPanelView : public toolkit::WidgetView {
       dates_[i]->SetTextColor(isToday ? TodayColor : DateColor);
       dates_[i]->SetStyle({.Bold = isToday});
       counts_[i]->SetText(m.CountLine(i));
+      events_[i]->SetText(m.EventLine(i));
     }
     Layout(m.Size());
     for (const auto& object : Objects()) {
@@ -226,6 +232,7 @@ class weekPanelView : public toolkit::WidgetView {
   std::shared_ptr<toolkit::TextShape> title_;
   std::array<std::shared_ptr<toolkit::TextShape>, WeekPanel::DaysShown> dates_;
   std::array<std::shared_ptr<toolkit::TextShape>, WeekPanel::DaysShown> counts_;
+  std::array<std::shared_ptr<toolkit::TextShape>, WeekPanel::DaysShown> events_;
   std::array<std::shared_ptr<toolkit::RasterShape>, WeekPanel::DaysShown> pictures_;
   std::shared_ptr<toolkit::RectShape> today_;
   std::shared_ptr<toolkit::RectShape> ghost_;
@@ -323,6 +330,16 @@ std::string WeekPanel::CountLine(int column) const {
   if (!columns_[column].Day) return "cannot be read";
   const int count = columns_[column].Unticked;
   return count == 0 ? std::string() : fmt::format("{} to do", count);
+}
+
+std::string WeekPanel::EventLine(int column) const {
+  const std::vector<std::string> events = source_.EventsOf ? source_.EventsOf(DayOfColumn(column)) : std::vector<std::string>{};
+  if (events.empty()) return {};
+  return events.size() == 1 ? events.front() : fmt::format("{} +{}", events.front(), events.size() - 1);
+}
+
+void WeekPanel::RefreshEvents() {
+  if (open_) Refresh();
 }
 
 std::optional<int> WeekPanel::columnAt(toolkit::Point point) const {

@@ -1,6 +1,6 @@
 // WeekPanel: the week at a glance, over the sheet in the frame's colour: its seven days side by
-// side from the calendar's first weekday, each with its date, its unticked items counted and a
-// picture of its sheet fitted to its column; today's column is marked. A tap on a column goes to
+// side from the calendar's first weekday, each with its date, its unticked items counted, its
+// calendar events and a picture of its sheet fitted to its column; today's column is marked. A tap on a column goes to
 // its day; a card dragged from one day's picture onto another's moves there. While it has the
 // keyboard focus, Alt+Left and Alt+Right step a week, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and
 // redo its moves, W and Escape close it; it closes when the focus goes elsewhere. Hidden while
@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -49,6 +51,8 @@ class WeekPanel : public toolkit::Widget,
     // The day of a date as it stands now; null when it cannot be read.
     std::function<std::shared_ptr<model::Day>(const dates::DateTime&)> DayOf;
     DayPainter Paint;
+    // The day's calendar events, one line each ("09:00 Standup"); none without calendars.
+    std::function<std::vector<std::string>(const dates::DateTime&)> EventsOf;
     // The present moment; read whenever the week is shown, since the panel outlives midnight.
     std::function<dates::DateTime()> Now = [] { return dates::DateTime::At(system::Now()); };
   };
@@ -83,6 +87,10 @@ class WeekPanel : public toolkit::Widget,
   toolkit::Rect PictureArea(int column) const;
   // The line under a column's date: its unticked items counted, empty when there are none.
   std::string CountLine(int column) const;
+  // The line under that: its first event and how many more there are; empty without events.
+  std::string EventLine(int column) const;
+  // Shows the events again, as the calendars were read again.
+  void RefreshEvents();
   const model::Day* ShownDay(int column) const { return columns_[column].Day.get(); }
   // How many times the column's picture was drawn.
   int PictureGenerations(int column) const;

@@ -1,12 +1,15 @@
 // Calendar events from iCalendar text: a weekly meeting in another time zone with an excluded and
-// a moved occurrence, an all-day event over two days, a floating time, and text that is not a
-// calendar. The local zone is fixed so the expected clock times hold anywhere.
+// a moved occurrence, an all-day event over two days, a floating time, text that is not a
+// calendar, and a folder of calendar files with a damaged one. The local zone is fixed so the expected clock times hold anywhere.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "events/calendar.h"
+#include "events/calendar_files.h"
 #include "scoped_env.h"
 
 namespace sorvel::events {
@@ -99,6 +102,25 @@ TEST_F(EventDaysTest, TextThatIsNoCalendarIsAnErrorAndAddsNothing) {
   }
   EXPECT_EQ(days.Occurrences(), 0u);
 }
+
+TEST_F(EventDaysTest, AFolderOfCalendarsIsReadWithItsFoldersAndADamagedFileIsSkipped) {
+  char pattern[] = "/tmp/sorvel-calendars-XXXXXX";
+  const std::filesystem::path root = ::mkdtemp(pattern);
+  std::filesystem::create_directories(root / "work");
+  std::ofstream(root / "work" / "standup.ics") << Weekly;
+  std::ofstream(root / "broken.ics") << "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:no start\nEND:VEVENT\nEND:VCALENDAR\n";
+  std::ofstream(root / "notes.txt") << "not a calendar, not read";
+
+  const CalendarsRead read = ReadCalendars({root.string(), "/no/such/calendar"}, DateTime::Local(2025, 1, 1),
+                                           DateTime::Local(2025, 2, 1));
+  EXPECT_EQ(shown(read.Days, "2025-01-07"), "Standup 15:0");
+  ASSERT_EQ(read.Damaged.size(), 2u);
+  EXPECT_EQ(read.Damaged[0].first, "/no/such/calendar");
+  EXPECT_EQ(read.Damaged[1], std::pair((root / "broken.ics").string(), std::string("an event without a start")));
+  EXPECT_EQ(read.Folders, (std::vector<std::string>{root.string(), (root / "work").string()}));
+  std::filesystem::remove_all(root);
+}
+
 
 }  // namespace
 }  // namespace sorvel::events
