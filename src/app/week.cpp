@@ -26,7 +26,10 @@ std::shared_ptr<Week> Week::Start(const std::shared_ptr<Days>& days, toolkit::Co
           [weakEvents = std::weak_ptr(events)](const dates::DateTime& date) {
             std::vector<std::string> lines;
             if (auto e = weakEvents.lock()) {
-              for (const events::Event& event : e->On(date)) lines.push_back(CalendarEvents::TimeOn(event, date) + " " + event.Title);
+              // A narrow column: an all-day event by its title alone.
+              for (const events::Event& event : e->On(date)) {
+                lines.push_back(event.AllDay ? event.Title : CalendarEvents::TimeOn(event, date) + " " + event.Title);
+              }
             }
             return lines;
           },

@@ -95,6 +95,28 @@ int untickedItems(const model::Day& day) {
 
 bool sameDay(const dates::DateTime& a, const dates::DateTime& b) { return a.DayText() == b.DayText(); }
 
+float widthOf(std::string_view text) { return toolkit::MeasureText(text, CountSize, {}).Width; }
+
+// The longest start of `text`, cut between code points, that fits `width` with an ellipsis.
+std::string fitted(const std::string& text, float width) {
+  if (widthOf(text) <= width) return text;
+  size_t keep = text.size();
+  while (keep > 0) {
+    do --keep;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80);
+    std::string cut = text.substr(0, keep) + "\u2026";
+    if (widthOf(cut) <= width) return cut;
+  }
+  return {};
+}
+
+// The first event and how many more there are, in `width`.
+std::string eventLine(const std::vector<std::string>& events, float width) {
+  if (events.empty()) return {};
+  const std::string more = events.size() > 1 ? fmt::format(" +{}", events.size() - 1) : "";
+  return fitted(events.front(), width - widthOf(more)) + more;
+}
+
 class weekLayerLayout : public toolkit::Layout {
  public:
   void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
@@ -178,7 +200,7 @@ class weekPanelView : public toolkit::WidgetView {
       dates_[i]->SetTextColor(isToday ? TodayColor : DateColor);
       dates_[i]->SetStyle({.Bold = isToday});
       counts_[i]->SetText(m.CountLine(i));
-      events_[i]->SetText(m.EventLine(i));
+      events_[i]->SetText(eventLine(m.EventLines(i), WeekLayout(m.Size()).columnWidth));
     }
     Layout(m.Size());
     for (const auto& object : Objects()) {
@@ -332,10 +354,8 @@ std::string WeekPanel::CountLine(int column) const {
   return count == 0 ? std::string() : fmt::format("{} to do", count);
 }
 
-std::string WeekPanel::EventLine(int column) const {
-  const std::vector<std::string> events = source_.EventsOf ? source_.EventsOf(DayOfColumn(column)) : std::vector<std::string>{};
-  if (events.empty()) return {};
-  return events.size() == 1 ? events.front() : fmt::format("{} +{}", events.front(), events.size() - 1);
+std::vector<std::string> WeekPanel::EventLines(int column) const {
+  return source_.EventsOf ? source_.EventsOf(DayOfColumn(column)) : std::vector<std::string>{};
 }
 
 void WeekPanel::RefreshEvents() {

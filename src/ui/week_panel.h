@@ -87,8 +87,9 @@ class WeekPanel : public toolkit::Widget,
   toolkit::Rect PictureArea(int column) const;
   // The line under a column's date: its unticked items counted, empty when there are none.
   std::string CountLine(int column) const;
-  // The line under that: its first event and how many more there are; empty without events.
-  std::string EventLine(int column) const;
+  // Its calendar events, one line each; the line under the count shows the first, cut to fit,
+  // and how many more there are.
+  std::vector<std::string> EventLines(int column) const;
   // Shows the events again, as the calendars were read again.
   void RefreshEvents();
   const model::Day* ShownDay(int column) const { return columns_[column].Day.get(); }

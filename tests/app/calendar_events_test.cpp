@@ -88,9 +88,10 @@ TEST_F(CalendarEventsTest, TheDayShownAndTheWeekShowTheirEvents) {
   ui::WeekPanel& week = *content.Week->Panel();
   week.Open(Today);
   const int column = ui::DaysIntoWeek(Today.GetWeekday());
-  EXPECT_EQ(week.EventLine(column), "09:00 Standup");
-  if (column + 1 < ui::WeekPanel::DaysShown) EXPECT_EQ(week.EventLine(column + 1), "14:00 Review");
-  if (column > 0) EXPECT_EQ(week.EventLine(column - 1), "");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(week.EventLines(column), Lines{"09:00 Standup"});
+  if (column + 1 < ui::WeekPanel::DaysShown) EXPECT_EQ(week.EventLines(column + 1), Lines{"14:00 Review"});
+  if (column > 0) EXPECT_EQ(week.EventLines(column - 1), Lines{});
 }
 
 TEST_F(CalendarEventsTest, ADamagedFileIsNamedAndSkipped) {
