@@ -83,11 +83,17 @@ void collect(icalcomponent*, icaltime_span* span, void* data) {
 }  // namespace
 
 void EventDays::add(Event event) {
-  // An event touches each day from its start's to its end's, but not a day it ends at midnight of.
-  const dates::DateTime lastMoment = event.End.After(event.Start) ? dates::DateTime::FromUnix(event.End.UnixSeconds() - 1).ToLocal()
-                                                                   : event.Start;
-  const std::string last = lastMoment.DayText();
-  for (dates::DateTime day = event.Start; day.DayText() <= last; day = day.AddDays(1)) byDay_[day.DayText()].push_back(event);
+  // An event touches each day from its start's to its end's, but not a day it ends at midnight of;
+  // its end's own offset gives that day without asking the local zone again.
+  const std::string first = event.Start.DayText();
+  const std::string last = event.End.After(event.Start)
+                               ? dates::DateTime::FromUnix(event.End.UnixSeconds() - 1, 0, event.End.OffsetSeconds()).DayText()
+                               : first;
+  if (last == first) {
+    byDay_[first].push_back(std::move(event));
+  } else {
+    for (dates::DateTime day = event.Start; day.DayText() <= last; day = day.AddDays(1)) byDay_[day.DayText()].push_back(event);
+  }
   ++count_;
 }
 
@@ -131,8 +137,18 @@ std::expected<void, std::string> EventDays::Add(std::string_view ics, const date
     const char* uid = icalcomponent_get_uid(event);
     std::set<int64_t> none;
     auto skipped = replaced.find(uid ? uid : "");
+    const int64_t length = lengthOf(event, first);
+    // Most events happen once: those need no expansion.
+    const bool repeats = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+                         icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+    if (!repeats) {
+      const dates::DateTime at = instantOf(first);
+      const dates::DateTime to = dates::DateTime::FromUnix(at.UnixSeconds() + length).ToLocal();
+      if (!to.Before(from) && at.Before(until)) add({title(event), at, to, first.is_date == 1});
+      continue;
+    }
     std::vector<std::pair<dates::DateTime, dates::DateTime>> found;
-    Expansion expansion{&first, lengthOf(event, first), skipped == replaced.end() ? &none : &skipped->second, &found};
+    Expansion expansion{&first, length, skipped == replaced.end() ? &none : &skipped->second, &found};
     icalcomponent_foreach_recurrence(event, start, end, collect, &expansion);
     for (auto& [at, to] : found) add({title(event), at, to, first.is_date == 1});
   }
