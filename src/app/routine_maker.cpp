@@ -60,7 +60,11 @@ void RoutineMaker::keep(const std::string& cardID, const storage::RoutineRule& r
   days::RoutineBook& book = days->Routines();
   const dates::DateTime& shown = days->Shown();
   if (const storage::Routine* routine = book.InstanceOf(shown, cardID)) {
-    book.Edit(routine->ID, card->Text, rule, now_());
+    const storage::Routine before = *routine;
+    book.Edit(before.ID, card->Text, rule, now_());
+    // The day shown has the card the edit was made on; the days after it are still to come.
+    const dates::DateTime now = now_();
+    days::FollowEdit(days->Store(), before, *book.InstanceOf(shown, cardID), shown.After(now) ? shown : now);
   } else {
     book.Add(*card, shown, rule, now_());
   }

@@ -1,6 +1,6 @@
 // Making routines in the window: Ctrl+R on the selected card (or the card being edited) opens the
 // routine panel, for a new routine of that card from the day shown on, or, on a card a routine made, for a change of that routine
-// (its rule, and its text as the card reads now) that reaches the days it has not come to yet.
+// (its rule, and its text as the card reads now) that reaches the days to come (days::FollowEdit).
 // At each midnight the day shown gets the cards due on it that it lacks (routines another computer
 // made meanwhile).
 #pragma once

@@ -1,6 +1,7 @@
 #include "days/routines.h"
 
 #include <algorithm>
+#include <variant>
 #include <fmt/format.h>
 
 #include "system/files.h"
@@ -137,6 +138,25 @@ bool RoutineBook::ComesAgainBy(const dates::DateTime& date, const std::string& c
   if (!routine) return false;
   const auto next = routine->Instances.upper_bound(date.DayText());
   return next != routine->Instances.end() && next->first <= until.DayText();
+}
+
+void FollowEdit(DayStore& store, const storage::Routine& before, const storage::Routine& after,
+                const dates::DateTime& today) {
+  const std::string afterToday = today.DayText();
+  for (auto it = after.Instances.upper_bound(afterToday); it != after.Instances.end(); ++it) {
+    const auto date = dates::DateTime::ParseDay(it->first);
+    if (!date) continue;
+    const dates::DateTime day = dates::DateTime::Local(date->Year(), date->Month(), date->Day());
+    if (!store.Open(day)) continue;
+    model::Day& content = *store.Content(day);
+    for (const auto& [key, item] : content.Items()) {
+      const auto* card = std::get_if<model::Card>(&item);
+      if (!card || card->ID != it->second || card->Text != before.Text) continue;
+      if (!RuleNames(after.Rule, day)) content.RemoveCard(key);
+      else if (after.Text != before.Text) content.SetCardText(key, after.Text);
+      break;
+    }
+  }
 }
 
 std::expected<bool, storage::Error> RoutineBook::Save() {

@@ -1,7 +1,7 @@
 // RoutineBook: the routines of the storage folder while Sorvel runs. It makes each routine's card
 // on the days its rule names, from its first day on and never before the day it was made, once per
 // day: the day is remembered with the card made there, so a card the user removed is not made
-// again. Editing a routine changes the days it has not come to yet, never those it has. The file
+// again. Editing a routine changes the days to come, never those gone by (FollowEdit). The file
 // is read before anything replaces it, and a version another program wrote meanwhile is merged in.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dates/date_time.h"
+#include "days/day_store.h"
 #include "model/day.h"
 #include "storage/routines.h"
 
@@ -53,5 +54,12 @@ class RoutineBook {
   bool dirty_ = false;
   bool unreadable_ = false;
 };
+
+// Brings the cards a routine made already on days after `today` in step with an edit of it, where
+// they still read as the routine did: they take its new text, or go when its new rule no longer
+// names their day (which stays counted as come to, so none is made there again). Each changed day
+// gets one step of its own history.
+void FollowEdit(DayStore& store, const storage::Routine& before, const storage::Routine& after,
+                const dates::DateTime& today);
 
 }  // namespace sorvel::days

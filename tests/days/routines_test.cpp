@@ -1,8 +1,9 @@
 // Routines: which days each kind of rule names, the cards they make on a day (once, from the day
-// they were made on, never again once removed, edits reaching only days not come to), and their
+// they were made on, never again once removed, edits reaching only days to come), and their
 // file through save, reload, a merge with another program's version and a damaged file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <variant>
@@ -99,6 +100,32 @@ TEST_F(RoutineBookTest, AnEditReachesOnlyTheDaysNotComeTo) {
   EXPECT_EQ(texts(wednesday), std::vector<std::string>{"[] standup"});
   EXPECT_EQ(texts(thursday), std::vector<std::string>{"[] standup at 10"});
   EXPECT_FALSE(book.Edit("no such", "", {}, march(5)));
+}
+
+TEST_F(RoutineBookTest, AnEditFollowsIntoTheCardsOfDaysToComeThatStillReadAsTheRoutineDid) {
+  DayStore store{{.Clock = [] { return std::chrono::steady_clock::time_point{}; }}};
+  const std::string id = addStandup(book);
+  for (int day = 5; day <= 7; ++day) {
+    ASSERT_TRUE(store.Open(march(day)));
+    book.MakeInstances(*store.Content(march(day)), march(day), march(4));
+  }
+  auto text = [&](int day) { return texts(*store.Content(march(day))); };
+  // Friday's card was changed by hand.
+  store.Content(march(7))->SetCardText(store.Content(march(7))->Items().begin()->first, "[] standup, short");
+  const storage::Routine before = book.State().Routines[0];
+  ASSERT_TRUE(book.Edit(id, "[] standup at 10", before.Rule, march(5)));
+  FollowEdit(store, before, book.State().Routines[0], march(5));
+  EXPECT_EQ(text(5), std::vector<std::string>{"[] standup"}) << "today's is gone by";
+  EXPECT_EQ(text(6), std::vector<std::string>{"[] standup at 10"});
+  EXPECT_EQ(text(7), std::vector<std::string>{"[] standup, short"}) << "changed by hand, it stays";
+
+  const storage::Routine mondays = book.State().Routines[0];
+  ASSERT_TRUE(book.Edit(id, mondays.Text, {.Kind = Repeat::OnWeekdays, .Weekdays = 1u << 1, .First = "2025-03-04"},
+                        march(5)));
+  FollowEdit(store, mondays, book.State().Routines[0], march(5));
+  EXPECT_EQ(text(6), std::vector<std::string>{}) << "Thursday is no Monday";
+  EXPECT_EQ(book.MakeInstances(*store.Content(march(6)), march(6), march(5)), 0) << "nor made again";
+  EXPECT_EQ(text(7), std::vector<std::string>{"[] standup, short"});
 }
 
 TEST_F(RoutineBookTest, MakingADaysCardsIsOneUndoStep) {
