@@ -29,7 +29,7 @@ struct RoutineRule {
   // DayOfMonth: 1 to 31; a month without that day has it on its last day.
   int MonthDay = 1;
   std::string First;                // "YYYY-MM-DD"
-  std::optional<std::string> Last;  // "YYYY-MM-DD", included
+  std::optional<std::string> Last{};  // "YYYY-MM-DD", included
 
   friend bool operator==(const RoutineRule&, const RoutineRule&) = default;
 };
@@ -47,7 +47,7 @@ struct Routine {
   std::string EditedAt;
   // The days it came to, each with the identifier of the card it made there; a day here never gets
   // another, whatever became of that card.
-  std::map<std::string, std::string> Instances;
+  std::map<std::string, std::string> Instances{};
 
   friend bool operator==(const Routine&, const Routine&) = default;
 };

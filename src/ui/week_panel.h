@@ -52,7 +52,7 @@ class WeekPanel : public toolkit::Widget,
     std::function<std::shared_ptr<model::Day>(const dates::DateTime&)> DayOf;
     DayPainter Paint;
     // The day's calendar events, one line each ("09:00 Standup"); none without calendars.
-    std::function<std::vector<std::string>(const dates::DateTime&)> EventsOf;
+    std::function<std::vector<std::string>(const dates::DateTime&)> EventsOf{};
     // The present moment; read whenever the week is shown, since the panel outlives midnight.
     std::function<dates::DateTime()> Now = [] { return dates::DateTime::At(system::Now()); };
   };

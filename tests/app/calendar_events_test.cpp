@@ -90,8 +90,12 @@ TEST_F(CalendarEventsTest, TheDayShownAndTheWeekShowTheirEvents) {
   const int column = ui::DaysIntoWeek(Today.GetWeekday());
   using Lines = std::vector<std::string>;
   EXPECT_EQ(week.EventLines(column), Lines{"09:00 Standup"});
-  if (column + 1 < ui::WeekPanel::DaysShown) EXPECT_EQ(week.EventLines(column + 1), Lines{"14:00 Review"});
-  if (column > 0) EXPECT_EQ(week.EventLines(column - 1), Lines{});
+  if (column + 1 < ui::WeekPanel::DaysShown) {
+    EXPECT_EQ(week.EventLines(column + 1), Lines{"14:00 Review"});
+  }
+  if (column > 0) {
+    EXPECT_EQ(week.EventLines(column - 1), Lines{});
+  }
 }
 
 TEST_F(CalendarEventsTest, ADamagedFileIsNamedAndSkipped) {
