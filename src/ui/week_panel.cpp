@@ -175,6 +175,8 @@ class weekPanelView : public toolkit::WidgetView {
       dates_[i]->Resize({picture.Width, lineHeight(DateSize)});
       counts_[i]->Move({picture.X, layout.countTop});
       counts_[i]->Resize({picture.Width, lineHeight(CountSize)});
+      // Cut to the column, which a new size changes.
+      events_[i]->SetText(eventLine(m.EventLines(i), picture.Width));
       events_[i]->Move({picture.X, layout.eventTop});
       events_[i]->Resize({picture.Width, lineHeight(CountSize)});
       pictures_[i]->Move({picture.X, picture.Y});
@@ -200,7 +202,6 @@ class weekPanelView : public toolkit::WidgetView {
       dates_[i]->SetTextColor(isToday ? TodayColor : DateColor);
       dates_[i]->SetStyle({.Bold = isToday});
       counts_[i]->SetText(m.CountLine(i));
-      events_[i]->SetText(eventLine(m.EventLines(i), WeekLayout(m.Size()).columnWidth));
     }
     Layout(m.Size());
     for (const auto& object : Objects()) {
