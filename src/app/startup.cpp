@@ -9,6 +9,7 @@
 #include "app/day_search.h"
 #include "app/messages.h"
 #include "app/selection_keys.h"
+#include "app/style_control.h"
 #include "app/toolbar.h"
 #include "app/zoom_controls.h"
 #include "assets/assets.h"
@@ -101,12 +102,14 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto events = CalendarEvents::Start(days, BorderColor);
   auto week = Week::Start(days, BorderColor, events);
   auto routines = std::make_shared<RoutineMaker>(days, BorderColor);
+  StyleControl style = setupStyleControl(days->CanvasPtr());
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
           days->CanvasPtr(), frame, events->Strip(),
-          setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)), week->Layer(),
-          routines->Layer(), search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+          setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days), style.Cell),
+          style.PanelLayer, week->Layer(), routines->Layer(), search->Layer(), setupZoomBadge(days),
+          setupNoticeStrip(days)});
   return {days, frame, search, week, routines, events, layers};
 }
 
@@ -167,6 +170,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   // The window owns its shortcuts, so it outlives this one.
   w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.Close(); });
   addZoomKeys(w, days);
+  addStyleKeys(w, days);
   setupCarryKey(w, days);
   setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {
     auto f = weakFrame.lock();

@@ -62,8 +62,8 @@ std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, c
 std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
 
 // What the main window shows: today's canvas at the bottom, the frame over it, the day's calendar
-// events, the toolbar (over the frame's side tab), the week, the routine panel, the search and the
-// notice strip on top; and the days behind the canvas.
+// events, the toolbar (over the frame's side tab), the style panel, the week, the routine panel,
+// the search and the notice strip on top; and the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;
@@ -95,8 +95,8 @@ void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_cloc
 // focus (then it takes them); Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, a card being edited
 // included; N makes a card at the pointer (or the middle of the sheet when the pointer is off it)
 // and focuses it; Escape closes the frame's calendar, when open, before anything else; Ctrl+Q
-// closes the window, so the day is saved as on any close. The focused widget takes the keys it
-// has a use for first; shortcuts get the rest.
+// closes the window, so the day is saved as on any close; C, I, W and H choose the style. The
+// focused widget takes the keys it has a use for first; shortcuts get the rest.
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days,
                             const std::shared_ptr<ui::MetaballBorder>& frame = nullptr);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/day.h"
+#include "model/item_keys.h"
 #include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {
@@ -18,10 +19,13 @@ class strokeLayer : public toolkit::SceneObject {
   const geometry::Rect& WorldBounds() const { return bounds_; }
   bool Empty() const { return empty_; }
 
-  // The strokes changed inside `world`: that part is drawn again.
-  void Changed(const geometry::Rect& world);
+  // The stroke's segments changed inside `world`: that part, and as far past it as its ink
+  // reaches, is drawn again.
+  void Changed(const geometry::Rect& world, const model::Stroke& stroke);
   // Takes its bounds afresh from the model, as for a day shown anew.
   void Rebound();
+  // Draws every stroke but these (which are shown elsewhere while they are dragged).
+  void LeaveOut(model::ItemKeys strokes);
 
   void Paint(cairo_t* cr) const override;
   toolkit::Rect PaintBounds() const override;
@@ -33,9 +37,12 @@ class strokeLayer : public toolkit::SceneObject {
   void followView();
 
   const SorvelCanvas& canvas_;
-  // The world area its strokes cover; grows as they do, so damage and culling never miss one.
+  // The world area its strokes' ink covers; grows as they do, so damage and culling never miss one.
   geometry::Rect bounds_;
+  // The furthest any of its strokes' ink reaches past its segments, world units.
+  float reach_ = 0;
   bool empty_ = true;
+  model::ItemKeys leftOut_;
 };
 
 }  // namespace sorvel::canvas

@@ -1,12 +1,13 @@
 // The signals that ask a program to end (SIGINT, SIGTERM and SIGHUP, the terminal or session going
 // away) heard on a thread of their own, so the program can end the way closing its window does.
 // Built first in main, before any other thread exists, so every later thread inherits the blocked
-// signals and only the watcher hears them.
+// signals and only the watcher hears them. On Windows the same are the session ending (logging
+// off, shutting down), "taskkill" closing the program's windows, and the console's Ctrl+C, Ctrl+Break
+// and closing; once the session ends the process is held until it ends on its own, after its save.
 #pragma once
 
 #include <functional>
-
-#include "system/thread.h"
+#include <memory>
 
 namespace sorvel::system {
 
@@ -20,9 +21,8 @@ class ExitSignals {
   ExitSignals& operator=(const ExitSignals&) = delete;
 
  private:
-  int signals_;
-  int wake_;
-  Thread watcher_;
+  struct Watching;  // what the platform tells through, and the thread that listens
+  std::unique_ptr<Watching> watching_;
 };
 
 }  // namespace sorvel::system

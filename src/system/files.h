@@ -16,6 +16,11 @@
 
 namespace sorvel::system {
 
+// Whether `path` names its file from the top of the file system rather than the current folder.
+bool IsAbsolutePath(std::string_view path);
+// Where the last name of `path` begins: after its last separator, or 0.
+size_t NameStart(std::string_view path);
+
 // "<step> <path>: <reason>", the form every file error of the program takes.
 std::string Describe(std::string_view step, const std::string& path, std::error_code cause);
 
@@ -24,8 +29,8 @@ enum class FileKind { Regular, Folder, Link, NamedPipe, Socket, Device, Other };
 // Identity, size and modification time: a file replaced by a rename gets another identity, so any
 // change made through a save shows.
 struct FileStamp {
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
+  uint64_t Device = 0;  // on Windows the volume's serial number
+  uint64_t Inode = 0;   // on Windows the file's index on its volume
   int64_t Size = 0;
   int64_t ModifiedNanos = 0;
 
@@ -34,7 +39,7 @@ struct FileStamp {
 
 struct FileInfo {
   FileKind Kind = FileKind::Other;
-  unsigned Mode = 0;  // the permission bits
+  unsigned Mode = 0;  // the permission bits; Windows has only read-only (0444, else 0666)
   FileStamp Stamp;
 };
 
@@ -52,7 +57,8 @@ std::error_code RenameWithoutReplacing(const std::string& from, const std::strin
 // replaces anything.
 std::error_code Link(const std::string& from, const std::string& to, Links links = Links::Keep);
 std::error_code Remove(const std::string& path);
-// One folder, `mode` less the umask; file_exists when something has the name.
+// One folder, `mode` less the umask (on Windows the access rules of the folder it is in);
+// file_exists when something has the name.
 std::error_code MakeFolder(const std::string& path, unsigned mode);
 std::error_code SetMode(const std::string& path, unsigned mode);
 // Best effort: makes a rename into the file's folder durable.
@@ -105,8 +111,9 @@ class File {
   std::error_code Close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  // The platform's descriptor or handle; -1 is none on both.
+  explicit File(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_ = -1;
 };
 
 // A file's bytes followed by a number of zero bytes that are not part of it.

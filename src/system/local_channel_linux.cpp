@@ -80,7 +80,7 @@ void sendAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-uint32_t CurrentUser() { return ::geteuid(); }
+UserId CurrentUser() { return std::to_string(::geteuid()); }
 
 std::expected<void, std::string> EnsurePrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errnoText("cannot create " + folder));
@@ -97,12 +97,13 @@ struct ChannelListener::Running {
   std::string Path;
   Fd Socket;
   Fd StopRead, StopWrite;
-  uid_t AllowedUser;
+  UserId AllowedUser;
   size_t MaxMessage;
   Answer Reply;
   Thread Serving;  // last, so it stops before what it reads goes
 
   void serve(std::stop_token stop) const {
+    NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] {
       const char wake = 0;
       while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {
@@ -125,13 +126,13 @@ struct ChannelListener::Running {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     const bool sameUser = ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-                          credentials.uid == AllowedUser;
+                          std::to_string(credentials.uid) == AllowedUser;
     sendAll(peer, Reply(sameUser ? readMessage(peer, MaxMessage) : std::nullopt));
   }
 };
 
 std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::Start(const std::string& path,
-                                                                                  uint32_t allowedUser,
+                                                                                  const UserId& allowedUser,
                                                                                   size_t maxMessage, Answer answer) {
   auto address = addressOf(path);
   if (!address) return std::unexpected(address.error());

@@ -248,7 +248,9 @@ void Window::SetIcon(std::shared_ptr<const NamedResource> icon) {
   if (!icon || !backend_) return;
   // PNGs keep their own size; an SVG is drawn at a size window managers show well.
   std::optional<Image> image = DecodePng(*icon);
-  if (!image) image = DecodeImage(*icon, 128, 128);
+  if (!image) {
+    if (auto drawn = DecodeImage(*icon, 128, 128)) image = std::move(*drawn);
+  }
   if (image && image->Width() > 0 && image->Height() > 0) backend_->SetIcon(*image);
 }
 
@@ -513,6 +515,11 @@ void Window::InjectKey(std::string_view name, Modifiers mods) {
 void Window::InjectCharacter(char32_t character) {
   if (std::exchange(dispatch_->keyTakenByWindow, false)) return;
   if (auto f = Focused()) dynamic_cast<Focusable&>(*f).TypedRune(character);
+}
+
+void Window::InjectTypedCharacter(char32_t character) {
+  dispatch_->keyTakenByWindow = false;
+  InjectCharacter(character);
 }
 
 void Window::InjectResize(Extent size) {

@@ -31,7 +31,7 @@ class HandoverTest : public ::testing::Test {
     fs::remove_all(runtime);
   }
 
-  std::unique_ptr<HandoverListener> listen(uid_t allowed) {
+  std::unique_ptr<HandoverListener> listen(const system::UserId& allowed) {
     auto path = HandoverSocketPath("/home/someone/.config/Sorvel");
     EXPECT_TRUE(path) << path.error();
     socket = *path;
@@ -86,7 +86,7 @@ TEST_F(HandoverTest, TheSocketLivesInAFolderOnlyItsUserMayEnter) {
 }
 
 TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
-  auto listener = listen(::getuid());
+  auto listener = listen(system::CurrentUser());
   ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24)}));
   ASSERT_TRUE(SendHandover(socket, Handover{}));
   EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show"}));
@@ -96,7 +96,7 @@ TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
 }
 
 TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
-  auto listener = listen(::getuid());
+  auto listener = listen(system::CurrentUser());
   const std::string junks[] = {"", "tomorrow", "2026-02-30", "show me", "2026-12-24 ", "rm -rf ~\n",
                                std::string(4096, 'x')};
   for (const std::string& junk : junks) {
@@ -105,7 +105,7 @@ TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   EXPECT_EQ(raw("2026-12-24\n"), "ok\n");
   listener.reset();
 
-  auto strict = listen(::getuid() + 1);  // as another user's copy would see this process
+  auto strict = listen(system::CurrentUser() + "0");  // as another user's copy would see this process
   EXPECT_EQ(raw("show\n"), "refused\n");
   EXPECT_FALSE(SendHandover(socket, Handover{}));
   EXPECT_EQ(heardSoFar(), std::vector<std::string>{"2026-12-24"});
