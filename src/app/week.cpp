@@ -81,7 +81,7 @@ void Week::stepBack(bool redo) {
 }
 
 void addWeekShortcut(toolkit::Window& w, const std::shared_ptr<Week>& week, const std::shared_ptr<ui::MetaballBorder>& frame) {
-  w.AddShortcut({"W"}, [weak = std::weak_ptr(week), weakFrame = std::weak_ptr(frame)] {
+  w.AddShortcut({"W", toolkit::ModAlt}, [weak = std::weak_ptr(week), weakFrame = std::weak_ptr(frame)] {
     auto wk = weak.lock();
     if (!wk) return;
     if (auto f = weakFrame.lock()) f->CloseCalendar();

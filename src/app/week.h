@@ -1,4 +1,4 @@
-// The week view in the program: the week panel fed by the days, opened with W or from the month
+// The week view in the program: the week panel fed by the days, opened with Alt+W or from the month
 // calendar on the week of the day shown; a picked day is shown, and a card dragged between days
 // moves there, snapped to the grid, as one step of both days. Days get their routines' cards as
 // they are shown here too. While the week is open, Ctrl+Z and Ctrl+Shift+Z undo and redo its moves.
@@ -42,7 +42,7 @@ class Week : public std::enable_shared_from_this<Week> {
   std::vector<dates::DateTime> undone_;
 };
 
-// W opens the week, closing the frame's calendar first.
+// Alt+W opens the week, closing the frame's calendar first; a card being edited lets it through.
 void addWeekShortcut(toolkit::Window& w, const std::shared_ptr<Week>& week, const std::shared_ptr<ui::MetaballBorder>& frame);
 
 }  // namespace sorvel::app

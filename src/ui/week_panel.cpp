@@ -377,7 +377,7 @@ std::optional<int> WeekPanel::columnAt(toolkit::Point point) const {
 
 bool WeekPanel::TypedKey(const toolkit::KeyEvent& event) {
   const std::string& key = event.Name;
-  if (event.Mods == toolkit::ModNone && (key == toolkit::keys::Escape || key == "W")) {
+  if ((event.Mods == toolkit::ModNone && key == toolkit::keys::Escape) || (event.Mods == toolkit::ModAlt && key == "W")) {
     Close();
   } else if (event.Mods == toolkit::ModAlt && (key == toolkit::keys::Left || key == toolkit::keys::Right)) {
     StepWeeks(key == toolkit::keys::Left ? -1 : +1);

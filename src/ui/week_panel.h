@@ -3,7 +3,7 @@
 // calendar events and a picture of its sheet fitted to its column; today's column is marked. A tap on a column goes to
 // its day; a card dragged from one day's picture onto another's moves there. While it has the
 // keyboard focus, Alt+Left and Alt+Right step a week, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and
-// redo its moves, W and Escape close it; it closes when the focus goes elsewhere. Hidden while
+// redo its moves, Escape and Alt+W close it; it closes when the focus goes elsewhere. Hidden while
 // closed.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The week in the main window: W shows the week of the day shown from the calendar's first
+// The week in the main window: Alt+W shows the week of the day shown from the calendar's first
 // weekday, each day's picture drawn as the day painter draws it at every device scale, counts
 // and today marked; a card dragged between two days moves there and comes back with one undo;
 // Alt+Left and Alt+Right step weeks, a click goes to a day, Escape closes.
@@ -76,7 +76,7 @@ class WeekTest : public ::testing::TestWithParam<float> {
     return texts;
   }
   void open() {
-    window->InjectKey("W");
+    window->InjectKey("W", toolkit::ModAlt);
     window->Render();
     ASSERT_TRUE(panel().IsOpen());
   }
