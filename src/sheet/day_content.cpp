@@ -34,6 +34,16 @@ class boundsOf {
 
 }  // namespace
 
+DayRecords RecordsOf(const model::Day& day) {
+  DayRecords records;
+  for (const auto& [key, item] : day.Items()) {
+    if (const auto* card = std::get_if<model::Card>(&item)) records.Cards.push_back(*card);
+    else if (const auto* picture = std::get_if<model::Picture>(&item)) records.Pictures.push_back(*picture);
+    else records.Strokes.push_back(std::get<model::Stroke>(item));
+  }
+  return records;
+}
+
 std::optional<ContentBox> ContentBounds(const DayContent& content) {
   boundsOf bounds;
   for (const model::Card& card : content.Cards) bounds.Add(card);

@@ -27,6 +27,9 @@ struct DayRecords {
   DayContent Content() const { return {Cards, Strokes, Pictures}; }
 };
 
+// The day's items, each kind bottom to top, as a picture of the day takes them.
+DayRecords RecordsOf(const model::Day& day);
+
 // The world area the cards, strokes and pictures cover, as its edges: a rectangle's right edge, its X plus
 // its width, can be a rounding off the rightmost item's.
 struct ContentBox {
