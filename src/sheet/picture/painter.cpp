@@ -26,19 +26,13 @@ void paintFace(cairo_t* cr, const geometry::Rect& area) {
   cairo_fill(cr);
 }
 
-// What the placeholder says: the file's name, and why there is no image when that is lasting.
-std::string placeholderText(const model::Picture& picture, ShownImage::State state) {
-  switch (state) {
-    case ShownImage::State::Missing: return picture.File + " (missing)";
-    case ShownImage::State::Unreadable: return picture.File + " (unreadable)";
-    default: return picture.File;
-  }
-}
-
+// A picture whose image will not come says which file it wants and why; one still decoding shows
+// its face alone, which costs a first frame of many pictures next to nothing.
 void paintPlaceholder(cairo_t* cr, const model::Picture& picture, const geometry::Rect& area, ShownImage::State state,
                       const toolkit::Theme& theme) {
   paintFace(cr, area);
-  const std::string text = placeholderText(picture, state);
+  if (state != ShownImage::State::Missing && state != ShownImage::State::Unreadable) return;
+  const std::string text = picture.File + (state == ShownImage::State::Missing ? " (missing)" : " (unreadable)");
   const toolkit::TextStyle style{};
   const toolkit::Extent natural = toolkit::MeasureText(text, PlaceholderTextSize, style, theme);
   if (natural.Height > area.Height) return;
