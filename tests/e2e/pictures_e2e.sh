@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A picture pasted from another program (xclip offering image/png on the clipboard) through the
 # real driver: drawn on the sheet once decoded, kept once among the picture files, listed in the
-# day file, and back after a restart.
+# day file, and back after a restart; erased, its file stays while a kept version names it and goes
+# at the first exit after none does.
 # Usage: pictures_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -36,5 +37,20 @@ e2e_close_window
 e2e_wait_exit
 e2e_open "$binary"
 e2e_wait_pixel "$shot" $((E2E_X + 400)) $((E2E_Y + 300)) "$red"
-e2e_expect_running
-echo "a picture pasted from xclip, kept as $kept and shown again after a restart; screenshot $shot"
+e2e_key 3
+e2e_wait_output 'Tool: Erase Mode'
+mark=$(e2e_output_mark)
+xdotool mousemove $((E2E_X + 400)) $((E2E_Y + 300)) click 1
+e2e_wait_output "Auto-saved workspace for $(date +%F)" 15 "$mark"
+grep -q '"pictures"' "$today" && { cat "$today" >&2; e2e_fail "the erased picture is still in the day file"; }
+e2e_close_window
+e2e_wait_exit
+[[ -f $E2E_CONFIG/Sorvel/pictures/$kept ]] || e2e_fail "the picture file went while a kept version names it"
+
+rm -r "$E2E_CONFIG/Sorvel/.versions"
+e2e_open "$binary"
+e2e_wait_sheet "$shot"
+e2e_close_window
+e2e_wait_exit
+[[ ! -e $E2E_CONFIG/Sorvel/pictures/$kept ]] || e2e_fail "the picture file stayed with nothing naming it"
+echo "a picture pasted from xclip, kept as $kept, shown again after a restart, erased and its file removed; screenshot $shot"
