@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "sheet/day_file.h"
 #include "sheet/picture/decode.h"
+#include "sheet/picture/decoded_images.h"
 #include "sheet/picture/edits.h"
 #include "sheet/picture/folder_images.h"
 #include "sheet/picture/painter.h"
@@ -186,6 +188,39 @@ TEST_F(PicturePainter, DrawsTheKeptImageOrAPlaceholderWhenItsFileIsGone) {
   const toolkit::Image placeholder = paint(gone);
   EXPECT_EQ(placeholder.At(14, 14), PlaceholderFill);
   EXPECT_EQ(placeholder.At(10, 30), Frame) << "its frame";
+}
+
+// Waits for the decoding thread, then asks again: what a redraw after its call would get.
+ShownImage askWhenDecoded(DecodedImages& images, const std::string& file, int width, int height) {
+  for (int tries = 0; tries < 2000 && !images.Idle(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return images.ImageFor(file, width, height);
+}
+
+TEST_F(PicturePainter, ImagesAreDecodedAtTheSizeShownAndHeldWithinTheBound) {
+  const auto jpeg = storage::KeepPictureFile(fixture("red-64x32.jpg"), "jpg");
+  const auto png = storage::KeepPictureFile(pngOf(40, 20, {10, 20, 30, 255}), "png");
+  ASSERT_TRUE(jpeg && png);
+  int told = 0;
+  // Room for one 64 × 32 image, not two.
+  DecodedImages images([&] { ++told; }, 64 * 32 * 4 + 100);
+
+  EXPECT_EQ(images.ImageFor(*jpeg, 8, 4).What, ShownImage::State::Pending) << "asking never waits";
+  ShownImage small = askWhenDecoded(images, *jpeg, 8, 4);
+  ASSERT_EQ(small.What, ShownImage::State::Ready);
+  EXPECT_EQ(cairo_image_surface_get_width(small.Surface), 8) << "an eighth of the JPEG, all that is shown";
+  EXPECT_GE(told, 1);
+
+  // Shown larger, the small image stands in until the sharper one is there.
+  EXPECT_EQ(cairo_image_surface_get_width(images.ImageFor(*jpeg, 64, 32).Surface), 8);
+  EXPECT_EQ(cairo_image_surface_get_width(askWhenDecoded(images, *jpeg, 64, 32).Surface), 64);
+
+  EXPECT_EQ(images.ImageFor(*png, 40, 20).What, ShownImage::State::Pending);
+  EXPECT_EQ(askWhenDecoded(images, *png, 40, 20).What, ShownImage::State::Ready);
+  EXPECT_EQ(images.HeldBytes(), size_t(40 * 20 * 4)) << "the least recently shown went";
+  EXPECT_EQ(images.ImageFor(*jpeg, 64, 32).What, ShownImage::State::Pending) << "decoded again when shown again";
+
+  EXPECT_EQ(images.ImageFor("0000.png", 10, 10).What, ShownImage::State::Pending);
+  EXPECT_EQ(askWhenDecoded(images, "0000.png", 10, 10).What, ShownImage::State::Missing);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ DecodedImages::~DecodedImages() {
 
 bool DecodedImages::Idle() const {
   std::lock_guard lock(mutex_);
-  return jobs_.empty() && results_.empty() && !busy_;
+  return jobs_.empty() && !busy_;
 }
 
 void DecodedImages::work(std::stop_token stop) {

@@ -54,7 +54,7 @@ class DecodedImages final : public ImageSource {
 
   // The bytes of pixels held now.
   size_t HeldBytes() const { return heldBytes_; }
-  // Whether no decode is waiting or under way.
+  // Whether no decode is waiting or under way; what is done shows at the next ask.
   bool Idle() const;
 
  private:
