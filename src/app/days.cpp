@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/messages.h"
 #include "app/rescue.h"
@@ -18,6 +19,8 @@ std::string savedKey(const dates::DateTime& date) { return "saved:" + date.DayTe
 std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + date.DayText(); }
 
 }  // namespace
+
+std::string ChangedOnDiskKey(const dates::DateTime& day) { return "changed-on-disk:" + day.DayText(); }
 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
@@ -44,11 +47,13 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
     notices_.Post({unreadableKey(date),
                    fmt::format("The unreadable file of {} was moved to {}", date.DayText(), saved->SetAsideTo)});
   }
+  if (saved->MergedIn) ReportMerge(date, *saved->MergedIn);
   if (!saved->ConflictKeptAs.empty()) {
-    log({"Kept the version of", date.DayText(), "written by another program as", saved->ConflictKeptAs});
-    notices_.Post({"changed-on-disk:" + date.DayText(),
-                   fmt::format("{} was also changed by another program: its version is kept as {}", date.DayText(),
-                               saved->ConflictKeptAs)});
+    log({"Kept the unreadable version of", date.DayText(), "written by another program as", saved->ConflictKeptAs});
+    notices_.Post({ChangedOnDiskKey(date),
+                   fmt::format("{} was also changed by another program, in a way that cannot be read: that version is "
+                               "kept as {}",
+                               date.DayText(), std::filesystem::path(saved->ConflictKeptAs).filename().string())});
   }
   if (!saved->KeptBeside.empty()) {
     log({"Could not replace the file of", date.DayText(), "- saved it as", saved->KeptBeside});
@@ -81,6 +86,14 @@ void Days::retrySaves() {
   retry_.reset();
   retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
   saveChanged();
+}
+
+void Days::ReportMerge(const dates::DateTime& date, const days::MergeReport& merged) {
+  if (!merged.KeptBothLines) return;
+  notices_.Post({ChangedOnDiskKey(date),
+                 fmt::format("{} was changed on another computer too: where both changed the same lines of a card, "
+                             "it holds both versions, theirs after yours.",
+                             date.DayText())});
 }
 
 std::expected<days::SaveReport, storage::Error> Days::Save() {

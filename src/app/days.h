@@ -18,6 +18,9 @@
 
 namespace sorvel::app {
 
+// The key of the notices about a day's file changed by another program.
+std::string ChangedOnDiskKey(const dates::DateTime& day);
+
 class Days {
  public:
   // A failed save is tried again after FirstRetryDelay, then after twice as long each time it
@@ -39,6 +42,11 @@ class Days {
 
   // Saves the day shown (its view included) when it changed since it was read or written.
   std::expected<days::SaveReport, storage::Error> Save();
+  // Saves the held day of `date` when it changed since it was read or written.
+  std::expected<days::SaveReport, storage::Error> SaveDay(const dates::DateTime& date) { return save(date); }
+  // Says what merging another version into the day brought, when the user must know: that both
+  // versions of some lines were kept.
+  void ReportMerge(const dates::DateTime& date, const days::MergeReport& merged);
   // Shows the day of `date`; a failure changes nothing.
   std::expected<void, storage::Error> Load(const dates::DateTime& date);
 

@@ -10,31 +10,20 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   days::DayStore& store = days.Store();
   if (!store.Holds(day)) return;
   const std::string text = day.DayText();
-  const bool shown = days.Shown().DayText() == text;
-  const dates::DateTime date = shown ? days.Shown() : day;
+  const dates::DateTime date = days.Shown().DayText() == text ? days.Shown() : day;
   // Our own saves are heard too; they leave the file as the store last wrote it.
   if (!store.ChangedOnDisk(date)) return;
-  if (store.IsDirty(date)) {
-    days.GetNotices().Post({"changed-on-disk:" + text,
-                            text + " was changed by another program. Your changes stay; its version will be kept beside them."});
-    return;
-  }
-  const auto before = store.Content(date);
-  auto opened = store.Open(date);
-  if (!opened) {
-    log({"Could not read", text, "again after another program changed it:", opened.error().Message});
-    days.GetNotices().Post({"changed-on-disk:" + text,
+  if (store.RemovedOnDisk(date)) return;
+  auto merged = store.MergeFile(date);
+  if (!merged) {
+    log({"Could not read", text, "again after another program changed it:", merged.error().Message});
+    days.GetNotices().Post({ChangedOnDiskKey(date),
                             text + " was changed by another program and cannot be read now; Sorvel shows it as it was."});
     return;
   }
-  if (store.Content(date) == before) return;
-  if (shown) {
-    // Read again, the day stays where it was looked at.
-    store.Content(date)->SetView(before->View());
-    days.Canvas().ShowDay(store.Content(date));
-  }
-  days.GetNotices().Post({"changed-on-disk:" + text, text + " was changed by another program; showing it as it is now.",
-                          Days::SavedAtLastShownFor});
+  days.ReportMerge(date, *merged);
+  // The merged day goes back at once, so the other side sees ours as soon as we see theirs.
+  if (store.IsDirty(date)) days.SaveDay(date);
 }
 
 std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(const std::weak_ptr<Days>& days) {

@@ -1,7 +1,7 @@
 // DiskChanges: follows day files that other programs change (a sync tool, an editor, a restore):
-// a held day with nothing unsaved is read again and, when it is the day on screen, shown again at
-// the same view; a day with unsaved work keeps it, and its next save keeps the other version beside.
-// Either way the window says so.
+// the other version is merged into the held day at once (on screen too, at the same view) and the
+// merged day saved; the window speaks only when both versions of some lines had to be kept, or
+// when the other version cannot be read.
 #pragma once
 
 #include <expected>

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "days/day_merge.h"
 #include "sheet/day_file.h"
 #include "storage/storage.h"
+#include "storage/versions.h"
 
 namespace sorvel::days {
 
@@ -25,6 +27,8 @@ struct DayStore::Held {
   // Where the day was last saved beside a file that could be neither read nor moved.
   std::string KeptBeside;
   std::optional<storage::DayFileStamp> Stamp;
+  // The day as its file was last read or written, what another version is merged against.
+  std::optional<sheet::DayRecords> Base;
   uint64_t LastUse = 0;
 
   // Only the view changed: worth writing into an existing file, never a reason to create one.
@@ -70,8 +74,11 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   if (auto it = days_.find(text); it != days_.end()) {
     Held& day = *it->second;
     day.LastUse = ++useCount_;
-    // Unsaved work is never replaced here; a file changed under it is kept by its next save.
-    if (day.Dirty || day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
+    // A file that could not be read is moved aside by the next save, not merged.
+    if (day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
+    // A version that cannot be read is no reason to hide the day held: its next save keeps it.
+    (void)MergeFile(date);
+    return OpenReport{};
   }
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
@@ -90,6 +97,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   day.Content->SetView(view);
   day.SavedView = view;
   day.Stamp = stampOf(date);
+  day.Base = RecordsOf(*day.Content);
   dropUnchanged(text);
   return report;
 }
@@ -112,19 +120,26 @@ std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date
 
 bool DayStore::ChangedOnDisk(const dates::DateTime& date) const { return stampOf(date) != held(date).Stamp; }
 
+bool DayStore::RemovedOnDisk(const dates::DateTime& date) const { return held(date).Stamp && !stampOf(date); }
+
 const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
 
 std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   SaveReport report;
+  const auto onDisk = stampOf(date);
+  bool unreadableElsewhere = false;
+  if (!day.SetAsideFirst && onDisk && onDisk != day.Stamp) {
+    // Another program's version of the day goes into it before ours replaces the file.
+    auto merged = MergeFile(date);
+    if (merged) report.MergedIn = *merged;
+    unreadableElsewhere = !merged;
+  }
   if (!day.NeedsSave()) return report;
   const geometry::ViewTransform view = day.Content->View();
   storage::WorkspaceState state = sheet::ToWorkspaceState(*day.Content, view, date.DayText());
-  const auto onDisk = stampOf(date);
-  const bool changedElsewhere = onDisk && onDisk != day.Stamp;
-  if (day.SetAsideFirst || changedElsewhere) {
-    // Saving now would replace the only copy of what the file holds: one that could not be read, or
-    // another program's version of the day.
+  if (day.SetAsideFirst || unreadableElsewhere) {
+    // Saving now would replace the only copy of what the file holds, which could not be read.
     const auto reason = day.SetAsideFirst ? storage::AsideReason::Unreadable : storage::AsideReason::Conflict;
     auto aside = storage::SetAsideDayFile(date, now, reason);
     if (!aside) return saveBeside(day, std::move(state), now);
@@ -136,9 +151,76 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   day.Dirty = false;
   day.SavedView = view;
   day.Stamp = stampOf(date);
+  day.Base = RecordsOf(*day.Content);
   report.Written = true;
   if (onSaved_) onSaved_(date);
   return report;
+}
+
+sheet::DayRecords DayStore::baseOf(const Held& day) const {
+  if (day.Base) return *day.Base;
+  if (auto versions = storage::ListVersions(day.Date); versions && !versions->empty()) {
+    if (auto state = storage::ReadWorkspaceFile(versions->front().Path)) return sheet::ReadRecords(*state);
+  }
+  return {};
+}
+
+MergeReport DayStore::merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs) {
+  DayMerge merged = MergeDay(base, *day.Content, theirs);
+  MergeReport report{.Changed = !merged.ChangesNothing(), .KeptBothLines = merged.KeptBothLines};
+  const bool theirsHoldsAll = merged.TheirsHoldsAll;
+  if (report.Changed) ApplyMerge(*day.Content, std::move(merged));
+  if (theirsHoldsAll) {
+    day.Dirty = false;
+    day.SavedView = day.Content->View();
+  } else {
+    day.Dirty = true;
+  }
+  return report;
+}
+
+std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::DateTime& date) {
+  Held& day = held(date);
+  // Taken before the read: a change after it is merged when it is heard of, never missed.
+  const auto stamp = stampOf(date);
+  if (!stamp) return MergeReport{};
+  auto state = storage::ReadDayFile(date);
+  if (!state) return std::unexpected(state.error());
+  if (!*state) return MergeReport{};
+  sheet::DayRecords theirs = sheet::ReadRecords(**state);
+  MergeReport report = merge(day, baseOf(day), theirs);
+  day.Stamp = stamp;
+  day.Base = std::move(theirs);
+  day.SetAsideFirst = false;
+  return report;
+}
+
+MergeReport DayStore::MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy) {
+  Held& day = held(date);
+  const sheet::DayRecords theirs = sheet::ReadRecords(copy);
+  MergeReport report = merge(day, SharedBase(baseOf(day), theirs), theirs);
+  // The day's own file does not hold the copy's part of it.
+  day.Dirty = day.Dirty || report.Changed;
+  return report;
+}
+
+bool DayStore::HasContent(const dates::DateTime& date) const { return !held(date).Content->Items().empty(); }
+
+std::expected<void, storage::Error> DayStore::LetGo(const dates::DateTime& date, const dates::DateTime& now) {
+  Held& day = held(date);
+  const model::Day& content = *day.Content;
+  if (auto kept = storage::KeepStateAsVersion(date, sheet::ToWorkspaceState(content, content.View(), date.DayText()), now);
+      !kept) {
+    return std::unexpected(kept.error());
+  }
+  day.Content->BeginStep();
+  while (!content.Items().empty()) day.Content->Remove(content.Items().begin()->first);
+  day.Content->EndStep();
+  day.Dirty = false;
+  day.SavedView = content.View();
+  day.Stamp = stampOf(date);
+  day.Base = sheet::DayRecords{};
+  return {};
 }
 
 // The day's file can be neither read nor moved (a folder in its place that may not be written,

@@ -1,6 +1,7 @@
 // Day files changed by other programs while Sorvel runs: the day on screen follows a clean change,
-// unsaved work is never replaced (the other version is kept beside it), our own saves are no news,
-// and the folder watch brings the change to the user-interface thread by itself.
+// unsaved work and the other version are merged and saved at once, the window speaks only when both
+// versions of some lines were kept, our own saves are no news, and the folder watch brings the
+// change to the user-interface thread by itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,29 +64,37 @@ TEST_F(DiskChangesTest, TheDayOnScreenFollowsACleanChangeAtTheSameView) {
   FollowDayFile(*days, DateTime::ParseDay("2025-03-07").value());
   EXPECT_EQ(texts(), std::vector<std::string>{"theirs"});
   EXPECT_EQ(days->Canvas().View().Offset, (geometry::Point{40, -20}));
-  EXPECT_EQ(notices(), 1u);
-  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "reading it again is no change";
+  EXPECT_EQ(notices(), 0u) << "nothing the user must know";
+  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "the file holds the day";
 }
 
-TEST_F(DiskChangesTest, UnsavedWorkStaysAndTheOtherVersionIsKeptBesideIt) {
+TEST_F(DiskChangesTest, UnsavedWorkAndTheOtherVersionAreMergedAndSavedAtOnce) {
   days->Canvas().Day().AddCard({"card_2", "also mine", {0, 90, 90, 60}, 0, kDay});
   theyWrite(kTheirs);
-  FollowDayFile(*days, kDay);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "also mine"}));
-  EXPECT_EQ(notices(), 1u);
-
   ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  days->SaveManually();
-  const std::string logged = ::testing::internal::GetCapturedStderr();
+  FollowDayFile(*days, kDay);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(logged.find("Kept the version of 2025-03-07 written by another program as "), std::string::npos) << logged;
-  std::vector<fs::path> conflicts;
+  EXPECT_EQ(texts(), (std::vector<std::string>{"also mine", "theirs"}));
+  EXPECT_EQ(notices(), 0u);
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  const std::string saved = Slurp(file());
+  EXPECT_NE(saved.find("also mine"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("theirs"), std::string::npos) << saved;
   for (const auto& entry : fs::directory_iterator(config.Days()))
-    if (entry.path().filename().string().starts_with("2025-03-07.sorvel.conflict-")) conflicts.push_back(entry.path());
-  ASSERT_EQ(conflicts.size(), 1u);
-  EXPECT_EQ(Slurp(conflicts[0]), kTheirs);
-  EXPECT_NE(Slurp(file()).find("also mine"), std::string::npos);
+    EXPECT_FALSE(entry.path().filename().string().starts_with("2025-03-07.sorvel.")) << entry.path();
+  days->Undo();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "also mine"})) << "the merge is one step";
+}
+
+TEST_F(DiskChangesTest, BothVersionsOfALineKeptStandInANotice) {
+  days->Canvas().Day().SetCardText(days->Canvas().Day().Items().begin()->first, "mine, edited here");
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine, edited there", "width": 90, "height": 60}]})");
+  ::testing::internal::CaptureStdout();
+  FollowDayFile(*days, kDay);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(texts(), std::vector<std::string>{"mine, edited here\nmine, edited there"});
+  ASSERT_EQ(notices(), 1u);
+  EXPECT_FALSE(days->GetNotices().Showing()[0].ShownFor) << "it stands until dismissed";
 }
 
 TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
