@@ -29,6 +29,9 @@ struct DayStore::Held {
   std::optional<storage::DayFileStamp> Stamp;
   // The day as its file was last read or written, what another version is merged against.
   std::optional<sheet::DayRecords> Base;
+  // The digest of the file's bytes as last read or written: a file written again unchanged (a
+  // sync tool's or an editor's touch) needs no reading.
+  std::optional<uint64_t> Digest;
   uint64_t LastUse = 0;
 
   // Only the view changed: worth writing into an existing file, never a reason to create one.
@@ -41,6 +44,11 @@ namespace {
 std::optional<storage::DayFileStamp> stampOf(const dates::DateTime& date) {
   auto stamps = storage::StampDayFiles(std::span(&date, 1));
   return stamps ? stamps->front() : std::nullopt;
+}
+
+std::optional<uint64_t> digestOf(const dates::DateTime& date) {
+  auto digest = storage::DigestDayFile(date);
+  return digest ? *digest : std::nullopt;
 }
 
 }  // namespace
@@ -80,6 +88,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     (void)MergeFile(date);
     return OpenReport{};
   }
+  const auto digest = digestOf(date);
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
   if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
@@ -98,6 +107,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   day.SavedView = view;
   day.Stamp = stampOf(date);
   day.Base = RecordsOf(*day.Content);
+  day.Digest = digest;
   dropUnchanged(text);
   return report;
 }
@@ -152,6 +162,7 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   day.SavedView = view;
   day.Stamp = stampOf(date);
   day.Base = RecordsOf(*day.Content);
+  day.Digest = digestOf(date);
   report.Written = true;
   if (onSaved_) onSaved_(date);
   return report;
@@ -184,6 +195,11 @@ std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::Date
   // Taken before the read: a change after it is merged when it is heard of, never missed.
   const auto stamp = stampOf(date);
   if (!stamp) return MergeReport{};
+  const auto digest = digestOf(date);
+  if (digest && digest == day.Digest) {
+    day.Stamp = stamp;
+    return MergeReport{};
+  }
   auto state = storage::ReadDayFile(date);
   if (!state) return std::unexpected(state.error());
   if (!*state) return MergeReport{};
@@ -191,6 +207,7 @@ std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::Date
   MergeReport report = merge(day, baseOf(day), theirs);
   day.Stamp = stamp;
   day.Base = std::move(theirs);
+  day.Digest = digest;
   day.SetAsideFirst = false;
   return report;
 }

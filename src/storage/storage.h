@@ -3,6 +3,7 @@
 // a time.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::Dat
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 // Reads any file of the day file format, e.g. a kept version.
 std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
+
+// A digest of the bytes of the day's file, to tell cheaply whether a file rewritten elsewhere says
+// anything new; nullopt for a day without a file. Errors are those of ReadDayFile.
+std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTime& date);
 
 // Why a day's file is moved aside before a save: it could not be read, or another program changed
 // it since it was last read or written (its version is kept beside the one saved).

@@ -162,6 +162,13 @@ TEST_F(DayStoreTest, ADayChangedOnDiskIsMergedAndAnUnreadableVersionKeptBeside) 
   ASSERT_TRUE(store.Open(monday));
   const auto held = store.Content(monday);
 
+  // The same bytes written again: nothing to merge, nothing to undo.
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine"}]})", 2);
+  EXPECT_TRUE(store.ChangedOnDisk(monday));
+  ASSERT_TRUE(store.Open(monday));
+  EXPECT_FALSE(store.ChangedOnDisk(monday));
+  EXPECT_EQ(store.History(monday).UndoCount(), 0u);
+
   // Nothing unsaved here: the next visit shows their version, in the same day, one step to undo.
   theyWrite(R"({"cards": [{"id": "card_1", "content": "mine"}, {"id": "card_9", "content": "theirs"}]})", 5);
   ASSERT_TRUE(store.Open(monday));
