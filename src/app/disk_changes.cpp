@@ -1,7 +1,13 @@
 #include "app/disk_changes.h"
 
+#include <filesystem>
+
 #include "app/messages.h"
+#include "storage/conflict_copies.h"
 #include "storage/storage.h"
+#include "storage/versions.h"
+#include "system/files.h"
+#include "system/wall_clock.h"
 #include "toolkit/app.h"
 
 namespace sorvel::app {
@@ -26,14 +32,63 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   if (store.IsDirty(date)) days.SaveDay(date);
 }
 
+void FollowConflictCopy(Days& days, const dates::DateTime& day, const std::string& path) {
+  // Our own move of it into the versions is heard too.
+  if (!system::Stat(path)) return;
+  const std::string name = std::filesystem::path(path).filename().string();
+  auto copy = storage::ReadWorkspaceFile(path);
+  if (!copy) {
+    log({"Left the conflict copy", name, "where it is: it cannot be read:", copy.error().Message});
+    return;
+  }
+  days::DayStore& store = days.Store();
+  const dates::DateTime date = days.Shown().DayText() == day.DayText() ? days.Shown() : day;
+  if (!store.Holds(date)) {
+    if (auto opened = store.Open(date); !opened) {
+      log({"Left the conflict copy", name, "where it is: its day cannot be read:", opened.error().Message});
+      return;
+    }
+  }
+  days.ReportMerge(date, store.MergeCopy(date, *copy));
+  days.SaveDay(date);
+  // Merged, the copy is one more earlier version of the day; a failed save is tried again from
+  // memory, where the merge is.
+  if (auto moved = storage::MoveIntoVersions(path, date, dates::DateTime::At(system::Now())); !moved) {
+    log({"Could not move the merged conflict copy", name, "among the versions:", moved.error().Message});
+  }
+}
+
+void MergeConflictCopies(Days& days) {
+  auto copies = storage::ListConflictCopies();
+  if (!copies) {
+    log({"Could not look for conflict copies:", copies.error().Message});
+    return;
+  }
+  for (const storage::ConflictCopy& copy : *copies) FollowConflictCopy(days, copy.Day, copy.Path);
+}
+
 std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(const std::weak_ptr<Days>& days) {
   auto folder = storage::GetStoragePath();
   if (!folder) return std::unexpected(folder.error());
-  return days::FolderWatch::Start(*folder, [days](const dates::DateTime& day) {
-    toolkit::RunOnUiThread([days, day] {
-      if (auto d = days.lock()) FollowDayFile(*d, day);
+  auto watch = days::FolderWatch::Start(
+      *folder,
+      [days](const dates::DateTime& day) {
+        toolkit::RunOnUiThread([days, day] {
+          if (auto d = days.lock()) FollowDayFile(*d, day);
+        });
+      },
+      [days](const dates::DateTime& day, const std::string& path) {
+        toolkit::RunOnUiThread([days, day, path] {
+          if (auto d = days.lock()) FollowConflictCopy(*d, day, path);
+        });
+      });
+  // Copies left while Sorvel was not running; those that come from now on are heard.
+  if (watch) {
+    toolkit::RunOnUiThread([days] {
+      if (auto d = days.lock()) MergeConflictCopies(*d);
     });
-  });
+  }
+  return watch;
 }
 
 }  // namespace sorvel::app

@@ -4,6 +4,7 @@
 // change to the user-interface thread by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -105,6 +106,38 @@ TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
   FollowDayFile(*days, kDay);
   EXPECT_EQ(notices(), 0u);
   EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "more"}));
+}
+
+// Each tool's copy: merged into its day (shown or not), saved, and moved among the day's versions.
+TEST_F(DiskChangesTest, ConflictCopiesAreMergedIntoTheirDaysAndKeptAsVersions) {
+  const char* copies[] = {
+      "2025-03-07.sync-conflict-20250307-150000-ABCDEFG.sorvel",
+      "2025-03-07 (conflicted copy 2025-03-07 150100).sorvel",
+      "2025-03-08 (Ann's conflicted copy 2025-03-08).sorvel",
+  };
+  int n = 0;
+  for (const char* copy : copies) {
+    std::ofstream(config.Days() / copy)
+        << R"({"cards": [{"id": "card_1", "content": "mine", "width": 90, "height": 60}, {"id": "card_)" << ++n + 10
+        << R"(", "content": "laptop )" << n << R"(", "width": 90, "height": 60}]})";
+  }
+  ::testing::internal::CaptureStdout();
+  MergeConflictCopies(*days);
+  ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> shown = texts();
+  std::ranges::sort(shown);
+  EXPECT_EQ(shown, (std::vector<std::string>{"laptop 1", "laptop 2", "mine"}));
+  EXPECT_NE(Slurp(file()).find("laptop 2"), std::string::npos);
+  EXPECT_NE(Slurp(config.Days() / "2025-03-08.sorvel").find("laptop 3"), std::string::npos);
+  EXPECT_NE(Slurp(config.Days() / "2025-03-08.sorvel").find("mine"), std::string::npos);
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(config.Days()))
+    if (entry.is_regular_file()) beside.push_back(entry.path().filename().string());
+  std::ranges::sort(beside);
+  EXPECT_EQ(beside, (std::vector<std::string>{"2025-03-07.sorvel", "2025-03-08.sorvel"}));
+  // The two copies, and the file the first save replaced.
+  EXPECT_EQ(std::distance(fs::directory_iterator(config.Days() / ".versions" / "2025-03-07"), {}), 3);
+  EXPECT_EQ(notices(), 0u);
 }
 
 TEST_F(DiskChangesTest, TheFolderWatchBringsAChangeToTheWindowByItself) {
