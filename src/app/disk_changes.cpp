@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "app/messages.h"
 #include "storage/conflict_copies.h"
 #include "storage/storage.h"
@@ -11,15 +13,50 @@
 #include "toolkit/app.h"
 
 namespace sorvel::app {
+namespace {
+
+std::string removedKey(const dates::DateTime& day) { return "removed:" + day.DayText(); }
+
+// The day stays until the user says whether it goes with its file.
+void offerToKeep(Days& days, const dates::DateTime& date) {
+  const std::string key = removedKey(date);
+  Notices& notices = days.GetNotices();
+  const auto keep = [&days, date, key] {
+    days.GetNotices().Resolve(key);
+    days.Store().MarkUnsaved(date);
+    days.SaveDay(date);
+  };
+  const auto letGo = [&days, date, key] {
+    days.GetNotices().Resolve(key);
+    if (auto gone = days.Store().LetGo(date, dates::DateTime::At(system::Now())); !gone) {
+      log({"Could not keep", date.DayText(), "as a version:", gone.error().Message});
+      days.GetNotices().Post({key, fmt::format("{} could not be kept as a version, so it stays: {}", date.DayText(),
+                                               gone.error().Message)});
+    }
+  };
+  notices.Post({key,
+                fmt::format("The file of {} was removed by another program. Sorvel still has the day: keep it, or let "
+                            "it go (it stays among the day's earlier versions).",
+                            date.DayText()),
+                std::nullopt,
+                {{"Keep it", keep}, {"Let it go", letGo}}});
+}
+
+}  // namespace
 
 void FollowDayFile(Days& days, const dates::DateTime& day) {
   days::DayStore& store = days.Store();
   if (!store.Holds(day)) return;
   const std::string text = day.DayText();
   const dates::DateTime date = days.Shown().DayText() == text ? days.Shown() : day;
+  if (store.RemovedOnDisk(date)) {
+    if (store.HasContent(date)) offerToKeep(days, date);
+    return;
+  }
+  // Back again, or written anew by our own save.
+  days.GetNotices().Resolve(removedKey(date));
   // Our own saves are heard too; they leave the file as the store last wrote it.
   if (!store.ChangedOnDisk(date)) return;
-  if (store.RemovedOnDisk(date)) return;
   auto merged = store.MergeFile(date);
   if (!merged) {
     log({"Could not read", text, "again after another program changed it:", merged.error().Message});

@@ -39,6 +39,14 @@ void Notices::Dismiss(std::string_view key) {
   changed();
 }
 
+void Notices::Act(std::string_view key, size_t index) {
+  auto shown = std::ranges::find(showing_, key, &Notice::Key);
+  if (shown == showing_.end() || index >= shown->Actions.size()) return;
+  // Held apart: the action may well resolve its own notice.
+  const std::function<void()> action = shown->Actions[index].Do;
+  if (action) action();
+}
+
 std::optional<toolkit::TimePoint> Notices::GoesAt(std::string_view key) const {
   auto expiry = expiries_.find(key);
   if (expiry == expiries_.end()) return std::nullopt;

@@ -17,11 +17,18 @@
 
 namespace sorvel::app {
 
+// A choice a notice offers, shown as a button on it.
+struct NoticeAction {
+  std::string Label;
+  std::function<void()> Do;
+};
+
 struct Notice {
   std::string Key;
   std::string Text;
   // A passing notice goes by itself after this long; a standing one stays until resolved.
   std::optional<toolkit::Duration> ShownFor = std::nullopt;
+  std::vector<NoticeAction> Actions = {};
 };
 
 class Notices {
@@ -33,6 +40,8 @@ class Notices {
   void Resolve(std::string_view key);
   // The user closed it.
   void Dismiss(std::string_view key);
+  // The user chose the notice's action `index`; nothing for one it does not offer.
+  void Act(std::string_view key, size_t index);
 
   // Oldest first.
   const std::vector<Notice>& Showing() const { return showing_; }

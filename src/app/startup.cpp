@@ -73,13 +73,18 @@ std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& d
   auto strip = ui::NewNoticeStrip(BorderColor, [weakDays](const std::string& key) {
     if (auto d = weakDays.lock()) d->GetNotices().Dismiss(key);
   });
+  strip->SetOnAction([weakDays](const std::string& key, size_t index) {
+    if (auto d = weakDays.lock()) d->GetNotices().Act(key, index);
+  });
   auto show = [weakDays, weakStrip = std::weak_ptr(strip)] {
     auto d = weakDays.lock();
     auto s = weakStrip.lock();
     if (!d || !s) return;
     std::vector<ui::NoticeStrip::Entry> entries;
     for (const Notice& notice : d->GetNotices().Showing()) {
-      entries.push_back({notice.Key, notice.Text, d->GetNotices().GoesAt(notice.Key)});
+      std::vector<std::string> actions;
+      for (const NoticeAction& action : notice.Actions) actions.push_back(action.Label);
+      entries.push_back({notice.Key, notice.Text, d->GetNotices().GoesAt(notice.Key), std::move(actions)});
     }
     s->SetEntries(std::move(entries));
   };

@@ -223,6 +223,8 @@ MergeReport DayStore::MergeCopy(const dates::DateTime& date, const storage::Work
 
 bool DayStore::HasContent(const dates::DateTime& date) const { return !held(date).Content->Items().empty(); }
 
+void DayStore::MarkUnsaved(const dates::DateTime& date) { held(date).Dirty = true; }
+
 std::expected<void, storage::Error> DayStore::LetGo(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   const model::Day& content = *day.Content;

@@ -101,6 +101,9 @@ class DayStore {
   MergeReport MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy);
   // Whether the held day has cards or strokes.
   bool HasContent(const dates::DateTime& date) const;
+  // Marks the held day unsaved, so that the next save writes its file again (one removed
+  // elsewhere that the user keeps).
+  void MarkUnsaved(const dates::DateTime& date);
   // Lets the held day go after its file was removed elsewhere: it is kept as a version of the day
   // and emptied, with nothing left to save.
   std::expected<void, storage::Error> LetGo(const dates::DateTime& date, const dates::DateTime& now);

@@ -179,6 +179,11 @@ class noticeStripView : public toolkit::WidgetView {
       objects.insert(objects.end(), row.lines.begin(), row.lines.end());
       objects.insert(objects.end(), row.cross.begin(), row.cross.end());
       objects.push_back(row.closer);
+      for (const ActionButton& button : row.actions) {
+        objects.push_back(button.frame);
+        objects.push_back(button.label);
+        objects.push_back(button.tap);
+      }
     }
     return objects;
   }
@@ -195,7 +200,12 @@ class noticeStripView : public toolkit::WidgetView {
       const std::vector<std::string> texts = wrap(row.text, textWidth);
       float widest = 0;
       for (const std::string& text : texts) widest = std::max(widest, widthOf(text));
-      const toolkit::Extent box{widest + 2 * PadX + CrossWidth, static_cast<float>(texts.size()) * lineHeight + 2 * PadY};
+      float buttonsWidth = 0;
+      for (const ActionButton& button : row.actions) buttonsWidth += widthOf(button.label->Text()) + 2 * PadX + Gap;
+      widest = std::max(widest, buttonsWidth - Gap);
+      const float textHeight = static_cast<float>(texts.size()) * lineHeight;
+      const float buttonsHeight = row.actions.empty() ? 0 : Gap + lineHeight + PadY;
+      const toolkit::Extent box{widest + 2 * PadX + CrossWidth, textHeight + buttonsHeight + 2 * PadY};
       room = room && y + box.Height <= lowest;
       const float x = (size.Width - box.Width) / 2;
       place(*row.box, {x, y}, box, room);
@@ -215,6 +225,15 @@ class noticeStripView : public toolkit::WidgetView {
       for (auto& stroke : row.cross) setShown(*stroke, room);
       // The whole top right corner answers, as a "×" alone is a small target.
       place(*row.closer, {x + box.Width - PadX - CrossWidth, y}, {PadX + CrossWidth, lineHeight + 2 * PadY}, room);
+      float buttonX = x + PadX;
+      const float buttonY = y + PadY + textHeight + Gap;
+      for (ActionButton& button : row.actions) {
+        const toolkit::Extent size{widthOf(button.label->Text()) + 2 * PadX, lineHeight + PadY};
+        place(*button.frame, {buttonX, buttonY}, size, room);
+        place(*button.label, {buttonX + PadX, buttonY + PadY / 2}, {size.Width - 2 * PadX, lineHeight}, room);
+        place(*button.tap, {buttonX, buttonY}, size, room);
+        buttonX += size.Width + Gap;
+      }
       y += box.Height + Gap;
     }
   }
@@ -233,6 +252,15 @@ class noticeStripView : public toolkit::WidgetView {
         if (strip.onDismiss_) strip.onDismiss_(key);
       });
       row.goesAt = entry.GoesAt;
+      for (size_t i = 0; i < entry.Actions.size(); ++i) {
+        auto frame = std::make_shared<toolkit::RectShape>(toolkit::Color{0, 0, 0, 0});
+        frame->SetStrokeColor(TextColor);
+        frame->SetStrokeWidth(CrossStroke);
+        frame->SetCornerRadius(CornerRadius / 2);
+        row.actions.push_back({frame, whiteText(entry.Actions[i]), newInvisibleTappable([&strip = m, key = entry.Key, i] {
+                                 if (strip.onAction_) strip.onAction_(key, i);
+                               })});
+      }
       rows_.push_back(std::move(row));
     }
     Layout(m.Size());
@@ -242,6 +270,12 @@ class noticeStripView : public toolkit::WidgetView {
   }
 
  private:
+  // A choice the notice offers: a white outline around its label, all of it a target.
+  struct ActionButton {
+    std::shared_ptr<toolkit::RectShape> frame;
+    std::shared_ptr<toolkit::TextShape> label;
+    std::shared_ptr<invisibleTappable> tap;
+  };
   struct Row {
     std::string text;
     std::optional<toolkit::TimePoint> goesAt;
@@ -250,6 +284,7 @@ class noticeStripView : public toolkit::WidgetView {
     std::array<std::shared_ptr<toolkit::TextShape>, NoticeStrip::MaxLines> lines;
     std::array<std::shared_ptr<toolkit::LineShape>, 2> cross;
     std::shared_ptr<invisibleTappable> closer;
+    std::vector<ActionButton> actions;
   };
 
   static void setShown(toolkit::SceneObject& object, bool shown) {

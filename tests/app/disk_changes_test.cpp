@@ -11,6 +11,7 @@
 
 #include "app/disk_changes.h"
 #include "app/startup.h"
+#include "storage/versions.h"
 #include "temp_config.h"
 #include "toolkit/headless_driver.h"
 
@@ -106,6 +107,34 @@ TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
   FollowDayFile(*days, kDay);
   EXPECT_EQ(notices(), 0u);
   EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "more"}));
+}
+
+// A removed file: the day stays until the user keeps it (saved again) or lets it go (a version).
+TEST_F(DiskChangesTest, ADayWhoseFileWasRemovedStaysUntilKeptOrLetGo) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keep it" : "let it go");
+    fs::remove(file());
+    FollowDayFile(*days, kDay);
+    EXPECT_EQ(texts(), std::vector<std::string>{"mine"});
+    ASSERT_EQ(notices(), 1u);
+    const Notice& notice = days->GetNotices().Showing()[0];
+    EXPECT_FALSE(notice.ShownFor) << "it stands";
+    ASSERT_EQ(notice.Actions.size(), 2u);
+    ::testing::internal::CaptureStdout();
+    days->GetNotices().Act(notice.Key, keep ? 0 : 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(notices(), 0u);
+    EXPECT_EQ(fs::exists(file()), keep);
+    if (keep) {
+      EXPECT_NE(Slurp(file()).find("mine"), std::string::npos);
+      FollowDayFile(*days, kDay);
+      EXPECT_EQ(notices(), 0u) << "our own save is no news";
+    }
+  }
+  EXPECT_TRUE(texts().empty());
+  const auto versions = storage::ListVersions(kDay);
+  ASSERT_TRUE(versions && !versions->empty());
+  EXPECT_NE(Slurp(versions->front().Path).find("mine"), std::string::npos);
 }
 
 // Each tool's copy: merged into its day (shown or not), saved, and moved among the day's versions.

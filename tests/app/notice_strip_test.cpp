@@ -1,6 +1,7 @@
 // The notice strip in the real main window (600 × 500, at device scales 1 and 2): a failed save
 // shows its notice in the frame's colour over the sheet, a drag on it leaves the sheet alone, a
-// tap on its "×" takes it away, and the notice of a save that succeeded at last fades out.
+// tap on its "×" takes it away, the notice of a save that succeeded at last fades out, and a
+// notice's choices are buttons that act.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -140,6 +141,24 @@ TEST_P(NoticeStripTest, ASaveThatSucceedsAtLastIsShownAndFadesOut) {
   window->Render();
   EXPECT_EQ(at(boxTop), sheet);
   EXPECT_FALSE(text("Saved 2025-03-07 at last."));
+}
+
+TEST_P(NoticeStripTest, ANoticesChoicesAreButtonsBelowItsTextThatActWhenTapped) {
+  std::string chosen;
+  content.Days->GetNotices().Post({"ask", "The file of 2025-03-07 was removed by another program.", std::nullopt,
+                                   {{"Keep it", [&] { chosen = "kept"; }}, {"Let it go", [&] { chosen = "let go"; }}}});
+  window->Render();
+  const toolkit::TextShape* notice = text("The file of 2025-03-07");
+  const toolkit::TextShape* keep = text("Keep it");
+  const toolkit::TextShape* letGo = text("Let it go");
+  ASSERT_TRUE(notice && keep && letGo);
+  EXPECT_GT(whitePixelsIn(*letGo), 10);
+  EXPECT_GT(keep->AbsolutePosition().Y, notice->AbsolutePosition().Y + notice->Size().Height - 1);
+  EXPECT_GT(letGo->AbsolutePosition().X, keep->AbsolutePosition().X + keep->Size().Width);
+  const Point at = letGo->AbsolutePosition();
+  toolkit::Tap(*window, {at.X + letGo->Size().Width / 2, at.Y + letGo->Size().Height / 2});
+  EXPECT_EQ(chosen, "let go");
+  EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "the tap reached the sheet";
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceScales, NoticeStripTest, ::testing::Values(1.0f, 2.0f));
