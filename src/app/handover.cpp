@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "system/user_folders.h"
+#include "app/machine_files.h"
 
 namespace sorvel::app {
 namespace {
@@ -15,13 +15,6 @@ constexpr std::string_view Accepted = "ok";
 constexpr std::string_view Refused = "refused";
 // Longer than any request; a peer that sends more is refused.
 constexpr size_t MaxMessage = 32;
-
-// FNV-1a: a short name that stays the same for the same folder from run to run.
-uint64_t stableHash(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
 
 }  // namespace
 
@@ -37,11 +30,7 @@ std::string HandoverMessage(const Handover& handover) {
 }
 
 std::expected<std::string, std::string> HandoverSocketPath(const std::string& storageFolder) {
-  auto runtime = system::FindUserFolder(system::UserFolder::Runtime);
-  if (!runtime) return std::unexpected(runtime.error());
-  const std::string folder = *runtime + "/sorvel";
-  if (auto made = system::EnsurePrivateFolder(folder); !made) return std::unexpected(made.error());
-  return fmt::format("{}/{:016x}.sock", folder, stableHash(storageFolder));
+  return RuntimeFilePath(storageFolder, ".sock");
 }
 
 std::expected<std::unique_ptr<HandoverListener>, std::string> HandoverListener::Start(const std::string& socketPath,

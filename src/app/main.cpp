@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     });
   });
 
-  auto lock = storage::AcquireInstanceLock();
+  auto lock = app::LockStorageFolder();
   if (!lock && lock.error().HeldByAnotherCopy) return app::handOverToRunningCopy(asked);
   // Without a lock (a folder that cannot be written, say) the program still runs; saves report
   // their own errors.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/machine_files.h"
 #include "app/messages.h"
 #include "storage/storage.h"
 #include "system/local_channel.h"
@@ -17,6 +18,23 @@ std::expected<std::string, std::string> socketPath() {
 }
 
 }  // namespace
+
+std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> LockStorageFolder() {
+  auto folder = storage::FindStoragePath();
+  if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
+  std::vector<storage::InstanceLock> held;
+  for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
+    // Without a runtime folder the state folder's lock alone decides.
+    if (!path) continue;
+    auto lock = storage::AcquireInstanceLock(*path);
+    if (!lock) return std::unexpected(lock.error());
+    held.push_back(std::move(*lock));
+  }
+  if (held.empty()) {
+    return std::unexpected(storage::InstanceLockError{"failed to lock storage directory: no runtime or state folder"});
+  }
+  return held;
+}
 
 int handOverToRunningCopy(const Handover& handover) {
   std::fprintf(stderr, "Sorvel is already running\n");

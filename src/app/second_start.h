@@ -2,13 +2,20 @@
 // shows that day and comes to the front.
 #pragma once
 
+#include <expected>
 #include <memory>
+#include <vector>
 
 #include "app/days.h"
 #include "app/handover.h"
+#include "storage/instance_lock.h"
 #include "toolkit/window.h"
 
 namespace sorvel::app {
+
+// Takes the one-copy lock of the storage folder: a lock in the runtime folder beside the hand-over
+// socket, and one in the state folder, which every start finds, with a runtime folder or without.
+std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> LockStorageFolder();
 
 // The second start's side: asks the running copy to show `handover`, says "Sorvel is already
 // running" on standard error either way, and returns the exit status: 0 when the running copy

@@ -1,6 +1,9 @@
 // The hand-over socket: a private folder under $XDG_RUNTIME_DIR, requests from the same user taken,
-// and another user's requests and junk refused without reaching the running copy.
+// and another user's requests and junk refused without reaching the running copy. The one-copy
+// lock beside it, out of the storage folder.
 #include "app/handover.h"
+#include "app/second_start.h"
+#include "temp_config.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,25 @@ TEST_F(HandoverTest, TheSocketLivesInAFolderOnlyItsUserMayEnter) {
   EXPECT_FALSE(HandoverSocketPath("/a")) << "a link may lead to anyone's folder";
   ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_FALSE(HandoverSocketPath("/a"));
+}
+
+TEST_F(HandoverTest, TheOneCopyLockIsKeptOutOfTheStorageFolderAndFoundWithoutARuntimeFolder) {
+  testing::TempConfig config;
+  const fs::path state = runtime / "state";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  auto lock = LockStorageFolder();
+  ASSERT_TRUE(lock) << lock.error().Message;
+  EXPECT_EQ(std::distance(fs::directory_iterator(runtime / "sorvel"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(state / "sorvel"), {}), 1);
+  EXPECT_FALSE(fs::exists(config.Days())) << "nothing of this machine's in the folder a sync tool shares";
+  const auto second = LockStorageFolder();
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.error().HeldByAnotherCopy);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const auto withoutRuntime = LockStorageFolder();
+  ASSERT_FALSE(withoutRuntime);
+  EXPECT_TRUE(withoutRuntime.error().HeldByAnotherCopy);
+  ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
