@@ -141,7 +141,8 @@ class GlfwBackend : public WindowBackend {
   void Close() override;
   void Raise() override {
     if (!Usable()) return;
-    glfwRestoreWindow(handle_);
+    // Restoring a window that is not minimised would take back its maximised state and its size.
+    if (glfwGetWindowAttrib(handle_, GLFW_ICONIFIED)) glfwRestoreWindow(handle_);
     glfwFocusWindow(handle_);
   }
   void SetMinSize(Extent size) override;

@@ -12,9 +12,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sorvel::app {
@@ -58,6 +60,15 @@ class HandoverTest : public ::testing::Test {
     const ssize_t n = ::recv(fd, answer, sizeof answer - 1, 0);
     ::close(fd);
     return n > 0 ? std::string(answer, size_t(n)) : std::string();
+  }
+  // A connection that says nothing yet.
+  int silentPeer() {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
   }
   std::vector<std::string> heardSoFar() {
     std::lock_guard lock(mutex);
@@ -131,6 +142,25 @@ TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   EXPECT_EQ(raw("show\n"), "refused\n");
   EXPECT_FALSE(SendHandover(socket, Handover{}));
   EXPECT_EQ(heardSoFar(), std::vector<std::string>{"2026-12-24"});
+}
+
+// Starts that come at once are each answered within the sender's wait, however many peers say
+// nothing; a sender too slow to finish its request in time is dropped and its request never done.
+TEST_F(HandoverTest, AFloodOfSilentPeersDelaysNoStartAndALateRequestIsDropped) {
+  auto listener = listen(::getuid());
+  std::vector<int> silent;
+  for (int i = 0; i < 40; ++i) silent.push_back(silentPeer());
+  const int slow = silentPeer();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(SendHandover(socket, Handover{})) << "start " << i;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ::send(slow, "2026-12-24\n", 11, MSG_NOSIGNAL);
+  char answer[16] = {};
+  EXPECT_LE(::recv(slow, answer, sizeof answer, 0), 0) << "a late request got an answer: " << answer;
+  ::close(slow);
+  for (const int fd : silent) ::close(fd);
+  EXPECT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 25)}));
+  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"show", "show", "show", "show", "show", "2026-12-25"}));
 }
 
 }  // namespace
