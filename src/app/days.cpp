@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/messages.h"
 #include "app/rescue.h"
@@ -53,7 +52,7 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
     notices_.Post({ChangedOnDiskKey(date),
                    fmt::format("{} was also changed by another program, in a way that cannot be read: that version is "
                                "kept as {}",
-                               date.DayText(), std::filesystem::path(saved->ConflictKeptAs).filename().string())});
+                               date.DayText(), saved->ConflictKeptAs)});
   }
   if (!saved->KeptBeside.empty()) {
     log({"Could not replace the file of", date.DayText(), "- saved it as", saved->KeptBeside});

@@ -31,9 +31,14 @@ struct Notice {
   std::vector<NoticeAction> Actions = {};
 };
 
+// A notice's text as it is shown: files named by their names, not their whole paths, and no stop
+// doubled where a sentence ends in a cause that ends in its own.
+std::string ReadableNoticeText(std::string_view text);
+
 class Notices {
  public:
-  // Shows the notice, in place of one with the same key (keeping its place) or after the others.
+  // Shows the notice (its text made readable), in place of one with the same key (keeping its
+  // place) or after the others.
   // A standing notice the user dismissed stays hidden until its key is resolved.
   void Post(Notice notice);
   // What the notice was about is over: it goes, and a dismissal of its key is forgotten.

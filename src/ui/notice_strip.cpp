@@ -52,7 +52,17 @@ size_t fittingPrefix(std::string_view text, float width) {
   return cut;
 }
 
-// Rows no wider than `width`, broken at spaces, and inside a word too long for a row (a path).
+// Where a word too long for a row breaks, at most `fits` bytes in: after the last stop, dash,
+// underscore or slash there (the parts of a file name), else at `fits` itself.
+size_t breakWithin(std::string_view word, size_t fits) {
+  for (size_t at = fits; at > 0; --at) {
+    if (std::string_view(".-_/").find(word[at - 1]) != std::string_view::npos) return at;
+  }
+  return fits;
+}
+
+// Rows no wider than `width`, broken at spaces, and within a word too long for a row (a file name)
+// where its parts meet.
 // A text too long for MaxLines rows loses its middle: its start says what happened, its end why
 // and what comes next, so the last row is "…" and the end.
 std::vector<std::string> wrap(std::string_view text, float width) {
@@ -76,7 +86,8 @@ std::vector<std::string> wrap(std::string_view text, float width) {
     }
     // A word longer than a row fills what is left of this one.
     const std::string lead = row.empty() ? "" : row + " ";
-    const size_t cut = std::max(fittingPrefix(word, width - widthOf(lead)), row.empty() ? nextCodePoint(word, 0) : 0);
+    const size_t cut =
+        std::max(breakWithin(word, fittingPrefix(word, width - widthOf(lead))), row.empty() ? nextCodePoint(word, 0) : 0);
     rows.push_back(lead + std::string(word.substr(0, cut)));
     row.clear();
     at += cut;

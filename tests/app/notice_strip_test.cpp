@@ -97,8 +97,7 @@ TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
   const Point firstAt = first->AbsolutePosition();
   EXPECT_GT(firstAt.X, 60) << "clear of the toolbar";
   EXPECT_EQ(at({firstAt.X - 4, firstAt.Y + 4}), BorderColor) << "the box reaches past the text";
-  EXPECT_TRUE(text("… ") && text("… ")->Text().ends_with("Is a directory. Sorvel keeps trying."))
-      << "a long notice keeps its end";
+  EXPECT_TRUE(text("2025-03-07.sorvel") || text("open 2025-03-07.sorvel")) << "the file by its name, not its path";
 
   window->InjectKey("1");  // the card tool: a drag on the sheet would make a card
   toolkit::Drag(*window, {firstAt.X + 10, firstAt.Y + 4}, {firstAt.X + 120, firstAt.Y + 10});
@@ -159,6 +158,24 @@ TEST_P(NoticeStripTest, ANoticesChoicesAreButtonsBelowItsTextThatActWhenTapped) 
   toolkit::Tap(*window, {at.X + letGo->Size().Width / 2, at.Y + letGo->Size().Height / 2});
   EXPECT_EQ(chosen, "let go");
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "the tap reached the sheet";
+}
+
+TEST_P(NoticeStripTest, AFileNameTooLongForARowBreaksWhereItsPartsMeet) {
+  const std::string name = "2025-03-07.sorvel.unreadable-20250307T140322-kept-beside-the-day-by-another-program";
+  content.Days->GetNotices().Post({"long", "Moved " + name});
+  window->Render();
+  const toolkit::TextShape* first = text("Moved");
+  ASSERT_TRUE(first);
+  ASSERT_NE(first->Text(), "Moved " + name) << "the name fits one row: make it longer";
+  const std::string rest = name.substr(first->Text().size() - 6);
+  ASSERT_TRUE(text(rest.substr(0, 4)));
+  EXPECT_TRUE(first->Text().ends_with('-') || first->Text().ends_with('.')) << first->Text();
+
+  std::string words = "Too long:";
+  for (int i = 0; i < 60; ++i) words += " word" + std::to_string(i);
+  content.Days->GetNotices().Post({"longer", words + ". The end."});
+  window->Render();
+  EXPECT_TRUE(text("… ") && text("… ")->Text().ends_with("word59. The end.")) << "a long notice keeps its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceScales, NoticeStripTest, ::testing::Values(1.0f, 2.0f));
