@@ -84,8 +84,8 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     day.LastUse = ++useCount_;
     // A file that could not be read is moved aside by the next save, not merged.
     if (day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
-    // A version that cannot be read is no reason to hide the day held: its next save keeps it.
-    (void)MergeFile(date);
+    // Unsaved work is never hidden by a version that cannot be read: its next save keeps that aside.
+    if (auto merged = MergeFile(date); !merged && !day.Dirty) return std::unexpected(merged.error());
     return OpenReport{};
   }
   const auto digest = digestOf(date);

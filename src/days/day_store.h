@@ -67,8 +67,9 @@ class DayStore {
   ~DayStore();
 
   // Makes the day of `date` held: from memory, or else from its file (an empty day without one).
-  // A held day whose file another program changed has that version merged in (MergeFile). A file
-  // that cannot be read is an error and nothing new is held for it.
+  // A held day whose file another program changed has that version merged in (MergeFile); one that
+  // cannot be read is an error unless the day has unsaved changes. A file that cannot be read is an
+  // error and nothing new is held for it.
   std::expected<OpenReport, storage::Error> Open(const dates::DateTime& date);
   // Holds an empty day in place of one whose file could not be read; that file is moved aside
   // before the first save, so no save ever replaces it.

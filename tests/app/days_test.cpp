@@ -350,8 +350,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
   }
   EXPECT_EQ(asides, 1);
   ASSERT_EQ(notices().size(), 1u);
-  EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to " + config.Days().string() +
-                                       "/2025-03-07.sorvel.unreadable-"))
+  EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to 2025-03-07.sorvel.unreadable-"))
       << notices()[0];
   EXPECT_NE(Slurp(file("2025-03-07")).find("new work"), std::string::npos);
   ctrl("S");
@@ -495,14 +494,15 @@ TEST_F(DaysTest, UndoAndRedoWhileTypingPutTheCaretWhereTheEditWas) {
   EXPECT_EQ(window->Focused(), card) << "the card is still being edited";
 }
 
-TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
+TEST_F(DaysTest, AChangeOfTheDayFileIsMergedAsOneStepAndAFailedLoadKeepsTheHistory) {
   start(kDay);
   addCard("mine");
   ctrl("Right");
   writeFile("2025-03-07", "{\"cards\": [{\"id\": \"card_1\", \"content\": \"theirs\"}]}");
   ctrl("Left");
-  ctrl("Z");
   EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "theirs");
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "mine") << "the merge undone";
 
   addCard("after");
   writeFile("2025-03-08", "not json");
