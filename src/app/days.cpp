@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/rescue.h"
 #include "sheet/day_file.h"
+#include "storage/versions.h"
 #include "storage/workspace_json.h"
 #include "system/wall_clock.h"
 
@@ -173,6 +174,27 @@ bool Days::SwitchTo(const dates::DateTime& date) {
   }
   print({"Switched to workspace:", date.DayText()});
   return true;
+}
+
+bool Days::Restore(const dates::DateTime& date, const std::string& version) {
+  const dates::DateTime now = dates::DateTime::At(system::Now());
+  const std::string key = "restore:" + date.DayText();
+  if (store_.Holds(date) && store_.IsDirty(date)) {
+    if (auto kept = store_.KeepAsVersion(date, now); !kept) {
+      notices_.Post({key, fmt::format("Did not restore {}: its unsaved changes could not be kept first: {}",
+                                      date.DayText(), kept.error().Message)});
+      return false;
+    }
+  }
+  if (auto restored = storage::RestoreVersion(date, version, now); !restored) {
+    notices_.Post({key, fmt::format("Could not restore {}: {}", date.DayText(), restored.error().Message)});
+    return false;
+  }
+  if (store_.Holds(date)) {
+    if (auto taken = store_.TakeFile(date); !taken) log({"Could not read the restored", date.DayText(), ":", taken.error().Message});
+  }
+  print({"Restored", date.DayText(), "to its version", version});
+  return SwitchTo(date);
 }
 
 int Days::SaveOnExit() {

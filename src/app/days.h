@@ -61,6 +61,9 @@ class Days {
   void Step(int days);
   // A day picked in the calendar: save, show it; true when it is shown now.
   bool SwitchTo(const dates::DateTime& date);
+  // `sorvel restore` while this copy runs: puts back the day's version `version` and shows it at
+  // once; what the day held unsaved is kept as a version first. False (and a notice) when it fails.
+  bool Restore(const dates::DateTime& date, const std::string& version);
   // The last saves on the way out: every day changed since its last save. A day that cannot be
   // saved is kept in a rescue file (rescue.h) and named on standard error. Returns the exit
   // status: 0 when every day reached its own file, else 1.

@@ -11,22 +11,34 @@ namespace sorvel::app {
 namespace {
 
 constexpr std::string_view Show = "show";
+constexpr std::string_view RestoreVerb = "restore ";
 constexpr std::string_view Accepted = "ok";
 constexpr std::string_view Refused = "refused";
 // Longer than any request; a peer that sends more is refused.
-constexpr size_t MaxMessage = 32;
+constexpr size_t MaxMessage = 64;
 
 }  // namespace
 
 std::optional<Handover> ParseHandover(std::string_view message) {
   if (message == Show) return Handover{};
+  std::optional<std::string> version;
+  if (message.starts_with(RestoreVerb)) {
+    message.remove_prefix(RestoreVerb.size());
+    const size_t space = message.find(' ');
+    if (space == std::string_view::npos || space + 1 == message.size()) return std::nullopt;
+    version = std::string(message.substr(space + 1));
+    if (version->find(' ') != std::string::npos) return std::nullopt;
+    message = message.substr(0, space);
+  }
   const auto day = dates::DateTime::ParseDay(message);
   if (!day) return std::nullopt;
-  return Handover{dates::DateTime::Local(day->Year(), day->Month(), day->Day())};
+  return Handover{dates::DateTime::Local(day->Year(), day->Month(), day->Day()), std::move(version)};
 }
 
 std::string HandoverMessage(const Handover& handover) {
-  return handover.Day ? handover.Day->DayText() : std::string(Show);
+  if (!handover.Day) return std::string(Show);
+  if (handover.Version) return fmt::format("{}{} {}", RestoreVerb, handover.Day->DayText(), *handover.Version);
+  return handover.Day->DayText();
 }
 
 std::expected<std::string, std::string> HandoverSocketPath(const std::string& storageFolder) {

@@ -36,6 +36,11 @@ std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> Lo
   return held;
 }
 
+bool AnotherCopyRuns() {
+  auto lock = LockStorageFolder();
+  return !lock && lock.error().HeldByAnotherCopy;
+}
+
 int handOverToRunningCopy(const Handover& handover) {
   std::fprintf(stderr, "Sorvel is already running\n");
   auto path = socketPath();
@@ -52,7 +57,8 @@ std::unique_ptr<HandoverListener> listenForSecondStarts(const std::shared_ptr<to
       auto w = weakWindow.lock();
       auto d = weakDays.lock();
       if (!w || !d) return;
-      if (request.Day) d->SwitchTo(*request.Day);
+      if (request.Version) d->Restore(*request.Day, *request.Version);
+      else if (request.Day) d->SwitchTo(*request.Day);
       w->Raise();
     });
   };

@@ -191,12 +191,20 @@ MergeReport DayStore::merge(Held& day, const sheet::DayRecords& base, const shee
 }
 
 std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::DateTime& date) {
-  Held& day = held(date);
+  return mergeFile(held(date), false);
+}
+
+std::expected<MergeReport, storage::Error> DayStore::TakeFile(const dates::DateTime& date) {
+  return mergeFile(held(date), true);
+}
+
+std::expected<MergeReport, storage::Error> DayStore::mergeFile(Held& day, bool takeWhole) {
+  const dates::DateTime& date = day.Date;
   // Taken before the read: a change after it is merged when it is heard of, never missed.
   const auto stamp = stampOf(date);
   if (!stamp) return MergeReport{};
   const auto digest = digestOf(date);
-  if (digest && digest == day.Digest) {
+  if (!takeWhole && digest && digest == day.Digest) {
     day.Stamp = stamp;
     return MergeReport{};
   }
@@ -204,12 +212,19 @@ std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::Date
   if (!state) return std::unexpected(state.error());
   if (!*state) return MergeReport{};
   sheet::DayRecords theirs = sheet::ReadRecords(**state);
-  MergeReport report = merge(day, baseOf(day), theirs);
+  // Against the held day itself, everything the file lacks counts as removed by it.
+  MergeReport report = merge(day, takeWhole ? RecordsOf(*day.Content) : baseOf(day), theirs);
   day.Stamp = stamp;
   day.Base = std::move(theirs);
   day.Digest = digest;
   day.SetAsideFirst = false;
   return report;
+}
+
+std::expected<std::string, storage::Error> DayStore::KeepAsVersion(const dates::DateTime& date,
+                                                                   const dates::DateTime& now) {
+  const model::Day& content = *held(date).Content;
+  return storage::KeepStateAsVersion(date, sheet::ToWorkspaceState(content, content.View(), date.DayText()), now);
 }
 
 MergeReport DayStore::MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy) {
@@ -228,10 +243,7 @@ void DayStore::MarkUnsaved(const dates::DateTime& date) { held(date).Dirty = tru
 std::expected<void, storage::Error> DayStore::LetGo(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   const model::Day& content = *day.Content;
-  if (auto kept = storage::KeepStateAsVersion(date, sheet::ToWorkspaceState(content, content.View(), date.DayText()), now);
-      !kept) {
-    return std::unexpected(kept.error());
-  }
+  if (auto kept = KeepAsVersion(date, now); !kept) return std::unexpected(kept.error());
   day.Content->BeginStep();
   while (!content.Items().empty()) day.Content->Remove(content.Items().begin()->first);
   day.Content->EndStep();

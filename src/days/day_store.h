@@ -97,6 +97,11 @@ class DayStore {
   // against the day as it was last read or written, as one undo step; the view stays. The day is
   // left to be saved unless the file already holds the merged day. A missing file changes nothing.
   std::expected<MergeReport, storage::Error> MergeFile(const dates::DateTime& date);
+  // Makes the held day the one its file holds (a version the user restored), as one undo step; the
+  // view stays.
+  std::expected<MergeReport, storage::Error> TakeFile(const dates::DateTime& date);
+  // Keeps the held day as it is in memory as a version of the day; its path.
+  std::expected<std::string, storage::Error> KeepAsVersion(const dates::DateTime& date, const dates::DateTime& now);
   // Merges another version of the held day whose history is unknown (a sync tool's conflict copy):
   // what the held day has and it lacks is kept.
   MergeReport MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy);
@@ -132,6 +137,9 @@ class DayStore {
   // The day as last read or written, else as its newest earlier version, else empty.
   sheet::DayRecords baseOf(const Held& day) const;
   MergeReport merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs);
+  // Reads the day's file and merges it in, against the base or, to take it whole, against the
+  // held day itself.
+  std::expected<MergeReport, storage::Error> mergeFile(Held& day, bool takeWhole);
   std::expected<SaveReport, storage::Error> saveBeside(Held& day, storage::WorkspaceState state,
                                                        const dates::DateTime& now);
   void dropUnchanged(const std::string& keep);

@@ -86,6 +86,31 @@ class DaysTest : public ::testing::Test {
 
 const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
 
+// `sorvel restore` while the day is open with unsaved changes: the version shows at once, and the
+// unsaved changes are a version of their own, never lost.
+TEST_F(DaysTest, ARestoreShowsTheVersionAtOnceAndKeepsUnsavedChangesAsAVersion) {
+  writeFile("2025-03-07", R"({"cards": [{"id": "card_1", "content": "saved"}]})");
+  fs::create_directories(config.Days() / ".versions" / "2025-03-07");
+  std::ofstream(config.Days() / ".versions" / "2025-03-07" / "20250307T100000.sorvel")
+      << R"({"cards": [{"id": "card_1", "content": "old"}]})";
+  start(kDay);
+  days->Canvas().SetView({{40, 20}, 1});
+  addCard("unsaved");
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(days->Restore(kDay, "2025-03-07T10:00:00"));
+  ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> shown;
+  for (const auto& [key, item] : canvas().Day().Items()) shown.push_back(std::get<model::Card>(item).Text);
+  EXPECT_EQ(shown, std::vector<std::string>{"old"});
+  EXPECT_EQ(canvas().View().Offset, (geometry::Point{40, 20}));
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  EXPECT_NE(Slurp(file("2025-03-07")).find("old"), std::string::npos);
+  std::string versions;
+  for (const auto& version : fs::directory_iterator(config.Days() / ".versions" / "2025-03-07")) versions += Slurp(version.path());
+  EXPECT_NE(versions.find("unsaved"), std::string::npos) << "the unsaved changes are a version";
+  EXPECT_NE(versions.find("\"saved\""), std::string::npos) << "the file the restore replaced is a version";
+}
+
 TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   start(kDay);
   const auto key = addCard("");

@@ -122,7 +122,8 @@ TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
   auto listener = listen(::getuid());
   ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24)}));
   ASSERT_TRUE(SendHandover(socket, Handover{}));
-  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show"}));
+  ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24), "2026-12-24T10:00:00-2"}));
+  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show", "restore 2026-12-24 2026-12-24T10:00:00-2"}));
   listener.reset();
   EXPECT_FALSE(fs::exists(socket)) << "the socket goes with the listener";
   EXPECT_FALSE(SendHandover(socket, Handover{})) << "nobody listens";
@@ -131,6 +132,8 @@ TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
 TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   auto listener = listen(::getuid());
   const std::string junks[] = {"", "tomorrow", "2026-02-30", "show me", "2026-12-24 ", "rm -rf ~\n",
+                               "restore 2026-12-24", "restore 2026-12-24 ", "restore x 2026-12-24T10:00:00",
+                               "restore 2026-12-24 a b",
                                std::string(4096, 'x')};
   for (const std::string& junk : junks) {
     EXPECT_EQ(raw(junk), "refused\n") << junk.substr(0, 20);
