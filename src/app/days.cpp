@@ -197,6 +197,12 @@ bool Days::Restore(const dates::DateTime& date, const std::string& version) {
   return SwitchTo(date);
 }
 
+bool Days::SafeToQuit() {
+  pendingSave_.reset();
+  saveChanged();
+  return store_.DirtyDays().empty() || CanWriteRescueFile();
+}
+
 int Days::SaveOnExit() {
   pendingSave_.reset();
   saveChanged();

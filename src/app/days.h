@@ -64,6 +64,9 @@ class Days {
   // `sorvel restore` while this copy runs: puts back the day's version `version` and shows it at
   // once; what the day held unsaved is kept as a version first. False (and a notice) when it fails.
   bool Restore(const dates::DateTime& date, const std::string& version);
+  // Saves every changed day now; whether quitting loses nothing: every day reached its file, or
+  // what did not can still go to a rescue file.
+  bool SafeToQuit();
   // The last saves on the way out: every day changed since its last save. A day that cannot be
   // saved is kept in a rescue file (rescue.h) and named on standard error. Returns the exit
   // status: 0 when every day reached its own file, else 1.

@@ -69,20 +69,20 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   if (store.IsDirty(date)) days.SaveDay(date);
 }
 
-void FollowConflictCopy(Days& days, const dates::DateTime& day, const std::string& path) {
+void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& path) {
   // Our own move of it into the versions is heard too.
   if (!system::Stat(path)) return;
   const std::string name = std::filesystem::path(path).filename().string();
   auto copy = storage::ReadWorkspaceFile(path);
   if (!copy) {
-    log({"Left the conflict copy", name, "where it is: it cannot be read:", copy.error().Message});
+    log({"Left the copy", name, "where it is: it cannot be read:", copy.error().Message});
     return;
   }
   days::DayStore& store = days.Store();
   const dates::DateTime date = days.Shown().DayText() == day.DayText() ? days.Shown() : day;
   if (!store.Holds(date)) {
     if (auto opened = store.Open(date); !opened) {
-      log({"Left the conflict copy", name, "where it is: its day cannot be read:", opened.error().Message});
+      log({"Left the copy", name, "where it is: its day cannot be read:", opened.error().Message});
       return;
     }
   }
@@ -91,7 +91,7 @@ void FollowConflictCopy(Days& days, const dates::DateTime& day, const std::strin
   // Merged, the copy is one more earlier version of the day; a failed save is tried again from
   // memory, where the merge is.
   if (auto moved = storage::MoveIntoVersions(path, date, dates::DateTime::At(system::Now())); !moved) {
-    log({"Could not move the merged conflict copy", name, "among the versions:", moved.error().Message});
+    log({"Could not move the merged copy", name, "among the versions:", moved.error().Message});
   }
 }
 
@@ -101,7 +101,7 @@ void MergeConflictCopies(Days& days) {
     log({"Could not look for conflict copies:", copies.error().Message});
     return;
   }
-  for (const storage::ConflictCopy& copy : *copies) FollowConflictCopy(days, copy.Day, copy.Path);
+  for (const storage::ConflictCopy& copy : *copies) MergeCopyOfDay(days, copy.Day, copy.Path);
 }
 
 std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(const std::weak_ptr<Days>& days) {
@@ -116,7 +116,7 @@ std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(
       },
       [days](const dates::DateTime& day, const std::string& path) {
         toolkit::RunOnUiThread([days, day, path] {
-          if (auto d = days.lock()) FollowConflictCopy(*d, day, path);
+          if (auto d = days.lock()) MergeCopyOfDay(*d, day, path);
         });
       });
   // Copies left while Sorvel was not running; those that come from now on are heard.

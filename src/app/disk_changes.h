@@ -16,14 +16,15 @@ namespace sorvel::app {
 // Reacts on the user-interface thread to a change of `day`'s file made elsewhere.
 void FollowDayFile(Days& days, const dates::DateTime& day);
 
-// Merges a sync tool's conflict copy of `day` (at `path`) into the day, held or opened for it,
-// saves the day and moves the copy among the day's versions. A copy that cannot be read stays.
-void FollowConflictCopy(Days& days, const dates::DateTime& day, const std::string& path);
-// Every conflict copy in the storage folder, as FollowConflictCopy takes one.
+// Merges a copy of `day` kept elsewhere (a sync tool's conflict copy, a rescue file) at `path`
+// into the day, held or opened for it, saves the day and moves the copy among the day's versions.
+// A copy that cannot be read stays.
+void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& path);
+// Every conflict copy in the storage folder, as MergeCopyOfDay takes one.
 void MergeConflictCopies(Days& days);
 
 // Watches the storage folder and hands every change of a day file to FollowDayFile, and every
-// conflict copy (those already there first) to FollowConflictCopy, on the user-interface thread,
+// conflict copy (those already there first) to MergeCopyOfDay, on the user-interface thread,
 // for as long as it lives.
 std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(const std::weak_ptr<Days>& days);
 

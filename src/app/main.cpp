@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/disk_changes.h"
+#include "app/exit_safety.h"
 #include "app/key_help.h"
 #include "app/messages.h"
 #include "app/second_start.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     days->GetNotices().Post({"watch-failed", "Days changed by other programs show only when Sorvel starts again: " +
                                                  watch.error().Message});
   }
+  app::AskBeforeLosingChanges(window, days);
+  app::OfferRescueFiles(days);
   app::setupKeyboardShortcuts(*window, days, frame);
   app::addSearchShortcut(*window, search);
   auto secondStarts = app::listenForSecondStarts(window, days);

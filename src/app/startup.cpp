@@ -159,8 +159,8 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
     canvas::SorvelCanvas& c = d->Canvas();
     tools::MakeCardAt(c, c.PointerPosition().value_or(c.Middle()));
   });
-  // The window owns its shortcuts, so it outlives this one.
-  w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.Close(); });
+  // The window owns its shortcuts, so it outlives this one. Asked as the close button asks.
+  w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.InjectClose(); });
   addZoomKeys(w, days);
   setupCarryKey(w, days);
   setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {

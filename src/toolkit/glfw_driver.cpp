@@ -235,7 +235,7 @@ class GlfwDriver : public Driver {
       for (const auto& w : app.Windows()) {
         auto* backend = static_cast<GlfwBackend*>(w->Backend());
         // A window that GLFW could not create can never be closed by the user.
-        if (!w->Closed() && backend && backend->Failed()) w->InjectClose();
+        if (!w->Closed() && backend && backend->Failed()) w->Close();
         if (!w->Closed()) open = true;
       }
       if (!open) break;

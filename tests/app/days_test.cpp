@@ -10,6 +10,7 @@
 #include <future>
 #include <regex>
 
+#include "app/exit_safety.h"
 #include "app/rescue.h"
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
@@ -316,6 +317,82 @@ TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   fs::remove(file("2025-03-07"));
   EXPECT_EQ(days->SaveOnExit(), 0);
   for (const fs::path& path : rescued) EXPECT_EQ(Slurp(path), Slurp(file("2025-03-07")));
+}
+
+// Closing the window while a changed day can be kept nowhere asks first; with a way to keep it, or
+// once the user chose to lose it, the window closes.
+TEST_F(DaysTest, ClosingWhenNothingCanBeSavedAsksFirst) {
+  const fs::path root = fs::path(config.Days()).parent_path();
+  const fs::path blocked = root / "not-a-folder";
+  std::ofstream(blocked) << "";
+  start(kDay);
+  AskBeforeLosingChanges(window, days);
+  addCard("[] the last words");
+  fs::create_directories(file("2025-03-07"));
+  const auto closeQuestion = [&]() -> const Notice* {
+    for (const Notice& notice : days->GetNotices().Showing())
+      if (notice.Key == CloseQuestionKey) return &notice;
+    return nullptr;
+  };
+  {
+    ScopedEnv state("XDG_STATE_HOME", blocked), home("HOME", blocked), tmp("TMPDIR", blocked);
+    for (const char* choice : {"Keep Sorvel open", "Quit and lose"}) {
+      SCOPED_TRACE(choice);
+      ::testing::internal::CaptureStderr();
+      window->InjectClose();
+      ::testing::internal::GetCapturedStderr();
+      ASSERT_FALSE(window->Closed());
+      const Notice* asked = closeQuestion();
+      ASSERT_TRUE(asked);
+      ASSERT_EQ(asked->Actions.size(), 2u);
+      const size_t chosen = asked->Actions[0].Label == choice ? 0 : 1;
+      ASSERT_EQ(asked->Actions[chosen].Label, choice);
+      days->GetNotices().Act(CloseQuestionKey, chosen);
+      if (std::string_view(choice) == "Keep Sorvel open") {
+        EXPECT_FALSE(window->Closed());
+        EXPECT_FALSE(closeQuestion());
+      } else {
+        EXPECT_TRUE(window->Closed());
+      }
+    }
+  }
+}
+
+TEST_F(DaysTest, ClosingWhenARescueFileCanBeWrittenAsksNothing) {
+  const fs::path root = fs::path(config.Days()).parent_path();
+  ScopedEnv state("XDG_STATE_HOME", root / "state");
+  start(kDay);
+  AskBeforeLosingChanges(window, days);
+  addCard("[] the last words");
+  fs::create_directories(file("2025-03-07"));
+  ::testing::internal::CaptureStderr();
+  window->InjectClose();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(window->Closed());
+  EXPECT_FALSE(fs::exists(root / "state/sorvel/rescue/.sorvel-probe.sorvel")) << "the probe leaves nothing";
+}
+
+// A rescue file an earlier exit wrote: named at the next start, and merged into its day on request.
+TEST_F(DaysTest, ARescueFileOfAnEarlierExitIsNamedAndBroughtBack) {
+  const fs::path state = fs::path(config.Days()).parent_path() / "state";
+  ScopedEnv stateHome("XDG_STATE_HOME", state);
+  writeFile("2025-03-07", R"({"cards": [{"id": "card_1", "content": "saved"}]})");
+  fs::create_directories(state / "sorvel/rescue");
+  const fs::path rescue = state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel";
+  std::ofstream(rescue) << R"({"cards": [{"id": "card_1", "content": "saved"}, {"id": "card_2", "content": "rescued"}]})";
+  start(kDay);
+  OfferRescueFiles(days);
+  ASSERT_EQ(days->GetNotices().Showing().size(), 1u);
+  const Notice offer = days->GetNotices().Showing()[0];
+  EXPECT_NE(offer.Text.find("2025-03-07-20250307T180001.sorvel"), std::string::npos) << offer.Text;
+  ASSERT_EQ(offer.Actions.size(), 1u);
+  ::testing::internal::CaptureStdout();
+  days->GetNotices().Act(offer.Key, 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(days->GetNotices().Showing().empty());
+  EXPECT_EQ(canvas().Day().CardCount(), 2u);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("rescued"), std::string::npos);
+  EXPECT_FALSE(fs::exists(rescue)) << "kept among the day's versions instead";
 }
 
 TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
