@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/rescue.h"
 #include "sheet/day_file.h"
+#include "storage/storage.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
 #include "system/wall_clock.h"
@@ -33,6 +34,7 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
     // That save is the next try of any failed one.
     retry_.reset();
     retryDelay_ = FirstRetryDelay;
+    scheduleExitCopy();
   });
 }
 
@@ -61,6 +63,8 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
                                                     date.DayText(), saved->KeptBeside)});
   }
   saveSucceeded(date, saved->Written);
+  // A saved day no longer needs its copy.
+  if (saved->Written) scheduleExitCopy();
   if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;
 }
@@ -210,15 +214,14 @@ int Days::SaveOnExit() {
   int status = 0;
   for (const dates::DateTime& date : store_.DirtyDays()) {
     status = 1;
-    rescue(date);
+    const model::Day& day = *store_.Content(date);
+    rescue(date, sheet::ToWorkspaceState(day, day.View(), date.DayText()));
   }
   return status;
 }
 
-void Days::rescue(const dates::DateTime& date) {
+void Days::rescue(const dates::DateTime& date, const storage::WorkspaceState& state) {
   std::string document;
-  const model::Day& day = *store_.Content(date);
-  const auto state = sheet::ToWorkspaceState(day, day.View(), date.DayText());
   std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);
@@ -229,6 +232,33 @@ void Days::rescue(const dates::DateTime& date) {
     return;
   }
   log({fmt::format("Could not save {}; kept it in {}", date.DayText(), kept->string())});
+}
+
+void Days::scheduleExitCopy() {
+  exitCopyDue_ = toolkit::After(ExitCopyDelay, [this] { keepExitCopy(); });
+}
+
+void Days::keepExitCopy() {
+  exitCopyDue_.reset();
+  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> copy;
+  for (const dates::DateTime& date : store_.DirtyDays()) {
+    const model::Day& day = *store_.Content(date);
+    copy.emplace_back(date, sheet::ToWorkspaceState(day, day.View(), date.DayText()));
+  }
+  std::lock_guard lock(exitCopyMutex_);
+  exitCopy_ = std::move(copy);
+}
+
+int Days::SaveExitCopy() {
+  std::lock_guard lock(exitCopyMutex_);
+  int status = 0;
+  for (const auto& [date, state] : exitCopy_) {
+    if (auto saved = storage::SaveWorkspace(date, state); !saved) {
+      status = 1;
+      rescue(date, state);
+    }
+  }
+  return status;
 }
 
 void Days::Undo() {

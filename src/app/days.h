@@ -7,6 +7,9 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -27,6 +30,9 @@ class Days {
   // fails again, up to LastRetryDelay; a change or a successful save starts the series over.
   static constexpr toolkit::Duration FirstRetryDelay = std::chrono::seconds(2);
   static constexpr toolkit::Duration LastRetryDelay = std::chrono::seconds(60);
+  // How soon after a change the copy of the changed days is taken that an exit saves when it finds
+  // the window busy.
+  static constexpr toolkit::Duration ExitCopyDelay = std::chrono::milliseconds(100);
   // How long the notice of a save that succeeded after failures stays.
   static constexpr toolkit::Duration SavedAtLastShownFor = std::chrono::seconds(4);
 
@@ -64,6 +70,11 @@ class Days {
   // `sorvel restore` while this copy runs: puts back the day's version `version` and shows it at
   // once; what the day held unsaved is kept as a version first. False (and a notice) when it fails.
   bool Restore(const dates::DateTime& date, const std::string& version);
+  // For an exit that cannot wait for a busy window (a signal while a long carry runs, a logout):
+  // saves the changed days as they were the last time the window was free, ExitCopyDelay after
+  // their last change, each day that cannot be saved going to a rescue file. Any thread may call it.
+  // The exit status, as SaveOnExit gives it.
+  int SaveExitCopy();
   // Saves every changed day now; whether quitting loses nothing: every day reached its file, or
   // what did not can still go to a rescue file.
   bool SafeToQuit();
@@ -93,7 +104,10 @@ class Days {
   void saveSucceeded(const dates::DateTime& date, bool written);
   void retrySaves();
   // Keeps a day that could not be saved in a rescue file, and says where (or that it could not).
-  void rescue(const dates::DateTime& date);
+  static void rescue(const dates::DateTime& date, const storage::WorkspaceState& state);
+  // Takes the copy SaveExitCopy saves, at once or ExitCopyDelay from now.
+  void keepExitCopy();
+  void scheduleExitCopy();
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
   days::DayStore store_;
@@ -101,6 +115,10 @@ class Days {
   toolkit::Duration autoSaveDelay_;
   std::shared_ptr<toolkit::Timer> pendingSave_;
   std::shared_ptr<toolkit::Timer> retry_;
+  std::shared_ptr<toolkit::Timer> exitCopyDue_;
+  std::mutex exitCopyMutex_;
+  // The days changed since their last save, as the window last left them.
+  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> exitCopy_;
   toolkit::Duration retryDelay_ = FirstRetryDelay;
   // The days whose last save failed.
   std::set<std::string> failing_;

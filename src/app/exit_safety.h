@@ -3,12 +3,16 @@
 // file that an earlier exit wrote is named at the next start, with a way to merge it back.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "app/days.h"
 #include "toolkit/window.h"
 
 namespace sorvel::app {
+
+// How long an exit signal waits for the window to take it before the days are saved without it.
+inline constexpr std::chrono::milliseconds BusyExitWait{800};
 
 // The key of the close question's notice.
 inline constexpr std::string_view CloseQuestionKey = "close-question";

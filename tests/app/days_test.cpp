@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <regex>
+#include <thread>
 
 #include "app/exit_safety.h"
 #include "app/rescue.h"
@@ -317,6 +318,22 @@ TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   fs::remove(file("2025-03-07"));
   EXPECT_EQ(days->SaveOnExit(), 0);
   for (const fs::path& path : rescued) EXPECT_EQ(Slurp(path), Slurp(file("2025-03-07")));
+}
+
+// An exit signal while the window is busy: the days go out from another thread as the window last
+// left them, never half way through what keeps it busy.
+TEST_F(DaysTest, ABusyWindowsExitSavesTheDaysAsTheWindowLastLeftThem) {
+  start(kDay);
+  addCard("[] before the long carry");
+  driver->Advance(Days::ExitCopyDelay);
+  // Busy from here on: nothing of the window's loop runs.
+  canvas().Day().AddCard({"card_2", "half carried", {30, 120, 90, 60}, 0, DateTime::At(system::Now())});
+  int status = -1;
+  std::thread([&] { status = days->SaveExitCopy(); }).join();
+  EXPECT_EQ(status, 0);
+  const std::string saved = Slurp(file("2025-03-07"));
+  EXPECT_NE(saved.find("before the long carry"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("half carried"), std::string::npos) << saved;
 }
 
 // Closing the window while a changed day can be kept nowhere asks first; with a way to keep it, or
