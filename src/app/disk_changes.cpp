@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/messages.h"
+#include "canvas/canvas.h"
+#include "cards/sorv_widget.h"
 #include "storage/conflict_copies.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
@@ -42,6 +44,37 @@ void offerToKeep(Days& days, const dates::DateTime& date) {
                 {{"Keep it", keep}, {"Let it go", letGo}}});
 }
 
+// The card being edited, and where its caret and selection are.
+struct EditedCard {
+  model::ItemKey Key;
+  std::pair<int64_t, int64_t> Selection;
+};
+
+std::optional<EditedCard> editedCard(const canvas::SorvelCanvas& canvas) {
+  for (const auto& [key, item] : canvas.Day().Items()) {
+    if (!std::holds_alternative<model::Card>(item)) continue;
+    if (auto widget = canvas.CardWidget(key); widget && widget->HasFocus()) return EditedCard{key, widget->Selection()};
+  }
+  return std::nullopt;
+}
+
+// A merge that puts another record in place of the card being edited (one made elsewhere under the
+// same identifier took it, and the card was renamed) gives the new one the caret, so typing goes on.
+template <class Merge>
+auto keepingTheEditedCard(Days& days, const dates::DateTime& date, Merge merge) {
+  canvas::SorvelCanvas& canvas = days.Canvas();
+  const bool shown = days.Shown().DayText() == date.DayText();
+  const auto edited = shown ? editedCard(canvas) : std::nullopt;
+  auto merged = merge();
+  if (edited) {
+    if (auto widget = canvas.CardWidget(edited->Key); widget && !widget->HasFocus()) {
+      canvas.FocusCard(edited->Key);
+      widget->SelectText(edited->Selection.first, edited->Selection.second);
+    }
+  }
+  return merged;
+}
+
 }  // namespace
 
 void FollowDayFile(Days& days, const dates::DateTime& day) {
@@ -57,7 +90,7 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   days.GetNotices().Resolve(removedKey(date));
   // Our own saves are heard too; they leave the file as the store last wrote it.
   if (!store.ChangedOnDisk(date)) return;
-  auto merged = store.MergeFile(date);
+  auto merged = keepingTheEditedCard(days, date, [&] { return store.MergeFile(date); });
   if (!merged) {
     log({"Could not read", text, "again after another program changed it:", merged.error().Message});
     days.GetNotices().Post({ChangedOnDiskKey(date),
@@ -86,7 +119,7 @@ void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& p
       return;
     }
   }
-  days.ReportMerge(date, store.MergeCopy(date, *copy));
+  days.ReportMerge(date, keepingTheEditedCard(days, date, [&] { return store.MergeCopy(date, *copy); }));
   days.SaveDay(date);
   // Merged, the copy is one more earlier version of the day; a failed save is tried again from
   // memory, where the merge is.

@@ -24,17 +24,26 @@ const T& threeWay(const T* base, const T& ours, const T& theirs) {
   return base && ours == *base ? theirs : ours;
 }
 
-// Cards: the identifier and the creation time make the card.
+// Cards: the identifier and the creation time make the card. A card renamed because another one
+// took its identifier is still found by its creation time, when no other card was made then.
 struct CardKind {
   using Item = Card;
   using Lookup = std::tuple<std::string, int64_t, int>;
+  using Moment = std::pair<int64_t, int>;
 
   static Lookup LookupOf(const Card& card) {
     return {card.ID, card.CreatedAt.UnixSeconds(), card.CreatedAt.Nanosecond()};
   }
   static bool Same(const Card&, const Card&) { return true; }
+  // None for a card of no known moment (files of old kept none): those go by identifier alone.
+  static std::optional<Moment> MomentOf(const Card& card) {
+    if (card.CreatedAt.IsZero()) return std::nullopt;
+    return Moment{card.CreatedAt.UnixSeconds(), card.CreatedAt.Nanosecond()};
+  }
   static Card Merge(const Card* base, const Card& ours, const Card& theirs, bool& keptBothLines) {
     Card merged = ours;
+    // Renamed on both sides apart: both settle on the same name.
+    merged.ID = std::min(ours.ID, theirs.ID);
     merged.Area = threeWay(base ? &base->Area : nullptr, ours.Area, theirs.Area);
     merged.ColorIndex = threeWay(base ? &base->ColorIndex : nullptr, ours.ColorIndex, theirs.ColorIndex);
     model::MergedText text = model::MergeText(base ? base->Text : std::string_view(), ours.Text, theirs.Text);
@@ -49,7 +58,11 @@ struct StrokeKind {
   using Item = Stroke;
   using Lookup = int64_t;
 
+  using Moment = int;
+
   static Lookup LookupOf(const Stroke& stroke) { return stroke.ID; }
+  // Strokes keep no moment: they go by identifier and shape alone.
+  static std::optional<Moment> MomentOf(const Stroke&) { return std::nullopt; }
   static bool Same(const Stroke& a, const Stroke& b) {
     if (a.Segments.size() != b.Segments.size()) return false;
     if (a.Segments.empty()) return true;
@@ -83,24 +96,49 @@ struct Outcome {
   bool AsTheirs = false;
 };
 
+// When a version's items were made, each with its place in the version.
+template <class Kind>
+using Moments = std::multimap<typename Kind::Moment, size_t>;
+
+template <class Kind, class Items>
+Moments<Kind> momentsOf(const Items& items) {
+  Moments<Kind> moments;
+  size_t at = 0;
+  for (const auto& item : items) {
+    if (const auto moment = Kind::MomentOf(*item.second)) moments.emplace(*moment, at);
+    ++at;
+  }
+  return moments;
+}
+
 // Finds an item of a version by its lookup key, and only when it is the same item.
 template <class Kind>
 class Index {
  public:
   explicit Index(const std::vector<typename Kind::Item>& items) {
-    for (size_t i = 0; i < items.size(); ++i) byLookup_.emplace(Kind::LookupOf(items[i]), i);
+    for (size_t i = 0; i < items.size(); ++i) {
+      byLookup_.emplace(Kind::LookupOf(items[i]), i);
+      if (const auto moment = Kind::MomentOf(items[i])) byMoment_.emplace(*moment, i);
+    }
   }
-  // The index of the item that is the same as `item`; none when the version has none.
-  std::optional<size_t> Find(const std::vector<typename Kind::Item>& items, const typename Kind::Item& item) const {
+  // The index of the item that is the same as `item`, which `itsMoments` says when its own
+  // version made items; none when this version has none.
+  std::optional<size_t> Find(const std::vector<typename Kind::Item>& items, const typename Kind::Item& item,
+                             const Moments<Kind>& itsMoments) const {
     auto [from, to] = byLookup_.equal_range(Kind::LookupOf(item));
     for (auto it = from; it != to; ++it) {
       if (Kind::Same(items[it->second], item)) return it->second;
     }
-    return std::nullopt;
+    // Renamed: the one item each version made at that moment.
+    const auto moment = Kind::MomentOf(item);
+    if (!moment || byMoment_.count(*moment) != 1 || itsMoments.count(*moment) != 1) return std::nullopt;
+    return byMoment_.find(*moment)->second;
   }
+  const Moments<Kind>& MomentsMade() const { return byMoment_; }
 
  private:
   std::multimap<typename Kind::Lookup, size_t> byLookup_;
+  Moments<Kind> byMoment_;
 };
 
 template <class Kind>
@@ -109,11 +147,12 @@ std::vector<Outcome<typename Kind::Item>> mergeKind(const std::vector<typename K
                                                    const std::vector<typename Kind::Item>& theirs, bool& keptBothLines) {
   using Item = typename Kind::Item;
   const Index<Kind> baseIndex(base), theirIndex(theirs);
+  const Moments<Kind> ourMoments = momentsOf<Kind>(ours);
   std::vector<bool> theirsTaken(theirs.size(), false);
   std::vector<Outcome<Item>> merged;
   for (const auto& [key, item] : ours) {
-    const auto inBase = baseIndex.Find(base, *item);
-    const auto inTheirs = theirIndex.Find(theirs, *item);
+    const auto inBase = baseIndex.Find(base, *item, ourMoments);
+    const auto inTheirs = theirIndex.Find(theirs, *item, ourMoments);
     const Item* baseItem = inBase ? &base[*inBase] : nullptr;
     if (inTheirs) {
       theirsTaken[*inTheirs] = true;
@@ -127,7 +166,7 @@ std::vector<Outcome<typename Kind::Item>> mergeKind(const std::vector<typename K
   }
   for (size_t i = 0; i < theirs.size(); ++i) {
     if (theirsTaken[i]) continue;
-    const auto inBase = baseIndex.Find(base, theirs[i]);
+    const auto inBase = baseIndex.Find(base, theirs[i], theirIndex.MomentsMade());
     // Removed by us and left alone by them, it stays removed.
     if (inBase && base[*inBase] == theirs[i]) continue;
     merged.push_back({std::nullopt, theirs[i], true});
@@ -210,10 +249,10 @@ std::vector<std::pair<ItemKey, const Item*>> heldOf(const model::Day& day) {
 template <class Kind>
 std::vector<typename Kind::Item> sharedOf(const std::vector<typename Kind::Item>& base,
                                           const std::vector<typename Kind::Item>& theirs) {
-  const Index<Kind> theirIndex(theirs);
+  const Index<Kind> baseIndex(base), theirIndex(theirs);
   std::vector<typename Kind::Item> shared;
   for (const auto& item : base) {
-    if (theirIndex.Find(theirs, item)) shared.push_back(item);
+    if (theirIndex.Find(theirs, item, baseIndex.MomentsMade())) shared.push_back(item);
   }
   return shared;
 }

@@ -7,6 +7,7 @@
 
 #include "days/day_merge.h"
 #include "sheet/day_file.h"
+#include "storage/conflict_copies.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
 
@@ -212,13 +213,28 @@ std::expected<MergeReport, storage::Error> DayStore::mergeFile(Held& day, bool t
   if (!state) return std::unexpected(state.error());
   if (!*state) return MergeReport{};
   sheet::DayRecords theirs = sheet::ReadRecords(**state);
-  // Against the held day itself, everything the file lacks counts as removed by it.
-  MergeReport report = merge(day, takeWhole ? RecordsOf(*day.Content) : baseOf(day), theirs);
+  // Against the held day itself, everything the file lacks counts as removed by it. A file that
+  // took the place of ours, which a sync tool set aside, never saw what it lacks of ours.
+  const sheet::DayRecords base = takeWhole                ? RecordsOf(*day.Content)
+                                 : ourVersionSetAside(day) ? SharedBase(baseOf(day), theirs)
+                                                           : baseOf(day);
+  MergeReport report = merge(day, base, theirs);
   day.Stamp = stamp;
   day.Base = std::move(theirs);
   day.Digest = digest;
   day.SetAsideFirst = false;
   return report;
+}
+
+bool DayStore::ourVersionSetAside(const Held& day) const {
+  if (!day.Digest) return false;
+  auto copies = storage::ListConflictCopies();
+  if (!copies) return false;
+  return std::ranges::any_of(*copies, [&](const storage::ConflictCopy& copy) {
+    if (copy.Day.DayText() != day.Date.DayText()) return false;
+    auto digest = storage::DigestFile(copy.Path);
+    return digest && *digest == *day.Digest;
+  });
 }
 
 std::expected<std::string, storage::Error> DayStore::KeepAsVersion(const dates::DateTime& date,

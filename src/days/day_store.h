@@ -140,6 +140,8 @@ class DayStore {
   // Reads the day's file and merges it in, against the base or, to take it whole, against the
   // held day itself.
   std::expected<MergeReport, storage::Error> mergeFile(Held& day, bool takeWhole);
+  // Whether a sync tool just set the day's file as last read or written aside as a conflict copy.
+  bool ourVersionSetAside(const Held& day) const;
   std::expected<SaveReport, storage::Error> saveBeside(Held& day, storage::WorkspaceState state,
                                                        const dates::DateTime& now);
   void dropUnchanged(const std::string& keep);

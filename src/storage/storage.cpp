@@ -190,7 +190,11 @@ std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTim
   } else if (info->Kind != system::FileKind::Regular) {
     return notRegular(*path, info->Kind);
   }
-  auto file = readFile(*path);
+  return DigestFile(*path);
+}
+
+std::expected<uint64_t, Error> DigestFile(const std::string& path) {
+  auto file = readFile(path);
   if (!file) return std::unexpected(file.error());
   return std::hash<std::string_view>{}({file->Data.get(), file->Size});
 }

@@ -51,6 +51,8 @@ std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
 // A digest of the bytes of the day's file, to tell cheaply whether a file rewritten elsewhere says
 // anything new; nullopt for a day without a file. Errors are those of ReadDayFile.
 std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTime& date);
+// The same digest of any file of the day file format.
+std::expected<uint64_t, Error> DigestFile(const std::string& path);
 
 // Why a day's file is moved aside before a save: it could not be read, or another program changed
 // it since it was last read or written (its version is kept beside the one saved).

@@ -109,6 +109,20 @@ TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "more"}));
 }
 
+// Two computers saved the day at once: the sync tool set ours aside as a conflict copy and put
+// theirs in its place. Theirs never saw what ours added, so nothing of ours goes.
+TEST_F(DiskChangesTest, AFileThatTookThePlaceOfOursSetAsideRemovesNothingOfOurs) {
+  fs::rename(file(), config.Days() / "2025-03-07.sync-conflict-20250307-150000-AAAAAAA.sorvel");
+  theyWrite(kTheirs);
+  ::testing::internal::CaptureStdout();
+  FollowDayFile(*days, kDay);
+  MergeConflictCopies(*days);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_NE(Slurp(file()).find("mine"), std::string::npos);
+  EXPECT_FALSE(fs::exists(config.Days() / "2025-03-07.sync-conflict-20250307-150000-AAAAAAA.sorvel"));
+}
+
 // A removed file: the day stays until the user keeps it (saved again) or lets it go (a version).
 TEST_F(DiskChangesTest, ADayWhoseFileWasRemovedStaysUntilKeptOrLetGo) {
   for (const bool keep : {true, false}) {
