@@ -4,16 +4,15 @@
 // through the window's input dispatch and is followed by its frame (presenting excluded). The
 // rasterizer shares rows with a worker thread, so CPU time is the whole process's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "cards/sorv_widget.h"
 #include "scene.h"
+#include "system/memory.h"
 #include "tools/erase_tool.h"
 
 namespace sorvel::canvas {
@@ -123,8 +122,8 @@ struct StrokePath {
   static Point Start(int n) { return {100 + float(n * 337 % 1500), 100 + float(n * 211 % 850)}; }
 };
 
-// Presses at the path's start and moves to its second point, where drawing begins; each later
-// point adds a segment.
+// Presses at the path's start and moves to its second point, which draws the first segment; each
+// later point adds one more.
 void beginStroke(toolkit::Window& win, Point start) {
   win.InjectMouseButton(StrokePath::At(start, 0), MouseButton::Primary, true);
   win.InjectMouseMove(StrokePath::At(start, 1));
@@ -164,7 +163,7 @@ void BM_DrawStep(benchmark::State& state) {
   }
   const size_t drawn = scene->canvas->Day().SegmentCount() - segments;
   win.InjectMouseButton(StrokePath::At(start, step - 1), MouseButton::Primary, false);
-  if (drawn != size_t(step - FirstSegmentStep)) state.SkipWithError("a step added no segment");
+  if (drawn != size_t(step - FirstSegmentStep + 1)) state.SkipWithError("a step added no segment");
 }
 BENCHMARK(BM_DrawStep)->Apply(Cases);
 
@@ -276,13 +275,7 @@ void BM_CardMoveStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CardMoveStep)->Apply(Cases);
 
-// Resident bytes of the process, from /proc/self/statm.
-double residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  double size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE));
-}
+double residentBytes() { return double(system::ResidentBytes()); }
 
 // Resident growth while the day goes into the model of a canvas in its window, per segment: the
 // whole day (cards included), the strokes alone, and the day with its first frame. Run it in a

@@ -46,7 +46,7 @@ std::expected<std::string, std::string> HandoverSocketPath(const std::string& st
 }
 
 std::expected<std::unique_ptr<HandoverListener>, std::string> HandoverListener::Start(const std::string& socketPath,
-                                                                                    uint32_t allowedUser,
+                                                                                    const system::UserId& allowedUser,
                                                                                     OnRequest onRequest) {
   auto answer = [heard = std::move(onRequest)](const std::optional<std::string>& message) {
     const auto request = message ? ParseHandover(*message) : std::nullopt;

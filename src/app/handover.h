@@ -46,7 +46,7 @@ class HandoverListener {
   // storage folder's lock, so no other copy listens). Peers whose user is not `allowedUser` are
   // refused.
   static std::expected<std::unique_ptr<HandoverListener>, std::string> Start(const std::string& socketPath,
-                                                                           uint32_t allowedUser, OnRequest onRequest);
+                                                                           const system::UserId& allowedUser, OnRequest onRequest);
   HandoverListener(const HandoverListener&) = delete;
   HandoverListener& operator=(const HandoverListener&) = delete;
   // Stops listening and removes the socket.

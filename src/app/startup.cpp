@@ -9,6 +9,7 @@
 #include "app/day_search.h"
 #include "app/messages.h"
 #include "app/selection_keys.h"
+#include "app/style_control.h"
 #include "app/toolbar.h"
 #include "app/zoom_controls.h"
 #include "assets/assets.h"
@@ -97,11 +98,13 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto search = DaySearch::Start(days, BorderColor);
+  StyleControl style = setupStyleControl(days->CanvasPtr());
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
-          days->CanvasPtr(), frame, setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days)),
-          search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
+          days->CanvasPtr(), frame,
+          setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days), style.Cell),
+          style.PanelLayer, search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
   return {days, frame, search, layers};
 }
 
@@ -162,6 +165,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   // The window owns its shortcuts, so it outlives this one. Asked as the close button asks.
   w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.InjectClose(); });
   addZoomKeys(w, days);
+  addStyleKeys(w, days);
   setupCarryKey(w, days);
   setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {
     auto f = weakFrame.lock();

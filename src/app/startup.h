@@ -86,8 +86,8 @@ void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_cloc
 // focus (then it takes them); Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, a card being edited
 // included; N makes a card at the pointer (or the middle of the sheet when the pointer is off it)
 // and focuses it; Escape closes the frame's calendar, when open, before anything else; Ctrl+Q
-// closes the window, so the day is saved as on any close. The focused widget takes the keys it
-// has a use for first; shortcuts get the rest.
+// closes the window, so the day is saved as on any close; C, I, W and H choose the style. The
+// focused widget takes the keys it has a use for first; shortcuts get the rest.
 void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& days,
                             const std::shared_ptr<ui::MetaballBorder>& frame = nullptr);
 

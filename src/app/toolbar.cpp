@@ -83,7 +83,7 @@ void Toolbar::highlight(tools::ToolType tool) {
 }
 
 std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas, const IconLoader& loadIcon,
-                                      std::function<void()> carry) {
+                                      std::function<void()> carry, std::shared_ptr<toolkit::SceneObject> styleCell) {
   auto toolbar = std::make_shared<Toolbar>();
   auto buttonGroup = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewGridWrapLayout({ToolButtonSize, ToolButtonSize}));
@@ -92,6 +92,7 @@ std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas
     button->Tooltip = tooltip;
     buttonGroup->Add(std::move(button));
   }
+  if (styleCell) buttonGroup->Add(std::move(styleCell));
   if (carry) {
     toolbar->createCarryButton(std::move(carry), loadIcon)->Tooltip = CarryTooltip;
     buttonGroup->Add(toolbar->carryButton());

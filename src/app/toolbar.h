@@ -54,9 +54,11 @@ class Toolbar : public toolkit::ObjectGroup {
 };
 
 // The toolbar for the canvas: select, card, draw and erase buttons in one column, the current
-// tool's highlighted however it was chosen, and below them a button for `carry` when one is given.
+// tool's highlighted however it was chosen, below them `styleCell` (the style control's button)
+// and a button for `carry`, each when one is given.
 std::shared_ptr<Toolbar> setupToolbar(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
                                       const IconLoader& loadIcon = assets::loadEmbeddedResource,
-                                      std::function<void()> carry = {});
+                                      std::function<void()> carry = {},
+                                      std::shared_ptr<toolkit::SceneObject> styleCell = nullptr);
 
 }  // namespace sorvel::app

@@ -25,7 +25,7 @@ constexpr float FitMargin = 40;
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : StrokeColor(sheet::stroke::InkColor), input(std::make_shared<sheetInput>(*this)) {
+SorvelCanvas::SorvelCanvas() : input(std::make_shared<sheetInput>(*this)) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>());
@@ -221,6 +221,12 @@ void SorvelCanvas::SetTool(tools::ToolType t) {
   ActiveTool = tools::NewTool(t);
   Refresh();
   if (onToolChosen) onToolChosen(t);
+}
+
+void SorvelCanvas::SetStyle(const tools::StyleChoice& chosen) {
+  if (chosen == style) return;
+  style = chosen;
+  if (onStyleChosen) onStyleChosen(style);
 }
 
 }  // namespace sorvel::canvas

@@ -14,7 +14,6 @@
 #include "canvas/day_scene.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
-#include "sheet/stroke/style.h"
 #include "toolkit/widget.h"
 #include "tools/context.h"
 #include "tools/tool.h"
@@ -45,9 +44,6 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
 
   tools::ToolType CurrentTool = tools::ToolSelect;
   std::unique_ptr<tools::Tool> ActiveTool;
-  // Width of a regular stroke line, world units.
-  float StrokeWidth = sheet::stroke::LineWidth;
-  Color StrokeColor;
 
   // tools::Context
   model::Day& Day() override { return *day; }
@@ -66,6 +62,12 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   void AnimateCard(model::ItemKey card, toolkit::Duration duration,
                    std::function<void(toolkit::Duration)> frame) override;
   void FocusCard(model::ItemKey card) override;
+  const tools::StyleChoice& Style() const override { return style; }
+  void SetStyle(const tools::StyleChoice& chosen) override;
+  // Told the style after every SetStyle that changed it.
+  void SetOnStyleChosen(std::function<void(const tools::StyleChoice&)> callback) {
+    onStyleChosen = std::move(callback);
+  }
   toolkit::Modifiers PressModifiers() const override;
   Point PressPosition() const override;
   std::optional<Point> PointerPosition() const override;
@@ -156,6 +158,8 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   static constexpr size_t KeptSceneCount = 2;
   void dropScene(keptScene& kept);
   std::function<void(tools::ToolType)> onToolChosen;
+  tools::StyleChoice style;
+  std::function<void(const tools::StyleChoice&)> onStyleChosen;
   std::function<void(const geometry::ViewTransform&)> onViewChanged;
 };
 

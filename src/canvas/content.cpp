@@ -30,21 +30,27 @@ void SorvelCanvas::onDayChanged(const Change& change) {
       if (auto widget = CardWidget(change.Key)) widget->Heard(change);
       break;
     case Change::Kind::CardMoved: break;  // the view places cards at every layout
-    case Change::Kind::StrokeAdded:
-      if (auto box = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments)) scene.Strokes->Changed(*box);
+    case Change::Kind::StrokeAdded: {
+      const model::Stroke& stroke = *day->FindStroke(change.Key);
+      if (auto box = sheet::stroke::Bounds(stroke)) scene.Strokes->Changed(*box, stroke);
       break;
-    case Change::Kind::SegmentAppended:
-      scene.Strokes->Changed(model::BoundingBox(day->FindStroke(change.Key)->Segments.back()));
+    }
+    case Change::Kind::SegmentAppended: {
+      const model::Stroke& stroke = *day->FindStroke(change.Key);
+      scene.Strokes->Changed(model::BoundingBox(stroke.Segments.back()), stroke);
       break;
+    }
     case Change::Kind::SegmentsReplaced: {
+      const model::Stroke& stroke = *day->FindStroke(change.Key);
       auto box = sheet::stroke::Bounds(*change.PreviousSegments);
-      auto now = sheet::stroke::Bounds(day->FindStroke(change.Key)->Segments);
+      auto now = sheet::stroke::Bounds(stroke);
       if (box && now) box = model::BoxUnion(*box, *now);
-      if (auto changed = box ? box : now) scene.Strokes->Changed(*changed);
+      if (auto changed = box ? box : now) scene.Strokes->Changed(*changed, stroke);
       break;
     }
     case Change::Kind::StrokeRemoved:
-      if (auto box = sheet::stroke::Bounds(change.PreviousStroke->Segments)) scene.Strokes->Changed(*box);
+      if (auto box = sheet::stroke::Bounds(*change.PreviousStroke))
+        scene.Strokes->Changed(*box, *change.PreviousStroke);
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }

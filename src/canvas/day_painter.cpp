@@ -4,7 +4,6 @@
 #include "canvas/grid.h"
 #include "sheet/card/painter.h"
 #include "sheet/stroke/painter.h"
-#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 
 namespace sorvel::canvas {
@@ -29,8 +28,8 @@ void PaintDay(cairo_t* cr, const sheet::DayContent& day, const geometry::ViewTra
   for (const model::Card& card : day.Cards) {
     if (model::BoxesMeet(card.Area, world)) sheet::card::PaintCard(cr, card, view, theme);
   }
-  sheet::stroke::PaintStrokes(cr, day.Strokes, view,
-                              sheet::stroke::InkReachingInto(world, sheet::stroke::LineWidth, view.Scale));
+  // Each stroke's ink reach is added by its painter.
+  sheet::stroke::PaintStrokes(cr, day.Strokes, view, sheet::stroke::InkReachingInto(world, 0, view.Scale));
   cairo_restore(cr);
 }
 

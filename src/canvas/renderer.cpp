@@ -64,8 +64,8 @@ class sorvelRenderer : public toolkit::WidgetView {
     strokeLayer& strokes = *canvas.scene.Strokes;
     if (strokes.Empty()) return;
     const geometry::ViewTransform& view = canvas.View();
-    // A stroke's glow reaches past its segments' boxes.
-    const float reach = canvas.StrokeWidth + 2 / view.Scale;
+    // The layer's bounds hold its strokes' ink; antialiasing reaches a little further.
+    const float reach = 2 / view.Scale;
     const geometry::Rect shown{world.X - reach, world.Y - reach, world.Width + 2 * reach, world.Height + 2 * reach};
     if (!model::BoxesMeet(strokes.WorldBounds(), shown)) {
       if (strokes.Visible()) strokes.Hide();

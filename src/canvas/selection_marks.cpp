@@ -106,8 +106,8 @@ void selectionMarks::FollowView() {
 
 toolkit::Rect selectionMarks::toLocal(const Rect& world) const {
   const float scale = canvas_.View().Scale;
-  // A highlighted stroke's glow reaches a stroke width past its middle, antialiasing one pixel more.
-  const float reach = canvas_.StrokeWidth * scale + 1;
+  // A highlighted stroke's ink reaches past its segments, antialiasing one pixel more.
+  const float reach = sheet::stroke::WidestReach() * scale + 1;
   return {world.X * scale - reach, world.Y * scale - reach, world.Width * scale + 2 * reach,
           world.Height * scale + 2 * reach};
 }
@@ -132,7 +132,8 @@ void selectionMarks::Paint(cairo_t* cr) const {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   const Rect world = sheet::stroke::InkReachingInto(
-      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, canvas_.StrokeWidth, scale);
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)},
+      sheet::stroke::WidestReach(), scale);
   if (!model::BoxesMeet(world, *bounds_)) return;
   const model::Day& day = canvas_.Day();
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);
@@ -144,7 +145,7 @@ void selectionMarks::Paint(cairo_t* cr) const {
     if (box && model::BoxesMeet(*box, world)) lines.AddStroke(*stroke, toDevice, scale);
   }
   if (!lines.Points.empty()) {
-    sheet::stroke::DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), theme::SelectionBlue);
+    sheet::stroke::DrawInk(cr, lines, float(scale * toDevice.xx), theme::SelectionBlue);
   }
   // The resize handle: a dot inside each selected card's bottom-right corner.
   cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);

@@ -1,5 +1,7 @@
 #include "canvas/stroke_layer.h"
 
+#include <algorithm>
+
 #include "canvas/canvas.h"
 #include "sheet/stroke/bounds.h"
 #include "sheet/stroke/painter.h"
@@ -19,9 +21,8 @@ strokeLayer::strokeLayer(const SorvelCanvas& canvas) : canvas_(canvas) {
 
 toolkit::Rect strokeLayer::toLocal(const Rect& world) const {
   const float scale = canvas_.View().Scale;
-  // The glow reaches a stroke width beyond the line's middle, antialiasing one more pixel.
-  const float reach = canvas_.StrokeWidth * scale + 1;
-  return inflated({world.X * scale, world.Y * scale, world.Width * scale, world.Height * scale}, reach);
+  // Antialiasing reaches a pixel past the ink.
+  return inflated({world.X * scale, world.Y * scale, world.Width * scale, world.Height * scale}, 1);
 }
 
 toolkit::Rect strokeLayer::PaintBounds() const {
@@ -34,8 +35,11 @@ void strokeLayer::followView() {
   if (Position() != canvas_.View().Offset) Move(canvas_.View().Offset);
 }
 
-void strokeLayer::Changed(const Rect& world) {
+void strokeLayer::Changed(const Rect& segments, const model::Stroke& stroke) {
   followView();
+  const float reach = sheet::stroke::Reach(sheet::stroke::InkOf(stroke));
+  reach_ = std::max(reach_, reach);
+  const Rect world = inflated(segments, reach);
   bounds_ = empty_ ? world : model::BoxUnion(bounds_, world);
   empty_ = false;
   if (!Visible()) Show();
@@ -45,10 +49,12 @@ void strokeLayer::Changed(const Rect& world) {
 void strokeLayer::Rebound() {
   followView();
   empty_ = true;
+  reach_ = 0;
   for (const auto& [key, item] : canvas_.Day().Items()) {
     const auto* stroke = std::get_if<model::Stroke>(&item);
     if (!stroke) continue;
-    if (auto box = sheet::stroke::Bounds(stroke->Segments)) {
+    if (auto box = sheet::stroke::InkBounds(*stroke)) {
+      reach_ = std::max(reach_, sheet::stroke::Reach(sheet::stroke::InkOf(*stroke)));
       bounds_ = empty_ ? *box : model::BoxUnion(bounds_, *box);
       empty_ = false;
     }
@@ -64,12 +70,12 @@ void strokeLayer::Paint(cairo_t* cr) const {
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   const float scale = canvas_.View().Scale;
   const Rect world = sheet::stroke::InkReachingInto(
-      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, canvas_.StrokeWidth, scale);
+      {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, reach_, scale);
   if (!model::BoxesMeet(world, bounds_)) return;
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);
   const sheet::stroke::Polylines lines = sheet::stroke::CollectInk(canvas_.Day(), world, bounds_, toDevice, scale);
   if (lines.Points.empty()) return;
-  sheet::stroke::DrawInk(cr, lines, float(0.5 * canvas_.StrokeWidth * scale * toDevice.xx), canvas_.StrokeColor);
+  sheet::stroke::DrawInk(cr, lines, float(scale * toDevice.xx));
 }
 
 }  // namespace sorvel::canvas

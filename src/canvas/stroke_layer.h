@@ -18,8 +18,9 @@ class strokeLayer : public toolkit::SceneObject {
   const geometry::Rect& WorldBounds() const { return bounds_; }
   bool Empty() const { return empty_; }
 
-  // The strokes changed inside `world`: that part is drawn again.
-  void Changed(const geometry::Rect& world);
+  // The stroke's segments changed inside `world`: that part, and as far past it as its ink
+  // reaches, is drawn again.
+  void Changed(const geometry::Rect& world, const model::Stroke& stroke);
   // Takes its bounds afresh from the model, as for a day shown anew.
   void Rebound();
 
@@ -33,8 +34,10 @@ class strokeLayer : public toolkit::SceneObject {
   void followView();
 
   const SorvelCanvas& canvas_;
-  // The world area its strokes cover; grows as they do, so damage and culling never miss one.
+  // The world area its strokes' ink covers; grows as they do, so damage and culling never miss one.
   geometry::Rect bounds_;
+  // The furthest any of its strokes' ink reaches past its segments, world units.
+  float reach_ = 0;
   bool empty_ = true;
 };
 

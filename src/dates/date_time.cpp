@@ -2,7 +2,8 @@
 
 #include <array>
 #include <chrono>
-#include <ctime>
+
+#include "system/local_time.h"
 
 namespace sorvel::dates {
 namespace {
@@ -59,26 +60,12 @@ Wall wallFromFields(int year, int month, int day, int hour, int minute, int seco
   return {seconds, static_cast<int>(floorMod(nanosecond, 1'000'000'000))};
 }
 
-// The local zone's offset east of UTC at a Unix instant.
-int localOffsetAt(int64_t unixSeconds) {
-  const auto t = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-#ifdef _WIN32
-  if (_localtime64_s(&tm, &t) != 0) return 0;
-  return static_cast<int>(_mkgmtime64(&tm) - t);
-#else
-  tzset();  // pick up a changed TZ
-  if (localtime_r(&t, &tm) == nullptr) return 0;
-  return static_cast<int>(tm.tm_gmtoff);
-#endif
-}
-
 // The instant at which the local wall clock reads `wall`. Looking the offset up at the wall time
 // taken as UTC is right except near a transition; then the offset in force at the first guess is.
 int64_t localInstant(int64_t wall) {
-  const int guess = localOffsetAt(wall);
+  const int guess = system::UtcOffsetAt(wall);
   const int64_t t = wall - guess;
-  const int actual = localOffsetAt(t);
+  const int actual = system::UtcOffsetAt(t);
   return actual == guess ? t : wall - actual;
 }
 
@@ -122,7 +109,7 @@ DateTime DateTime::At(std::chrono::system_clock::time_point time) {
   const auto since = time.time_since_epoch();
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
   const int64_t seconds = floorDiv(ns, 1'000'000'000);
-  return DateTime(seconds, static_cast<int>(floorMod(ns, 1'000'000'000)), localOffsetAt(seconds),
+  return DateTime(seconds, static_cast<int>(floorMod(ns, 1'000'000'000)), system::UtcOffsetAt(seconds),
                   true);
 }
 
@@ -130,7 +117,7 @@ DateTime DateTime::Local(int year, int month, int day, int hour, int minute, int
                          int nanosecond) {
   const Wall wall = wallFromFields(year, month, day, hour, minute, second, nanosecond);
   const int64_t t = localInstant(wall.seconds);
-  return DateTime(t, wall.nanos, localOffsetAt(t), true);
+  return DateTime(t, wall.nanos, system::UtcOffsetAt(t), true);
 }
 
 DateTime DateTime::WithOffset(int year, int month, int day, int hour, int minute, int second,
@@ -162,7 +149,7 @@ Weekday DateTime::GetWeekday() const {
 }
 
 DateTime DateTime::ToLocal() const {
-  return DateTime(seconds_, nanos_, localOffsetAt(seconds_), true);
+  return DateTime(seconds_, nanos_, system::UtcOffsetAt(seconds_), true);
 }
 
 DateTime DateTime::At(int year, int month, int day, int hour, int minute, int second,
@@ -272,7 +259,7 @@ std::optional<DateTime> DateTime::ParseRfc3339(std::string_view s) {
   int offset = (*offHours * 60 + *offMinutes) * 60;
   if (s[0] == '-') offset = -offset;
   const int64_t t = wall.seconds - offset;
-  return DateTime(t, wall.nanos, offset, localOffsetAt(t) == offset);
+  return DateTime(t, wall.nanos, offset, system::UtcOffsetAt(t) == offset);
 }
 
 std::optional<DateTime> DateTime::ParseDay(std::string_view s) {

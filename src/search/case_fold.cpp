@@ -1,23 +1,14 @@
 #include "search/case_fold.h"
 
-#include <clocale>
-#include <cwctype>
-
+#include "system/lower_case.h"
 #include "unicode/utf8.h"
 
 namespace sorvel::search {
 namespace {
 
-// Lower-case mappings of the whole of Unicode, whatever locale the program runs in.
-locale_t unicodeLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  return locale;
-}
-
 char32_t foldCodePoint(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-  const locale_t locale = unicodeLocale();
-  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
+  return system::LowerCase(c);
 }
 
 size_t codePointLength(std::string_view text, size_t at) {

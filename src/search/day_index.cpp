@@ -11,11 +11,15 @@ namespace sorvel::search {
 namespace {
 
 // glibc's memmem outruns std::string_view::find several times over on text whose letters often
-// begin the query.
+// begin the query; C libraries without it (Windows') get the standard search.
 size_t findIn(std::string_view text, std::string_view needle, size_t from) {
   if (from >= text.size()) return std::string_view::npos;
+#if SORVEL_HAVE_MEMMEM
   const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
   return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+#else
+  return text.find(needle, from);
+#endif
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #pragma once
 
 #include <functional>
-
-#include "system/thread.h"
+#include <memory>
 
 namespace sorvel::system {
 
@@ -20,9 +19,8 @@ class ExitSignals {
   ExitSignals& operator=(const ExitSignals&) = delete;
 
  private:
-  int signals_;
-  int wake_;
-  Thread watcher_;
+  struct Watching;  // what the platform tells through, and the thread that listens
+  std::unique_ptr<Watching> watching_;
 };
 
 }  // namespace sorvel::system

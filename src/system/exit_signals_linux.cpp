@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "system/thread.h"
+
 namespace sorvel::system {
 namespace {
 
@@ -24,17 +26,23 @@ sigset_t exitSignals() {
 
 }  // namespace
 
+struct ExitSignals::Watching {
+  int Signals;
+  int Wake;
+  Thread Watcher;
+};
+
 ExitSignals::ExitSignals(std::function<void()> onSignal) {
   const sigset_t set = exitSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  signals_ = ::signalfd(-1, &set, SFD_CLOEXEC);
-  wake_ = ::eventfd(0, EFD_CLOEXEC);
-  watcher_ = Thread([this, onSignal = std::move(onSignal)](std::stop_token stop) {
-    const std::stop_callback wakeOnStop(stop, [this] {
+  watching_ = std::make_unique<Watching>(::signalfd(-1, &set, SFD_CLOEXEC), ::eventfd(0, EFD_CLOEXEC), Thread());
+  watching_->Watcher = Thread([w = watching_.get(), onSignal = std::move(onSignal)](std::stop_token stop) {
+    NameCurrentThread("exit signals");
+    const std::stop_callback wakeOnStop(stop, [w] {
       const uint64_t one = 1;
-      [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+      [[maybe_unused]] const ssize_t written = ::write(w->Wake, &one, sizeof one);
     });
-    pollfd fds[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    pollfd fds[2] = {{w->Signals, POLLIN, 0}, {w->Wake, POLLIN, 0}};
     for (;;) {
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
@@ -42,16 +50,16 @@ ExitSignals::ExitSignals(std::function<void()> onSignal) {
       }
       if (fds[1].revents != 0) return;
       signalfd_siginfo received{};
-      if (::read(signals_, &received, sizeof received) == ssize_t(sizeof received)) onSignal();
+      if (::read(w->Signals, &received, sizeof received) == ssize_t(sizeof received)) onSignal();
     }
   });
 }
 
 ExitSignals::~ExitSignals() {
-  watcher_.RequestStop();
-  watcher_.Join();
-  ::close(signals_);
-  ::close(wake_);
+  watching_->Watcher.RequestStop();
+  watching_->Watcher.Join();
+  ::close(watching_->Signals);
+  ::close(watching_->Wake);
   // From now on the signals end the program at once, as they do by default.
   const sigset_t set = exitSignals();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);

@@ -16,6 +16,11 @@
 
 namespace sorvel::system {
 
+// Whether `path` names its file from the top of the file system rather than the current folder.
+bool IsAbsolutePath(std::string_view path);
+// Where the last name of `path` begins: after its last separator, or 0.
+size_t NameStart(std::string_view path);
+
 // "<step> <path>: <reason>", the form every file error of the program takes.
 std::string Describe(std::string_view step, const std::string& path, std::error_code cause);
 
@@ -105,8 +110,9 @@ class File {
   std::error_code Close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  // The platform's descriptor or handle; -1 is none on both.
+  explicit File(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_ = -1;
 };
 
 // A file's bytes followed by a number of zero bytes that are not part of it.

@@ -9,17 +9,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <new>
 #include <utility>
 
-#include "system/memory.h"
 
 namespace sorvel::system {
 namespace {
-
-// Past this many taken names something other than a clash of times is wrong.
-constexpr int kMaxFreeNameAttempts = 1000;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 std::error_code unlessFailed(int result) { return result == 0 ? std::error_code() : lastError(); }
@@ -42,9 +36,9 @@ FileInfo infoOf(const struct stat& st) {
 
 }  // namespace
 
-std::string Describe(std::string_view step, const std::string& path, std::error_code cause) {
-  return std::string(step) + " " + path + ": " + cause.message();
-}
+bool IsAbsolutePath(std::string_view path) { return path.starts_with('/'); }
+
+size_t NameStart(std::string_view path) { return path.rfind('/') + 1; }
 
 std::expected<FileInfo, std::error_code> Stat(const std::string& path, Links links) {
   struct stat st {};
@@ -103,22 +97,11 @@ std::error_code SetMode(const std::string& path, unsigned mode) {
 }
 
 void SyncFolderOf(const std::string& path) {
-  const std::string dir = path.substr(0, path.rfind('/'));
+  const std::string dir = path.substr(0, NameStart(path) - 1);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-std::expected<std::string, std::string> PlaceUnderFreeName(const std::string& base, std::string_view extension,
-                                                           std::string_view step,
-                                                           const std::function<std::error_code(const std::string&)>& place) {
-  for (int n = 1;; ++n) {
-    const std::string name = (n == 1 ? base : base + "-" + std::to_string(n)) + std::string(extension);
-    const std::error_code cause = place(name);
-    if (!cause) return name;
-    if (cause != std::errc::file_exists || n >= kMaxFreeNameAttempts) return std::unexpected(Describe(step, name, cause));
-  }
 }
 
 std::expected<std::vector<FolderEntry>, StepError> ListFolder(const std::string& path) {
@@ -156,29 +139,29 @@ std::expected<File, std::error_code> File::CreateNew(const std::string& path, un
   return File(fd);
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    if (handle_ >= 0) ::close(int(handle_));
+    handle_ = std::exchange(other.handle_, -1);
   }
   return *this;
 }
 
 File::~File() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(int(handle_));
 }
 
 std::expected<FileInfo, std::error_code> File::Info() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return std::unexpected(lastError());
+  if (::fstat(int(handle_), &st) != 0) return std::unexpected(lastError());
   return infoOf(st);
 }
 
 std::error_code File::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(int(handle_), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return lastError();
@@ -190,72 +173,21 @@ std::error_code File::Write(std::string_view bytes) {
 
 std::expected<size_t, std::error_code> File::Read(std::span<char> into) {
   for (;;) {
-    const ssize_t n = ::read(fd_, into.data(), into.size());
+    const ssize_t n = ::read(int(handle_), into.data(), into.size());
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) return std::unexpected(lastError());
   }
 }
 
-std::error_code File::ReadAll(std::string& buffer) {
-  auto info = Info();
-  if (!info) return info.error();
-  buffer.resize(static_cast<size_t>(info->Stamp.Size));
-  size_t done = 0;
-  while (done < buffer.size()) {
-    auto n = Read({buffer.data() + done, buffer.size() - done});
-    if (!n || *n == 0) break;
-    done += *n;
-  }
-  buffer.resize(done);
-  return {};
-}
-
 void File::StartWriteBack(size_t offset, size_t length) {
-  ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(int(handle_), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
-std::error_code File::SetMode(unsigned mode) { return unlessFailed(::fchmod(fd_, static_cast<mode_t>(mode))); }
+std::error_code File::SetMode(unsigned mode) { return unlessFailed(::fchmod(int(handle_), static_cast<mode_t>(mode))); }
 
-std::error_code File::Sync() { return unlessFailed(::fsync(fd_)); }
+std::error_code File::Sync() { return unlessFailed(::fsync(int(handle_))); }
 
-std::error_code File::Close() { return unlessFailed(::close(std::exchange(fd_, -1))); }
-
-std::expected<FileBytes, ReadError> ReadRegularFile(const std::string& path, size_t maxBytes, size_t padding) {
-  const auto failed = [](std::string_view step, std::error_code cause) {
-    return std::unexpected(ReadError{ReadError::What::Step, {step, cause}});
-  };
-  const auto tooLarge = std::unexpected(ReadError{ReadError::What::TooLarge, {}, {}});
-  auto file = File::OpenForReading(path);
-  if (!file) return failed("open", file.error());
-  auto info = file->Info();
-  if (!info) return failed("stat", info.error());
-  // Checked on the open file: the name may have been given to something else since a caller looked.
-  if (info->Kind != FileKind::Regular) return std::unexpected(ReadError{ReadError::What::NotRegular, {}, info->Kind});
-  if (static_cast<uint64_t>(info->Stamp.Size) > maxBytes) return tooLarge;
-
-  try {
-    size_t capacity = static_cast<size_t>(info->Stamp.Size) + 1;
-    FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity + padding), 0};
-    AdviseHugePages(bytes.Data.get(), capacity + padding);
-    for (;;) {
-      if (bytes.Size == capacity) {  // the file grew since it was looked at
-        if (capacity > maxBytes) return tooLarge;
-        capacity *= 2;
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity + padding);
-        std::memcpy(bigger.get(), bytes.Data.get(), bytes.Size);
-        bytes.Data = std::move(bigger);
-      }
-      auto n = file->Read({bytes.Data.get() + bytes.Size, capacity - bytes.Size});
-      if (!n) return failed("read", n.error());
-      if (*n == 0) break;
-      bytes.Size += *n;
-    }
-    std::memset(bytes.Data.get() + bytes.Size, 0, padding);
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(ReadError{ReadError::What::OutOfMemory, {}, {}});
-  }
-}
+std::error_code File::Close() { return unlessFailed(::close(int(std::exchange(handle_, -1)))); }
 
 int64_t ProcessId() { return ::getpid(); }
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "system/thread.h"
-
 namespace sorvel::system {
 
 class FolderWatch {
@@ -24,13 +22,10 @@ class FolderWatch {
   FolderWatch& operator=(const FolderWatch&) = delete;
 
  private:
-  FolderWatch(int notices, int wake, OnFile onFile);
-  void run(std::stop_token stop);
+  struct Watching;  // the platform's notices and the thread that waits for them
+  explicit FolderWatch(std::unique_ptr<Watching> watching);
 
-  int notices_;
-  int wake_;
-  OnFile onFile_;
-  Thread thread_;  // last, so it stops before what it reads goes
+  std::unique_ptr<Watching> watching_;
 };
 
 }  // namespace sorvel::system

@@ -9,12 +9,53 @@
 #include <cstdint>
 #include <cstring>
 
+#include "system/thread.h"
+
 namespace sorvel::system {
 namespace {
 
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
+
+struct FolderWatch::Watching {
+  int Notices;
+  int Wake;
+  OnFile Heard;
+  Thread Waiting;
+
+  ~Watching() {
+    Waiting.RequestStop();
+    Waiting.Join();
+    ::close(Notices);
+    ::close(Wake);
+  }
+
+  void run(std::stop_token stop) {
+    NameCurrentThread("folder watch");
+    const std::stop_callback wakeOnStop(stop, [this] {
+      const uint64_t one = 1;
+      // Nothing to do when the write fails: the eventfd can only fail by overflowing, which wakes too.
+      [[maybe_unused]] const ssize_t written = ::write(Wake, &one, sizeof one);
+    });
+    alignas(inotify_event) char buffer[16 * 1024];
+    pollfd fds[2] = {{Notices, POLLIN, 0}, {Wake, POLLIN, 0}};
+    for (;;) {
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents != 0) return;
+      const ssize_t length = ::read(Notices, buffer, sizeof buffer);
+      if (length <= 0) continue;
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        if (event->len != 0) Heard(event->name);
+      }
+    }
+  }
+};
 
 std::expected<std::unique_ptr<FolderWatch>, std::string> FolderWatch::Start(const std::string& folder, OnFile onFile) {
   const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -33,41 +74,13 @@ std::expected<std::unique_ptr<FolderWatch>, std::string> FolderWatch::Start(cons
     ::close(notices);
     return std::unexpected(error);
   }
-  return std::unique_ptr<FolderWatch>(new FolderWatch(notices, wake, std::move(onFile)));
+  auto watching = std::make_unique<Watching>(notices, wake, std::move(onFile), Thread());
+  watching->Waiting = Thread([w = watching.get()](std::stop_token stop) { w->run(stop); });
+  return std::unique_ptr<FolderWatch>(new FolderWatch(std::move(watching)));
 }
 
-FolderWatch::FolderWatch(int notices, int wake, OnFile onFile)
-    : notices_(notices), wake_(wake), onFile_(std::move(onFile)), thread_([this](std::stop_token stop) { run(stop); }) {}
+FolderWatch::FolderWatch(std::unique_ptr<Watching> watching) : watching_(std::move(watching)) {}
 
-FolderWatch::~FolderWatch() {
-  thread_.RequestStop();
-  thread_.Join();
-  ::close(notices_);
-  ::close(wake_);
-}
-
-void FolderWatch::run(std::stop_token stop) {
-  const std::stop_callback wakeOnStop(stop, [this] {
-    const uint64_t one = 1;
-    // Nothing to do when the write fails: the eventfd can only fail by overflowing, which wakes too.
-    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
-  });
-  alignas(inotify_event) char buffer[16 * 1024];
-  pollfd fds[2] = {{notices_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  for (;;) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    const ssize_t length = ::read(notices_, buffer, sizeof buffer);
-    if (length <= 0) continue;
-    for (ssize_t at = 0; at < length;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      at += ssize_t(sizeof(inotify_event) + event->len);
-      if (event->len != 0) onFile_(event->name);
-    }
-  }
-}
+FolderWatch::~FolderWatch() = default;
 
 }  // namespace sorvel::system

@@ -2,6 +2,7 @@
 // ends, the lock goes with it.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 
@@ -22,8 +23,9 @@ class InstanceLock {
   ~InstanceLock();
 
  private:
-  explicit InstanceLock(int fd) : fd_(fd) {}
-  int fd_;
+  // The platform's descriptor or handle of the lock file; -1 is none on both.
+  explicit InstanceLock(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_;
 };
 
 }  // namespace sorvel::system

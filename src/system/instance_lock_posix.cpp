@@ -10,19 +10,19 @@
 
 namespace sorvel::system {
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    if (handle_ >= 0) ::close(int(handle_));
+    handle_ = std::exchange(other.handle_, -1);
   }
   return *this;
 }
 
 // Closing the only descriptor of the open file releases the flock.
 InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(int(handle_));
 }
 
 std::expected<InstanceLock, LockError> InstanceLock::Acquire(const std::string& path) {

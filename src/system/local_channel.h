@@ -1,9 +1,9 @@
 // A channel between processes of one user on one machine: a listener at a path in a private folder
-// hears one short message per connection and answers it. What the messages mean is the caller's.
+// (on Windows a named pipe named after the path, open to the user alone) hears one short message
+// per connection and answers it. What the messages mean is the caller's.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -13,8 +13,12 @@
 
 namespace sorvel::system {
 
+// A user as the platform names one: the user id's digits, or on Windows the security identifier's
+// text ("S-1-5-21-...").
+using UserId = std::string;
+
 // The user this process runs as.
-uint32_t CurrentUser();
+UserId CurrentUser();
 
 // Makes `folder` (mode 0700) when missing, and refuses it when it is no folder of this user's own,
 // or others may enter it and it cannot be closed to them.
@@ -29,7 +33,7 @@ class ChannelListener {
   // Listens at `path`, replacing whatever a crashed listener left there. Messages past
   // `maxMessage` bytes are refused.
   static std::expected<std::unique_ptr<ChannelListener>, std::string> Start(const std::string& path,
-                                                                           uint32_t allowedUser, size_t maxMessage,
+                                                                           const UserId& allowedUser, size_t maxMessage,
                                                                            Answer answer);
   ChannelListener(const ChannelListener&) = delete;
   ChannelListener& operator=(const ChannelListener&) = delete;

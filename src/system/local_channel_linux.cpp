@@ -94,7 +94,7 @@ void sendAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-uint32_t CurrentUser() { return ::geteuid(); }
+UserId CurrentUser() { return std::to_string(::geteuid()); }
 
 std::expected<void, std::string> EnsurePrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errnoText("cannot create " + folder));
@@ -111,7 +111,7 @@ struct ChannelListener::Running {
   std::string Path;
   Fd Socket;
   Fd StopRead, StopWrite;
-  uid_t AllowedUser;
+  UserId AllowedUser;
   size_t MaxMessage;
   Answer Reply;
   Thread Serving;  // last, so it stops before what it reads goes
@@ -127,6 +127,7 @@ struct ChannelListener::Running {
   // waiting; one that has not sent its whole message by its deadline is dropped unheard, while
   // its sender still waits for an answer, so that nothing is done for a sender that gave up.
   void serve(std::stop_token stop) const {
+    NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] {
       const char wake = 0;
       while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {
@@ -164,7 +165,7 @@ struct ChannelListener::Running {
       ucred credentials{};
       socklen_t length = sizeof credentials;
       const bool sameUser = ::getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-                            credentials.uid == AllowedUser;
+                            std::to_string(credentials.uid) == AllowedUser;
       // Past as many peers as anyone starts at once, a flood is refused at the door.
       if (!sameUser || peers.size() >= MaxPeers) {
         sendAll(peer.get(), Reply(std::nullopt));
@@ -198,7 +199,7 @@ struct ChannelListener::Running {
 };
 
 std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::Start(const std::string& path,
-                                                                                  uint32_t allowedUser,
+                                                                                  const UserId& allowedUser,
                                                                                   size_t maxMessage, Answer answer) {
   auto address = addressOf(path);
   if (!address) return std::unexpected(address.error());

@@ -13,4 +13,7 @@ void AdviseHugePages(void* data, size_t size);
 // after another reuses pages already mapped instead of faulting fresh ones in.
 void KeepFreedMemoryMapped();
 
+// The bytes of this process's memory that are in RAM now.
+size_t ResidentBytes();
+
 }  // namespace sorvel::system

@@ -2,8 +2,10 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 
 namespace sorvel::system {
 
@@ -17,6 +19,13 @@ void AdviseHugePages(void* data, size_t size) {
 void KeepFreedMemoryMapped() {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * size_t(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace sorvel::system

@@ -51,19 +51,6 @@ std::expected<OutputFile, std::string> OutputFile::Create(const std::string& pat
   return OutputFile(path, std::move(temporary), stream);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::move(other.temporary_)),
-      stream_(std::exchange(other.stream_, nullptr)) {}
-
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (!stream_) return;
-  std::fclose(std::exchange(stream_, nullptr));
-  ::unlink(temporary_.c_str());
-}
-
 std::expected<void, std::string> OutputFile::Commit() {
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
     const std::string cause = systemCause("write", temporary_);

@@ -1,4 +1,5 @@
 #include "system/processors.h"
+#include "system/processors_linux.h"
 
 #include <sched.h>
 

@@ -24,7 +24,7 @@ std::expected<std::string, std::string> finalTarget(std::string path) {
       return std::unexpected(Describe("readlink", path, link.error()));
     }
     if (hops == kMaxSymlinkHops) return std::unexpected(Describe("readlink", path, std::make_error_code(std::errc::too_many_symbolic_link_levels)));
-    path = link->starts_with('/') ? *link : path.substr(0, path.rfind('/') + 1) + *link;
+    path = IsAbsolutePath(*link) ? *link : path.substr(0, NameStart(path)) + *link;
   }
 }
 

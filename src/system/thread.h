@@ -9,6 +9,10 @@
 
 namespace sorvel::system {
 
+// Names the calling thread for debuggers and process viewers; where the platform keeps names short
+// (15 bytes on Linux) the rest is cut. Nothing happens where names are not kept.
+void NameCurrentThread(const char* name);
+
 class Thread {
  public:
   Thread() = default;

@@ -9,6 +9,9 @@
 
 namespace sorvel::system {
 
+// Where each is on Linux; on Windows Configuration is %APPDATA%, else the RoamingAppData known
+// folder, and the others %LOCALAPPDATA%, else the LocalAppData known folder (Runtime too: what runs
+// names its pipes after paths there, and the folder is the user's alone).
 enum class UserFolder {
   Configuration,  // $XDG_CONFIG_HOME, else ~/.config
   State,          // $XDG_STATE_HOME, else ~/.local/state
@@ -17,7 +20,7 @@ enum class UserFolder {
 };
 
 // The places `folder` may be, in the order the rule prefers them: the environment's, then the one
-// under the home folder. Empty when neither is set.
+// under the home folder (on Windows the known folder). Empty when neither is set.
 std::vector<std::string> UserFolderChoices(UserFolder folder);
 
 // The first of the choices, or why there is none: "neither $XDG_CONFIG_HOME nor $HOME is defined",

@@ -14,7 +14,7 @@ namespace sorvel::toolkit {
 namespace {
 
 using capsule_band::BandRaster;
-using capsule_band::Pen;
+using capsule_band::PenTable;
 using capsule_kernels::TileRows;
 // Below this much work the pool's wake-up costs more than it saves.
 constexpr size_t SharedMinPoints = 256;
@@ -68,22 +68,28 @@ void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, co
 
 void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, std::span<const CapsuleStyle> styles,
                    PixelRect clip, RasterThreads threads) {
+  if (styles.empty()) return;
+  DrawPolylines(target, {polylines.Points, polylines.Ends}, StyleTable{styles, styles.size()}, clip, threads);
+}
+
+void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, const StyleTable& styles, PixelRect clip,
+                   RasterThreads threads) {
   clip = Intersect(clip, {0, 0, target.Width, target.Height});
   if (clip.Width == 0) return;
-  std::vector<Pen> pens;
-  float reach = 0;
-  for (const CapsuleStyle& style : styles)
-    if (style.Paint.A != 0 && style.HalfWidth > 0) reach = std::max(reach, pens.emplace_back(style).Reach);
-  if (pens.empty()) return;
+  const PenTable pens(styles);
+  if (std::ranges::none_of(pens.Reach, [](float reach) { return reach > 0; })) return;
+  auto lookOf = [&](size_t polyline) -> size_t { return polylines.Looks.empty() ? 0 : polylines.Looks[polyline]; };
 
   // Each polyline's reach, found once so that every band of rows can skip the polylines it misses.
   std::vector<PixelRect> reaches;
   reaches.reserve(polylines.Ends.size());
   uint32_t begin = 0;
   for (uint32_t end : polylines.Ends) {
+    const size_t look = lookOf(reaches.size());
+    const float reach = look < pens.Looks() ? pens.Reach[look] : 0;
     Box box;
     for (uint32_t i = begin; i < end; ++i) box.Add(polylines.Points[i]);
-    reaches.push_back(begin < end ? Intersect(Reach(box, reach), clip) : PixelRect{});
+    reaches.push_back(begin < end && reach > 0 ? Intersect(Reach(box, reach), clip) : PixelRect{});
     begin = end;
   }
 
@@ -100,7 +106,7 @@ void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, st
       for (size_t i = 0; i < reaches.size(); ++i) {
         uint32_t to = polylines.Ends[i];
         PixelRect area = Intersect(reaches[i], rows);
-        if (area.Width > 0) raster.Draw(polylines.Points.subspan(from, to - from), area);
+        if (area.Width > 0) raster.Draw(polylines.Points.subspan(from, to - from), area, lookOf(i));
         from = to;
       }
       raster.Finish();

@@ -32,10 +32,20 @@ struct CapsuleStyle {
 // Polylines in device pixels, their points back to back: polyline i is Points[Ends[i-1], Ends[i])
 // (Ends[-1] taken as 0). Ends must ascend and stay within Points. A polyline of one point is a dot
 // when the ends are round and nothing when they are flat. A polyline with a coordinate that is not
-// a number or lies beyond ±2^24 is not drawn.
+// a number or lies beyond ±2^24 is not drawn. Looks, when given, holds one entry per polyline: the
+// row of a StyleTable it is drawn with (row 0 for all when empty).
 struct PolylineBatch {
   std::span<const Point> Points;
   std::span<const uint32_t> Ends;
+  std::span<const uint16_t> Looks = {};
+};
+
+// Styles for polylines that look unlike one another: `Passes` styles per look, back to back, look k's
+// style for pass p at Styles[k * Passes + p]. A style with no paint or width leaves its look out of
+// that pass.
+struct StyleTable {
+  std::span<const CapsuleStyle> Styles;
+  size_t Passes = 1;
 };
 
 enum class RasterThreads { One, Shared };
@@ -60,5 +70,9 @@ void DrawPolylines(Image& target, const PolylineBatch& polylines, const CapsuleS
 // band of rows takes every style while its pixels are at hand.
 void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, std::span<const CapsuleStyle> styles,
                    PixelRect clip, RasterThreads threads = RasterThreads::Shared);
+// Every polyline once per pass in its own look's style for that pass: a pass's pixels are those
+// of drawing each polyline in turn with its style, and each pass lies over the one before.
+void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, const StyleTable& styles, PixelRect clip,
+                   RasterThreads threads = RasterThreads::Shared);
 
 }  // namespace sorvel::toolkit

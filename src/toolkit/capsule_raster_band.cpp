@@ -51,64 +51,82 @@ class DistinctPoints {
 }  // namespace
 
 Pen::Pen(const CapsuleStyle& style)
-    : Reach(std::max(style.HalfWidth, 0.f) + 0.5f), Color(Premultiplied(style.Paint)), FlatEnds(style.Ends == CapEnds::Flat) {}
+    : Reach(std::max(style.HalfWidth, 0.f) + 0.5f),
+      Color(Premultiplied(style.Paint)),
+      FlatEnds(style.Ends == CapEnds::Flat),
+      Paints(style.Paint.A != 0 && style.HalfWidth > 0) {}
 
-void DeferredCoverage::Keep(int x, int y, float* cov, const float* distance, int count, float reach) {
+PenTable::PenTable(const StyleTable& styles) : Passes(std::max<size_t>(styles.Passes, 1)) {
+  const size_t looks = styles.Styles.size() / Passes;
+  Pens.reserve(looks * Passes);
+  for (size_t i = 0; i < looks * Passes; ++i) Pens.emplace_back(styles.Styles[i]);
+  Reach.assign(looks, 0);
+  FlatEnds.assign(looks, false);
+  for (size_t look = 0; look < looks; ++look) {
+    for (const Pen& pen : Of(look)) {
+      if (!pen.Paints) continue;
+      Reach[look] = std::max(Reach[look], pen.Reach);
+      FlatEnds[look] = FlatEnds[look] || pen.FlatEnds;
+    }
+  }
+}
+
+void DeferredCoverage::Keep(int x, int y, float* cov, const float* distance, int count, float reach, uint32_t color) {
   const size_t offset = coverage_.size();
   coverage_.resize(offset + count);
   if (capsule_kernels::TakeCoverage(coverage_.data() + offset, cov, distance, count, reach))
-    runs_.push_back({x, y, count, offset});
+    runs_.push_back({x, y, count, offset, color});
   else
     coverage_.resize(offset);
 }
 
-void DeferredCoverage::Blend(const PixelTarget& target, uint32_t color) {
+void DeferredCoverage::Blend(const PixelTarget& target) {
   for (const Run& run : runs_)
     capsule_kernels::BlendRow(target.Pixels + static_cast<size_t>(run.Y) * target.Stride + run.X,
-                              coverage_.data() + run.Offset, run.Count, color);
+                              coverage_.data() + run.Offset, run.Count, run.Color);
   runs_.clear();
   coverage_.clear();
 }
 
-BandRaster::BandRaster(const PixelTarget& target, std::span<const Pen> pens, Scratch& scratch)
-    : target_(target), pens_(pens), tile_(scratch.Tile), deferred_(scratch.Deferred) {
-  for (const Pen& pen : pens) {
-    reach_ = std::max(reach_, pen.Reach);
-    anyFlatEnds_ = anyFlatEnds_ || pen.FlatEnds;
-  }
-  if (deferred_.size() < pens.size()) deferred_.resize(pens.size());
+BandRaster::BandRaster(const PixelTarget& target, const PenTable& pens, Scratch& scratch)
+    : target_(target), table_(pens), tile_(scratch.Tile), deferred_(scratch.Deferred) {
+  if (deferred_.size() < pens.Passes) deferred_.resize(pens.Passes);
 }
 
-void BandRaster::Draw(std::span<const Point> points, PixelRect area) {
+void BandRaster::Draw(std::span<const Point> points, PixelRect area, size_t look) {
   const DistinctPoints line(points);
-  const int pens = static_cast<int>(pens_.size());
-  tile_.Begin(area.X, area.Y, area.Width, area.Height, pens);
+  const std::span<const Pen> pens = table_.Of(look);
+  const float reach = table_.Reach[look];
+  const bool anyFlatEnds = table_.FlatEnds[look];
+  const int passes = static_cast<int>(pens.size());
+  tile_.Begin(area.X, area.Y, area.Width, area.Height, passes);
   if (line.IsDot()) {
-    for (int pen = 0; pen < pens; ++pen)
-      if (!pens_[pen].FlatEnds)
-        capsule_kernels::RaiseCoverage(tile_, pen, Frame(line.First(), line.First(), true, true), pens_[pen].Reach);
+    for (int pen = 0; pen < passes; ++pen)
+      if (pens[pen].Paints && !pens[pen].FlatEnds)
+        capsule_kernels::RaiseCoverage(tile_, pen, Frame(line.First(), line.First(), true, true), pens[pen].Reach);
   } else {
     line.ForEachSegment([&](Point a, Point b, bool first, bool last) {
-      if (std::max(a.Y, b.Y) + reach_ < area.Y || std::min(a.Y, b.Y) - reach_ > area.Y + area.Height) return;
-      if (!(first || last) || !anyFlatEnds_) {
-        capsule_kernels::LowerDistance(tile_, Frame(a, b, true, true), reach_);
+      if (std::max(a.Y, b.Y) + reach < area.Y || std::min(a.Y, b.Y) - reach > area.Y + area.Height) return;
+      if (!(first || last) || !anyFlatEnds) {
+        capsule_kernels::LowerDistance(tile_, Frame(a, b, true, true), reach);
         return;
       }
-      for (int pen = 0; pen < pens; ++pen) {
-        const bool flat = pens_[pen].FlatEnds;
-        capsule_kernels::RaiseCoverage(tile_, pen, Frame(a, b, !(first && flat), !(last && flat)), pens_[pen].Reach);
+      for (int pen = 0; pen < passes; ++pen) {
+        if (!pens[pen].Paints) continue;
+        const bool flat = pens[pen].FlatEnds;
+        capsule_kernels::RaiseCoverage(tile_, pen, Frame(a, b, !(first && flat), !(last && flat)), pens[pen].Reach);
       }
     });
   }
-  Resolve(area);
+  Resolve(area, pens);
 }
 
 void BandRaster::Finish() {
-  for (size_t pen = 1; pen < pens_.size(); ++pen) deferred_[pen].Blend(target_, pens_[pen].Color);
+  for (size_t pass = 1; pass < table_.Passes; ++pass) deferred_[pass].Blend(target_);
 }
 
 // Turns the touched groups into each pen's coverage, blends or keeps it, and leaves the tile clean.
-void BandRaster::Resolve(PixelRect area) {
+void BandRaster::Resolve(PixelRect area, std::span<const Pen> pens) {
   for (int row = 0; row < area.Height; ++row) {
     float* distance = tile_.DistanceRow(row);
     uint32_t* dst = target_.Pixels + static_cast<size_t>(area.Y + row) * target_.Stride + area.X;
@@ -120,13 +138,16 @@ void BandRaster::Resolve(PixelRect area) {
         const int from = (word * 64 + first) * Block, to = from + groups * Block;
         // Columns past the area are only the padding of blocks that ended there.
         const int end = std::max(from, std::min(to, area.Width));
-        for (int pen = 0; pen < static_cast<int>(pens_.size()); ++pen) {
+        for (int pen = 0; pen < static_cast<int>(pens.size()); ++pen) {
+          // A pen that paints nothing never raised its coverage, which is still clean.
+          if (!pens[pen].Paints) continue;
           float* cov = tile_.CoverageRow(pen, row);
           if (pen == 0)
-            capsule_kernels::BlendCoverage(dst + from, cov + from, distance + from, end - from, pens_[pen].Reach,
-                                           pens_[pen].Color);
+            capsule_kernels::BlendCoverage(dst + from, cov + from, distance + from, end - from, pens[pen].Reach,
+                                           pens[pen].Color);
           else
-            deferred_[pen].Keep(area.X + from, area.Y + row, cov + from, distance + from, end - from, pens_[pen].Reach);
+            deferred_[pen].Keep(area.X + from, area.Y + row, cov + from, distance + from, end - from, pens[pen].Reach,
+                                pens[pen].Color);
           std::fill(cov + end, cov + to, 0.f);
         }
         std::fill(distance + from, distance + to, capsule_kernels::Unreached);

@@ -17,21 +17,35 @@ struct Pen {
   float Reach;  // coverage ends this far from the centre line
   uint32_t Color;
   bool FlatEnds;
+  bool Paints;  // false for a style with no paint or width: its pass leaves the look out
+};
+
+// A style table's pens, with what each look needs before its pixels are touched.
+struct PenTable {
+  explicit PenTable(const StyleTable& styles);
+  size_t Looks() const { return Reach.size(); }
+  std::span<const Pen> Of(size_t look) const { return std::span(Pens).subspan(look * Passes, Passes); }
+
+  std::vector<Pen> Pens;
+  size_t Passes = 1;
+  std::vector<float> Reach;    // per look, its widest painting pen's; 0 when none paints
+  std::vector<bool> FlatEnds;  // per look, whether a painting pen has flat ends
 };
 
 // The coverage of a later pen, kept until every polyline of the band has had the earlier pens.
 class DeferredCoverage {
  public:
-  // Keeps the coverage of `count` pixels from image pixel (x, y) on, unless none is painted; clears
-  // `cov`.
-  void Keep(int x, int y, float* cov, const float* distance, int count, float reach);
+  // Keeps the coverage of `count` pixels from image pixel (x, y) on, to be blended in `color`,
+  // unless none is painted; clears `cov`.
+  void Keep(int x, int y, float* cov, const float* distance, int count, float reach, uint32_t color);
   // Blends what was kept, in order, and forgets it.
-  void Blend(const PixelTarget& target, uint32_t color);
+  void Blend(const PixelTarget& target);
 
  private:
   struct Run {
     int X, Y, Count;
     size_t Offset;
+    uint32_t Color;
   };
   std::vector<Run> runs_;
   std::vector<float> coverage_;
@@ -40,31 +54,29 @@ class DeferredCoverage {
 // What a thread keeps between jobs, so that memory is not taken and cleared again for each.
 struct Scratch {
   capsule_kernels::PolylineTile Tile;
-  std::vector<DeferredCoverage> Deferred;  // per pen
+  std::vector<DeferredCoverage> Deferred;  // per pass
 };
 
-// Draws polylines within one band of rows with every pen, giving the pixels that drawing them all
-// with one pen and then all with the next would.
+// Draws polylines within one band of rows in every pass, giving the pixels that drawing them all
+// in one pass and then all in the next would.
 class BandRaster {
  public:
-  BandRaster(const PixelTarget& target, std::span<const Pen> pens, Scratch& scratch);
+  BandRaster(const PixelTarget& target, const PenTable& pens, Scratch& scratch);
 
-  // Draws one polyline (points as a PolylineBatch holds them) into the pixels of `area`, which the
-  // caller has cut to the image, to the band and to at most TileRows rows; the first pen at once,
-  // the others kept for Finish.
-  void Draw(std::span<const Point> points, PixelRect area);
-  // Blends what the later pens kept, pen by pen.
+  // Draws one polyline (points as a PolylineBatch holds them) in the pens of `look` into the pixels
+  // of `area`, which the caller has cut to the image, to the band and to at most TileRows rows; the
+  // first pass at once, the others kept for Finish.
+  void Draw(std::span<const Point> points, PixelRect area, size_t look);
+  // Blends what the later passes kept, pass by pass.
   void Finish();
 
  private:
-  void Resolve(PixelRect area);
+  void Resolve(PixelRect area, std::span<const Pen> pens);
 
   const PixelTarget& target_;
-  std::span<const Pen> pens_;
+  const PenTable& table_;
   capsule_kernels::PolylineTile& tile_;
   std::vector<DeferredCoverage>& deferred_;
-  float reach_ = 0;  // the widest pen's
-  bool anyFlatEnds_ = false;
 };
 
 }  // namespace sorvel::toolkit::capsule_band

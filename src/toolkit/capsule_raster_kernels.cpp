@@ -11,7 +11,8 @@
 #include <bit>
 #include <cmath>
 
-#if defined(__x86_64__)
+// Clones are picked by the loader's indirect functions, which only ELF systems have.
+#if defined(__x86_64__) && defined(__ELF__)
 #define SORVEL_HOT_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define SORVEL_HOT_LOOP

@@ -1,71 +1,27 @@
 #include "toolkit/glfw_driver.h"
 
 #include <GLFW/glfw3.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <span>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "toolkit/alt_graph_keys.h"
 #include "toolkit/app.h"
 #include "toolkit/event_loop.h"
-#include "toolkit/gl_presenter.h"
+#include "toolkit/glfw_platform.h"
 #include "toolkit/window.h"
-#include "toolkit/x11_presenter.h"
-
-// GLFW's X11 selection calls, as GLFW/glfw3native.h declares them: that header's X11 part also
-// pulls in the XRandR headers, which the build does not need otherwise.
-extern "C" {
-void glfwSetX11SelectionString(const char* string);
-const char* glfwGetX11SelectionString(void);
-}
 
 namespace sorvel::toolkit {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
-
-// How frames reach the screen: the X server's requests need no GL context, whose making costs
-// most of a start-up on a software renderer; GL is what remains where there is no X server.
-enum class PresentPath { X11SharedMemory, X11Put, Gl };
-
-// GLFW's X11 access, looked up at run time: a GLFW built for Wayland alone has none.
-struct X11Access {
-  _XDisplay* (*display)() = nullptr;
-  unsigned long (*window)(GLFWwindow*) = nullptr;
-
-  static X11Access Find() {
-    X11Access a;
-    a.display = reinterpret_cast<_XDisplay* (*)()>(dlsym(RTLD_DEFAULT, "glfwGetX11Display"));
-    a.window = reinterpret_cast<unsigned long (*)(GLFWwindow*)>(dlsym(RTLD_DEFAULT, "glfwGetX11Window"));
-    if (!a.display || !a.window || !a.display()) return {};
-    return a;
-  }
-  bool Present() const { return display != nullptr; }
-};
-
-// SORVEL_PRESENT=gl, x11 or x11-noshm chooses the path; without it, the X server's where frames
-// fit its visual, else GL.
-PresentPath ChoosePath(const X11Access& x11) {
-  const bool x11Usable = x11.Present() && X11TakesFrames(x11.display());
-  const char* asked = std::getenv("SORVEL_PRESENT");
-  const std::string_view choice = asked ? asked : "";
-  if (choice == "gl") return PresentPath::Gl;
-  if (choice == "x11-noshm" && x11Usable) return PresentPath::X11Put;
-  if (!choice.empty() && choice != "x11" && choice != "x11-noshm")
-    std::fprintf(stderr, "SORVEL_PRESENT=%s is not one of gl, x11 and x11-noshm; ignored\n", asked);
-  else if (!choice.empty() && !x11Usable)
-    std::fprintf(stderr, "SORVEL_PRESENT=%s: no X server whose visual takes the frames; using GL\n", asked);
-  return x11Usable ? PresentPath::X11SharedMemory : PresentPath::Gl;
-}
 
 Modifiers ModsFrom(int mods) {
   Modifiers m = ModNone;
@@ -152,9 +108,17 @@ class GlfwBackend : public WindowBackend {
   Window& GetWindow() const { return window_; }
   bool Usable() const { return handle_ && presenter_ && shown_ && !closed_; }
   bool Failed() const { return !handle_ || !presenter_; }
+  // Once the events at hand are handled.
+  void FlushHeldKey() { keys_.Flush(); }
 
  private:
   static GlfwBackend* From(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
+  // For an event that is not a key's character: a key held back for one has none.
+  static GlfwBackend* Receiving(GLFWwindow* w) {
+    auto* self = From(w);
+    if (self) self->keys_.Flush();
+    return self;
+  }
   void InstallCallbacks();
   void UpdateScaleFactors();
   Point ToUnits(double x, double y) const {
@@ -175,6 +139,7 @@ class GlfwBackend : public WindowBackend {
 
   GlfwDriver& driver_;
   Window& window_;
+  AltGraphKeys keys_{window_};
   GLFWwindow* handle_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   bool shown_ = false;
@@ -199,8 +164,7 @@ class GlfwDriver : public Driver {
       std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
     });
     if (!glfwInit()) return false;
-    x11_ = X11Access::Find();
-    path_ = ChoosePath(x11_);
+    platform_ = NewGlfwPlatform();
     std::lock_guard lock(wakeMutex_);
     alive_ = true;
     return true;
@@ -251,22 +215,7 @@ class GlfwDriver : public Driver {
         damaged = AnyDamaged(app);
       }
 
-      if (app.Loop().HasQueuedWork()) {
-        glfwPollEvents();
-        continue;
-      }
-      std::optional<TimePoint> deadline = app.Loop().NextDeadline();
-      if (damaged) deadline = deadline ? std::min(*deadline, nextFrame_) : nextFrame_;
-      if (!deadline) {
-        glfwWaitEvents();
-      } else {
-        double seconds = std::chrono::duration<double>(*deadline - clock_.Now()).count();
-        if (seconds <= 0) {
-          glfwPollEvents();
-        } else {
-          glfwWaitEventsTimeout(seconds);
-        }
-      }
+      HandleEvents(app, damaged);
     }
     DestroyPending();
   }
@@ -288,12 +237,9 @@ class GlfwDriver : public Driver {
     return text ? text : "";
   }
 
-  void SetPrimarySelectionText(const std::string& text) override { glfwSetX11SelectionString(text.c_str()); }
+  void SetPrimarySelectionText(const std::string& text) override { platform_->SetPrimarySelectionText(text); }
 
-  std::string PrimarySelectionText() override {
-    const char* text = glfwGetX11SelectionString();
-    return text ? text : "";
-  }
+  std::string PrimarySelectionText() override { return platform_->PrimarySelectionText(); }
 
   GLFWcursor* StandardCursor(Cursor cursor) {
     auto index = static_cast<size_t>(cursor);
@@ -305,8 +251,7 @@ class GlfwDriver : public Driver {
     return cursors_[index];
   }
 
-  PresentPath Path() const { return path_; }
-  const X11Access& X11() const { return x11_; }
+  const GlfwPlatform& Platform() const { return *platform_; }
 
   // GLFW forbids destroying a window from inside its own callbacks, where a close usually starts.
   void DestroyLater(GLFWwindow* handle) { pending_.push_back(handle); }
@@ -332,13 +277,29 @@ class GlfwDriver : public Driver {
     }
   }
 
+  // Handles the events at hand, waiting for some (or the next timer or frame) when there is
+  // no work queued.
+  void HandleEvents(App& app, bool damaged) {
+    std::optional<TimePoint> deadline = app.Loop().NextDeadline();
+    if (damaged) deadline = deadline ? std::min(*deadline, nextFrame_) : nextFrame_;
+    const double seconds = deadline ? std::chrono::duration<double>(*deadline - clock_.Now()).count() : 0;
+    if (app.Loop().HasQueuedWork() || (deadline && seconds <= 0)) {
+      glfwPollEvents();
+    } else if (!deadline) {
+      glfwWaitEvents();
+    } else {
+      glfwWaitEventsTimeout(seconds);
+    }
+    for (const auto& w : app.Windows())
+      if (auto* backend = static_cast<GlfwBackend*>(w->Backend())) backend->FlushHeldKey();
+  }
+
   void DestroyPending() {
     for (GLFWwindow* handle : pending_) glfwDestroyWindow(handle);
     pending_.clear();
   }
 
-  X11Access x11_;
-  PresentPath path_ = PresentPath::Gl;
+  std::unique_ptr<GlfwPlatform> platform_;
   SteadyClock clock_;
   std::atomic<bool> quit_ = false;
   std::mutex wakeMutex_;
@@ -351,23 +312,17 @@ class GlfwDriver : public Driver {
 GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), window_(window) {
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  const bool gl = driver.Path() == PresentPath::Gl;
-  if (!gl) glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+  driver.Platform().HintWindow();
   Extent size = window.Size();
   int width = size.Width > 0 ? static_cast<int>(std::lround(size.Width)) : 640;
   int height = size.Height > 0 ? static_cast<int>(std::lround(size.Height)) : 480;
   handle_ = glfwCreateWindow(width, height, window.Title().c_str(), nullptr, nullptr);
   if (!handle_) {
-    std::fprintf(stderr, gl ? "could not create a window with an OpenGL context\n" : "could not create a window\n");
+    std::fprintf(stderr, "could not create a window\n");
     return;
   }
   glfwSetWindowUserPointer(handle_, this);
-  if (gl) {
-    presenter_ = NewGlPresenter(handle_);
-  } else {
-    presenter_ = NewX11Presenter(driver.X11().display(), driver.X11().window(handle_),
-                                 driver.Path() == PresentPath::X11SharedMemory);
-  }
+  presenter_ = driver.Platform().NewPresenter(handle_);
   UpdateScaleFactors();
   // Made with screen units for window units; where they differ, it takes its size now.
   if (unitsToScreen_ != 1) SetSize(size);
@@ -377,14 +332,14 @@ GlfwBackend::GlfwBackend(GlfwDriver& driver, Window& window) : driver_(driver), 
 
 void GlfwBackend::InstallCallbacks() {
   glfwSetCursorPosCallback(handle_, [](GLFWwindow* w, double x, double y) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     self->pointer_ = self->ToUnits(x, y);
     self->pointerKnown_ = true;
     self->window_.InjectMouseMove(self->pointer_);
   });
   glfwSetMouseButtonCallback(handle_, [](GLFWwindow* w, int button, int action, int mods) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     MouseButton b;
     switch (button) {
@@ -397,12 +352,12 @@ void GlfwBackend::InstallCallbacks() {
     self->window_.InjectMouseButton(self->Pointer(), b, action == GLFW_PRESS, ModsFrom(mods));
   });
   glfwSetCursorEnterCallback(handle_, [](GLFWwindow* w, int entered) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     // Leaving ends hovering; during a press the pointer stays captured and motion keeps coming.
     if (self && !entered && self->buttonsDown_ == 0) self->window_.InjectMouseMove({-1, -1});
   });
   glfwSetScrollCallback(handle_, [](GLFWwindow* w, double dx, double dy) {
-    auto* self = From(w);
+    auto* self = Receiving(w);
     if (!self) return;
     self->window_.InjectScroll(self->Pointer(), static_cast<float>(dx), static_cast<float>(dy), HeldModifiers(w));
   });
@@ -410,10 +365,10 @@ void GlfwBackend::InstallCallbacks() {
     auto* self = From(w);
     if (!self || action == GLFW_RELEASE) return;
     if (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER) return;  // modifiers come with other keys
-    self->window_.InjectKey(KeyName(key, scancode), ModsFrom(mods));
+    self->keys_.Press(KeyName(key, scancode), ModsFrom(mods));
   });
   glfwSetCharCallback(handle_, [](GLFWwindow* w, unsigned int codepoint) {
-    if (auto* self = From(w)) self->window_.InjectCharacter(static_cast<char32_t>(codepoint));
+    if (auto* self = From(w)) self->keys_.Character(static_cast<char32_t>(codepoint));
   });
   glfwSetWindowSizeCallback(handle_, [](GLFWwindow* w, int width, int height) {
     auto* self = From(w);
@@ -452,7 +407,7 @@ void GlfwBackend::InstallCallbacks() {
   });
   glfwSetWindowCloseCallback(handle_, [](GLFWwindow* w) {
     glfwSetWindowShouldClose(w, GLFW_FALSE);  // the toolkit decides
-    if (auto* self = From(w)) self->window_.InjectClose();
+    if (auto* self = Receiving(w)) self->window_.InjectClose();
   });
 }
 

@@ -1,6 +1,7 @@
-// The real driver: GLFW windows, frames rendered with Cairo at the window's content scale. On X11
-// the windows have no GL context and frames go through the X server (x11_presenter.h); elsewhere,
-// or with SORVEL_PRESENT=gl, through an OpenGL texture (gl_presenter.h).
+// The real driver: GLFW windows, frames rendered with Cairo at the window's content scale and put
+// on the screen the windowing system's way (glfw_platform.h): on X11 without a GL context through
+// the X server (x11_presenter.h), on Windows with GDI (gdi_presenter.h), elsewhere or with
+// SORVEL_PRESENT=gl through an OpenGL texture (gl_presenter.h).
 #pragma once
 
 #include <memory>

@@ -14,21 +14,27 @@ namespace {
 constexpr size_t HugePage = size_t(2) << 20;
 }  // namespace
 
+// Aligned through operator new: not every C runtime has aligned_alloc.
 void* AllocatePixelMemory(size_t bytes) {
-  void* memory = nullptr;
   if (bytes >= HugePage) {
     const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    memory = std::aligned_alloc(HugePage, rounded);
+    void* memory = ::operator new(rounded, std::align_val_t(HugePage));
     // Only advice: where huge pages are off, the buffer simply gets small ones.
-    if (memory) system::AdviseHugePages(memory, rounded);
-  } else {
-    memory = std::malloc(std::max<size_t>(bytes, 1));
+    system::AdviseHugePages(memory, rounded);
+    return memory;
   }
+  void* memory = std::malloc(std::max<size_t>(bytes, 1));
   if (!memory) throw std::bad_alloc();
   return memory;
 }
 
-void FreePixelMemory(void* memory) { std::free(memory); }
+void FreePixelMemory(void* memory, size_t bytes) {
+  if (bytes >= HugePage) {
+    ::operator delete(memory, std::align_val_t(HugePage));
+  } else {
+    std::free(memory);
+  }
+}
 
 Image::Image(int width, int height) { Reset(width, height); }
 

@@ -13,9 +13,10 @@ namespace sorvel::toolkit {
 
 // Memory for pixels: large buffers go on huge pages where the system offers them, so a
 // window-sized image costs a handful of page faults instead of thousands, which on some machines
-// is most of a first frame. Throws std::bad_alloc when out of memory.
+// is most of a first frame. Throws std::bad_alloc when out of memory. Freeing takes the size the
+// memory was asked for.
 void* AllocatePixelMemory(size_t bytes);
-void FreePixelMemory(void* memory);
+void FreePixelMemory(void* memory, size_t bytes);
 
 template <class T>
 struct PixelAllocator {
@@ -24,7 +25,7 @@ struct PixelAllocator {
   template <class U>
   PixelAllocator(const PixelAllocator<U>&) {}
   T* allocate(size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
-  void deallocate(T* p, size_t) { FreePixelMemory(p); }
+  void deallocate(T* p, size_t n) { FreePixelMemory(p, n * sizeof(T)); }
   friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
 

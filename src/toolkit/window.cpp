@@ -515,6 +515,11 @@ void Window::InjectCharacter(char32_t character) {
   if (auto f = Focused()) dynamic_cast<Focusable&>(*f).TypedRune(character);
 }
 
+void Window::InjectTypedCharacter(char32_t character) {
+  dispatch_->keyTakenByWindow = false;
+  InjectCharacter(character);
+}
+
 void Window::InjectResize(Extent size) {
   if (size == size_) return;
   size_ = size;

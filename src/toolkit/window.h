@@ -111,6 +111,9 @@ class Window {
   // a press that a shortcut or the hook took is not typed: InjectCharacter right after drops it.
   void InjectKey(std::string_view name, Modifiers mods = ModNone);
   void InjectCharacter(char32_t character);
+  // A character whose key press a driver held back as typing and never injected: it is typed,
+  // whatever became of the press before.
+  void InjectTypedCharacter(char32_t character);
   void InjectResize(Extent size);
   void InjectScale(float scale);
   void InjectClose();

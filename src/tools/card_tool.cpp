@@ -11,7 +11,8 @@ namespace {
 
 void placeCard(Context& c, const geometry::Rect& area) {
   model::Day& day = c.Day();
-  const model::ItemKey key = day.AddCard({day.NewCardID(), "", area, 0, dates::DateTime::At(system::Now())});
+  const model::ItemKey key =
+      day.AddCard({day.NewCardID(), "", area, c.Style().CardColor, dates::DateTime::At(system::Now())});
   AnimateCardBounce(c, key);
   c.FocusCard(key);
 }

@@ -1,6 +1,7 @@
-// Context: what a tool is given to work with: the day shown and its view, the selection, and the
-// few things a tool shows beside the day (the selection band, the outline of a card being drawn,
-// a card animating at another area). The canvas implements it; tools never include canvas headers.
+// Context: what a tool is given to work with: the day shown and its view, the selection, the look
+// new items take, and the few things a tool shows beside the day (the selection band, the outline
+// of a card being drawn, a card animating at another area). The canvas implements it; tools never
+// include canvas headers.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "model/item_keys.h"
 #include "toolkit/clock.h"
 #include "toolkit/input.h"
+#include "tools/style_choice.h"
 
 namespace sorvel::tools {
 
@@ -50,6 +52,10 @@ class Context {
                            std::function<void(toolkit::Duration elapsed)> frame) = 0;
   // Gives the card the keyboard focus, so that typing goes into it.
   virtual void FocusCard(model::ItemKey card) = 0;
+
+  // The look new cards and strokes take; SetStyle changes it and tells whoever shows it.
+  virtual const StyleChoice& Style() const = 0;
+  virtual void SetStyle(const StyleChoice& style) = 0;
 
   // The modifier keys held when the pointer's button went down for the current gesture.
   virtual toolkit::Modifiers PressModifiers() const = 0;

@@ -12,7 +12,7 @@ void DrawTool::OnTapped(Context& c, const toolkit::PointEvent&) {
   const Point at = c.ScreenToWorld(c.PressPosition());
   model::Day& day = c.Day();
   day.BeginStep();
-  AddStroke(day, at, at, day.GenerateStrokeID());
+  AddStroke(day, at, at, day.GenerateStrokeID(), c.Style());
   day.EndStep();
 }
 
@@ -26,7 +26,7 @@ void DrawTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
     // pointer went before the drag was recognised.
     const Point pressed = c.ScreenToWorld({e.Position.X - e.DX, e.Position.Y - e.DY});
     lastDrawPos = c.ScreenToWorld(e.Position);
-    AddStroke(c.Day(), pressed, lastDrawPos, currentStrokeID);
+    AddStroke(c.Day(), pressed, lastDrawPos, currentStrokeID, c.Style());
     return;
   }
   // Measured from where the last segment ended on screen now, so a pan in between (the secondary
@@ -36,7 +36,7 @@ void DrawTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
   float dy = e.Position.Y - last.Y;
   if (std::sqrt(dx * dx + dy * dy) < MinSegment) return;
   const Point next = c.ScreenToWorld(e.Position);
-  AddStroke(c.Day(), lastDrawPos, next, currentStrokeID);
+  AddStroke(c.Day(), lastDrawPos, next, currentStrokeID, c.Style());
   lastDrawPos = next;
 }
 

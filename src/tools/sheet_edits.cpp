@@ -31,7 +31,9 @@ void pasteSelected(Context& c, const sheet::Clip& clip, Point by, const dates::D
 void pasteTextCard(Context& c, const std::string& text, Point screenAt, const dates::DateTime& now) {
   const Point at = c.ScreenToWorld(screenAt);
   model::Day& day = c.Day();
-  c.SetSelection({day.AddCard(sheet::card::TextCard(day.NewCardID(), text, {c.Snap(at.X), c.Snap(at.Y)}, c.SnapUp(1), now))});
+  model::Card card = sheet::card::TextCard(day.NewCardID(), text, {c.Snap(at.X), c.Snap(at.Y)}, c.SnapUp(1), now);
+  card.ColorIndex = c.Style().CardColor;
+  c.SetSelection({day.AddCard(std::move(card))});
   c.Refresh();
 }
 

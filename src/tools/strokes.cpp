@@ -62,7 +62,7 @@ std::vector<Point> SimplifyStroke(const std::vector<Point>& points, float epsilo
   return out;
 }
 
-void AddStroke(model::Day& day, Point p1, Point p2, int64_t strokeID) {
+void AddStroke(model::Day& day, Point p1, Point p2, int64_t strokeID, const StyleChoice& style) {
   const model::Segment segment{p1, p2};
   if (strokeID > 0) {
     if (auto key = day.StrokeWithID(strokeID)) {
@@ -70,7 +70,7 @@ void AddStroke(model::Day& day, Point p1, Point p2, int64_t strokeID) {
       return;
     }
   }
-  day.AddStroke({strokeID, {segment}});
+  day.AddStroke({strokeID, {segment}, style.InkColor(), style.Width});
 }
 
 }  // namespace sorvel::tools

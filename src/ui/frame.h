@@ -51,8 +51,8 @@ class MetaballBorder : public toolkit::Widget {
   const toolkit::Color BorderColor;
   const float Thickness = 10;
   const float TabWidth = 60;
-  // Room for the toolbar's five 35-unit buttons, their gaps and a little more.
-  const float TabHeight = 200;
+  // Room for the toolbar's six 35-unit buttons, their gaps and a little more.
+  const float TabHeight = 240;
   const float BottomTabWidth = 200;
   const float BottomTabHeight = 30;
   const float BottomTabMaxHeight = 240;

@@ -15,6 +15,13 @@
 // must keep in order.
 extern "C" float sqrtf(float) noexcept __attribute__((const));
 
+// Clones are picked by the loader's indirect functions, which only ELF systems have.
+#if defined(__ELF__)
+#define SORVEL_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SORVEL_AVX2_CLONES
+#endif
+
 namespace sorvel::ui {
 namespace {
 
@@ -178,12 +185,12 @@ template <bool Edge>
   }
 }
 
-__attribute__((target_clones("avx2", "default")))
+SORVEL_AVX2_CLONES
 void paintRows(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
   paintRowsOf<false>(g, pixels, width, firstRow, endRow);
 }
 
-__attribute__((target_clones("avx2", "default")))
+SORVEL_AVX2_CLONES
 void paintEdgeRows(const Geometry& g, uint32_t* pixels, int width, int firstRow, int endRow) {
   paintRowsOf<true>(g, pixels, width, firstRow, endRow);
 }

@@ -8,9 +8,13 @@ using enum KeyGroup;
 // Actions keep a number and its unit together with a no-break space.
 constexpr KeyEntry Entries[] = {
     {Tools, "0, 1, 2, 3", "choose the select, card, draw and erase tool (also on the keypad)"},
-    {Tools, "Toolbar", "its buttons choose the tool; the arrow below them carries items"},
+    {Tools, "Toolbar", "its buttons choose the tool; the swatch below opens colours and widths; the arrow carries items"},
     {Tools, "Escape", "closes the calendar or the search first, else clears the selection, else the card tool"},
     {Tools, "N", "a new card at the pointer (the middle of the view when it is outside)"},
+    {Tools, "C, Shift+C", "the next and the previous card colour (new and selected cards)"},
+    {Tools, "I, Shift+I", "the next and the previous ink (new and selected strokes)"},
+    {Tools, "W, Shift+W", "the next and the previous width (new and selected strokes)"},
+    {Tools, "H", "the highlighter, wide and faint under other ink, or the pen"},
     {Tools, "F1, Ctrl+/", "shows every key and gesture; Escape or F1 closes them"},
     {Tools, "Card tool: drag", "makes a card"},
     {Tools, "Draw tool: drag, click", "draws a stroke; a click draws a dot"},

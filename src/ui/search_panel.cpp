@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -161,10 +162,10 @@ class hitRow : public toolkit::SceneObject {
   static void fillRounded(cairo_t* cr, toolkit::Rect area, toolkit::Color color) {
     const double r = std::min<double>(4, area.Height / 2);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + area.Height - r, r, 0, M_PI / 2);
-    cairo_arc(cr, area.X + r, area.Y + area.Height - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, area.X + r, area.Y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr, area.X + area.Width - r, area.Y + r, r, -std::numbers::pi / 2, 0);
+    cairo_arc(cr, area.X + area.Width - r, area.Y + area.Height - r, r, 0, std::numbers::pi / 2);
+    cairo_arc(cr, area.X + r, area.Y + area.Height - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr, area.X + r, area.Y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cr);
     cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
     cairo_fill(cr);

@@ -36,7 +36,7 @@ class HandoverTest : public ::testing::Test {
     fs::remove_all(runtime);
   }
 
-  std::unique_ptr<HandoverListener> listen(uid_t allowed) {
+  std::unique_ptr<HandoverListener> listen(const system::UserId& allowed) {
     auto path = HandoverSocketPath("/home/someone/.config/Sorvel");
     EXPECT_TRUE(path) << path.error();
     socket = *path;
@@ -119,7 +119,7 @@ TEST_F(HandoverTest, TheOneCopyLockIsKeptOutOfTheStorageFolderAndFoundWithoutARu
 }
 
 TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
-  auto listener = listen(::getuid());
+  auto listener = listen(system::CurrentUser());
   ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24)}));
   ASSERT_TRUE(SendHandover(socket, Handover{}));
   ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24), "2026-12-24T10:00:00-2"}));
@@ -130,7 +130,7 @@ TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
 }
 
 TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
-  auto listener = listen(::getuid());
+  auto listener = listen(system::CurrentUser());
   const std::string junks[] = {"", "tomorrow", "2026-02-30", "show me", "2026-12-24 ", "rm -rf ~\n",
                                "restore 2026-12-24", "restore 2026-12-24 ", "restore x 2026-12-24T10:00:00",
                                "restore 2026-12-24 a b",
@@ -141,7 +141,7 @@ TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   EXPECT_EQ(raw("2026-12-24\n"), "ok\n");
   listener.reset();
 
-  auto strict = listen(::getuid() + 1);  // as another user's copy would see this process
+  auto strict = listen(system::CurrentUser() + "0");  // as another user's copy would see this process
   EXPECT_EQ(raw("show\n"), "refused\n");
   EXPECT_FALSE(SendHandover(socket, Handover{}));
   EXPECT_EQ(heardSoFar(), std::vector<std::string>{"2026-12-24"});
@@ -150,7 +150,7 @@ TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
 // Starts that come at once are each answered within the sender's wait, however many peers say
 // nothing; a sender too slow to finish its request in time is dropped and its request never done.
 TEST_F(HandoverTest, AFloodOfSilentPeersDelaysNoStartAndALateRequestIsDropped) {
-  auto listener = listen(::getuid());
+  auto listener = listen(system::CurrentUser());
   std::vector<int> silent;
   for (int i = 0; i < 40; ++i) silent.push_back(silentPeer());
   const int slow = silentPeer();

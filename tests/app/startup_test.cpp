@@ -67,8 +67,9 @@ TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheTool
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 1u);
   auto layers = std::dynamic_pointer_cast<toolkit::ObjectGroup>(content.Layers);
   ASSERT_NE(layers, nullptr);
-  // The zoom badge and the search panel's layer lie between the toolbar and the notices.
-  ASSERT_EQ(layers->Objects().size(), 6u);
+  // The style panel's layer, the search panel's and the zoom badge lie between the toolbar and the
+  // notices.
+  ASSERT_EQ(layers->Objects().size(), 7u);
   EXPECT_EQ(layers->Objects()[0], content.Days->CanvasPtr());
   EXPECT_EQ(layers->Objects()[1], content.Frame);
   EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[2]), nullptr);

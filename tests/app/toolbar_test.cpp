@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "app/startup.h"
+#include "app/style_control.h"
 #include "app/toolbar.h"
 #include "system/wall_clock.h"
 #include "temp_config.h"
@@ -31,11 +32,13 @@ class ToolbarTest : public ::testing::Test {
     app.SetTheme(theme::NewSorvelTheme());
   }
 
-  void open(const IconLoader& loadIcon = assets::loadEmbeddedResource, std::function<void()> carry = nullptr) {
+  void open(const IconLoader& loadIcon = assets::loadEmbeddedResource, std::function<void()> carry = nullptr,
+            bool withStyle = false) {
     window = setupMainWindow(app);
     days = setupDays(dates::DateTime::At(system::Now()));
     canvas = days->CanvasPtr();
-    toolbar = setupToolbar(canvas, loadIcon, std::move(carry));
+    if (withStyle) style = setupStyleControl(canvas);
+    toolbar = setupToolbar(canvas, loadIcon, std::move(carry), style.Cell);
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{canvas, toolbar}));
     setupKeyboardShortcuts(*window, days);
@@ -65,6 +68,7 @@ class ToolbarTest : public ::testing::Test {
   std::shared_ptr<Days> days;
   std::shared_ptr<canvas::SorvelCanvas> canvas;
   std::shared_ptr<Toolbar> toolbar;
+  StyleControl style;
 };
 
 TEST_F(ToolbarTest, FourUnlabelledButtonsWithTheirToolIconsAndSelectHighlighted) {
@@ -165,13 +169,14 @@ TEST_F(ToolbarTest, TheColumnSitsNineUnitsInAndStaysVerticallyCentred) {
   }
 }
 
-TEST_F(ToolbarTest, TheWholeColumnWithTheCarryButtonFitsInsideTheFramesSideTab) {
-  open(assets::loadEmbeddedResource, [] {});
+TEST_F(ToolbarTest, TheWholeColumnWithTheStyleAndCarryButtonsFitsInsideTheFramesSideTab) {
+  open(assets::loadEmbeddedResource, [] {}, true);
   const float tabHeight = ui::NewMetaballBorder(toolkit::Color{0, 31, 45, 255})->TabHeight;
   for (const toolkit::Extent size : {toolkit::Extent{600, 500}, {320, 300}, {900, 1400}}) {
     if (window->Size() != size) window->InjectResize(size);
     const float tabTop = (size.Height - tabHeight) / 2;
     auto buttons = toolbar->toolButtons();
+    buttons.push_back(style.Button);
     buttons.push_back(toolbar->carryButton());
     EXPECT_GE(buttons.front()->AbsolutePosition().Y, tabTop) << size.Height;
     EXPECT_LE(buttons.back()->AbsolutePosition().Y + buttons.back()->Size().Height, tabTop + tabHeight) << size.Height;

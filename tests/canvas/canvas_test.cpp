@@ -9,6 +9,8 @@
 #include "canvas_window.h"
 #include "cards/sorv_widget.h"
 #include "sheet/day_file.h"
+#include "sheet/stroke/edits.h"
+#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "toolkit/event_loop.h"
 #include "tools/draw_tool.h"
@@ -46,8 +48,9 @@ TEST(CanvasTest, NewCanvasShowsAnEmptyDayAndAHiddenGhostRectangle) {
   EXPECT_EQ(c->CurrentTool, tools::ToolSelect);
   EXPECT_NE(dynamic_cast<tools::SelectTool*>(c->ActiveTool.get()), nullptr);
   EXPECT_EQ(c->Day().GenerateStrokeID(), 1);
-  EXPECT_EQ(c->StrokeColor, theme::InkGrey);
-  EXPECT_EQ(c->StrokeWidth, 2.5f);
+  EXPECT_EQ(sheet::stroke::InkOf(c->Style().InkColor(), c->Style().Width).Color, theme::InkGrey);
+  EXPECT_EQ(c->Style().Width, 2.5f);
+  EXPECT_EQ(c->Style().CardColor, 0);
 }
 
 TEST(CanvasTest, MapsBetweenScreenAndWorld) {
@@ -333,6 +336,38 @@ TEST(CanvasViewTest, ACardLaidOverAStrokeShowsAsAfterAReload) {
         << "the card hides the stroke";
     const Point onCard = c.WorldToScreen({120, 100});
     EXPECT_EQ(live.At(int(onCard.X * deviceScale), int(onCard.Y * deviceScale)), theme::CardBg);
+
+    c.ShowDay(Reloaded(c.Day()));
+    EXPECT_EQ(Differing(w.window->Render(), live), 0) << "pixels unlike the reloaded day's";
+  }
+}
+
+// Wide ink drawn, restyled and taken away stroke by stroke, each drawn at once: what the canvas
+// draws again reaches as far as each stroke's ink does, so the picture is the reloaded day's.
+TEST(CanvasViewTest, WideAndHighlightedInkChangedStrokeByStrokeShowsAsAfterAReload) {
+  for (const float deviceScale : {1.f, 2.f}) {
+    SCOPED_TRACE(::testing::Message() << "device scale " << deviceScale);
+    CanvasWindow w(deviceScale);
+    auto& c = *w.canvas;
+    c.SetView({{-15, 20}, 1.25f});
+    c.Day().AddCard({"card_1", "[] milk", {30, 30, 150, 90}, 3, {}});
+    w.window->Render();
+    tools::StyleChoice style;
+    style.Width = sheet::stroke::WidestWidth;
+    tools::AddStroke(c.Day(), {20, 60}, {300, 60}, 0, style);
+    w.window->Render();
+    style.Highlighting = true;
+    tools::AddStroke(c.Day(), {100, 0}, {110, 200}, 0, style);
+    tools::AddStroke(c.Day(), {110, 200}, {200, 220}, 2, style);
+    w.window->Render();
+    const auto narrow = c.Day().AddStroke({c.Day().GenerateStrokeID(), {{{40, 150}, {250, 150}}}});
+    w.window->Render();
+    sheet::stroke::Restyle(c.Day(), *narrow, 1, sheet::stroke::WidestWidth);
+    w.window->Render();
+    const auto wide = c.Day().StrokeWithID(1);
+    ASSERT_TRUE(wide);
+    c.Day().RemoveStroke(*wide);
+    const toolkit::Image live = w.window->Render();
 
     c.ShowDay(Reloaded(c.Day()));
     EXPECT_EQ(Differing(w.window->Render(), live), 0) << "pixels unlike the reloaded day's";

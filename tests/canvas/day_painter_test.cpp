@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <variant>
@@ -11,6 +13,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/day_painter.h"
+#include "sheet/card/style.h"
+#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -40,6 +44,22 @@ const KindCase Kinds[] = {
      [](model::Day& day) {
        day.AddStroke({1, {{{40, 200}, {120, 200}}, {{120, 200}, {160, 260}}}});
        day.AddStroke({2, {{{250, 180}, {330, 240}}, {{340, 250}, {370, 250}}}});
+     }},
+    // Every card colour, every ink at every width (the highlighter's crossing pens' lines drawn
+    // before and after it), and indexes and widths no table holds.
+    {"colours",
+     [](model::Day& day) {
+       for (int64_t i = 0; i <= int64_t(sheet::card::Faces.size()); ++i)
+         day.AddCard({"card_" + std::to_string(i), "[] milk\n[x] eggs",
+                     {10 + 45 * float(i % 4), 10 + 60 * float(i / 4), 40, 55}, i, {}});
+       int64_t id = 1;
+       for (int64_t ink = -1; ink <= sheet::stroke::InkCount; ++ink) {
+         for (size_t w = 0; w <= sheet::stroke::Widths.size(); ++w) {
+           const float width = w < sheet::stroke::Widths.size() ? sheet::stroke::Widths[w] : (ink % 2 ? 0 : 35.f);
+           const float x = 200 + 14 * float(ink + 1), y = 20 + 55 * float(w);
+           day.AddStroke({id++, {{{x, y}, {x + 10, y + 40}}, {{x + 10, y + 40}, {x + 30, y + 10}}}, ink, width});
+         }
+       }
      }},
 };
 
@@ -75,10 +95,16 @@ toolkit::Image painted(const model::Day& day, const geometry::ViewTransform& vie
   return image;
 }
 
-int differingPixels(const toolkit::Image& a, const toolkit::Image& b) {
+// Pixels with a channel more than `tolerance` levels apart.
+int differingPixels(const toolkit::Image& a, const toolkit::Image& b, int tolerance = 0) {
   int count = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) count += a.At(x, y) != b.At(x, y);
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const toolkit::Color p = a.At(x, y), q = b.At(x, y);
+      count += std::abs(p.R - q.R) > tolerance || std::abs(p.G - q.G) > tolerance || std::abs(p.B - q.B) > tolerance ||
+               std::abs(p.A - q.A) > tolerance;
+    }
+  }
   return count;
 }
 
@@ -115,7 +141,9 @@ TEST(DayPainter, DrawsEachKindAsTheLiveCanvasShowsIt) {
       const toolkit::Image picture = painted(canvas->Day(), v.view, v.grid, v.deviceScale, *theme);
       ASSERT_EQ(picture.Width(), live.Width());
       ASSERT_EQ(picture.Height(), live.Height());
-      EXPECT_EQ(differingPixels(picture, live), 0);
+      // Without the grid the canvas draws onto a transparent layer laid over the window, so the
+      // highlighter's translucent ink is blended twice and rounds a level or two apart.
+      EXPECT_EQ(differingPixels(picture, live, v.grid ? 0 : 2), 0);
     }
   }
 }

@@ -14,10 +14,10 @@ x=$E2E_X y=$E2E_Y
 shot=$out/key_help_e2e.png
 e2e_wait_sheet "$shot"
 
-# The tool column is centred at the left edge: the draw button, third of five, at (27, 250).
-tip_x=$((x + 54)) tip_y=$((y + 245))
+# The tool column is centred at the left edge: the draw button, third of six, at (27, 231).
+tip_x=$((x + 54)) tip_y=$((y + 226))
 before=$(e2e_pixel "$shot" "$tip_x" "$tip_y")
-xdotool mousemove $((x + 26)) $((y + 250)) sleep 0.05 mousemove $((x + 27)) $((y + 250))
+xdotool mousemove $((x + 26)) $((y + 231)) sleep 0.05 mousemove $((x + 27)) $((y + 231))
 e2e_wait_pixel "$shot" "$tip_x" "$tip_y" "$navy" 5
 xdotool mousemove $((x + 300)) $((y + 250))
 e2e_wait_pixel "$shot" "$tip_x" "$tip_y" "$before" 5

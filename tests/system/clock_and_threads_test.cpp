@@ -1,15 +1,9 @@
-// The wall clock that tests set, the thread that stops when asked, and the processors the process
-// may use following its affinity.
-#include <sched.h>
-
+// The wall clock that tests set and the thread that stops when asked.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 
-#include "on_processors.h"
-#include "system/processors.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
 
@@ -57,30 +51,6 @@ TEST(Thread, StopsWhenAskedAndIsJoinedWhenItGoes) {
   });
   once.RequestStop();
   once.Join();
-}
-
-TEST(Processors, TheCountFollowsTheAffinityOfTheProcess) {
-  EXPECT_EQ(test_support::OnProcessors(1, [] { return int(UsableProcessors()); }), 1);
-  if (const auto two = test_support::OnProcessors(2, [] { return int(UsableProcessors()); })) {
-    // A quota of the control group may allow fewer.
-    EXPECT_EQ(*two, int(std::min(2u, UsableProcessors())));
-  }
-  cpu_set_t allowed;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  EXPECT_LE(UsableProcessors(), unsigned(CPU_COUNT(&allowed)));
-  EXPECT_GE(UsableProcessors(), 1u);
-}
-
-TEST(Processors, AQuotaAllowsItsShareOfPeriodsRoundedUp) {
-  struct Case {
-    const char* cpuMax;
-    std::optional<unsigned> processors;
-  };
-  const Case cases[] = {
-      {"max 100000", std::nullopt}, {"200000 100000", 2u}, {"150000 100000", 2u}, {"50000 100000", 1u},
-      {"100000", std::nullopt},     {"", std::nullopt},    {"0 100000", std::nullopt}, {"x 100000", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ProcessorsOfQuota(c.cpuMax), c.processors) << c.cpuMax;
 }
 
 }  // namespace

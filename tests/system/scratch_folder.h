@@ -1,11 +1,10 @@
 // A folder of its own for each test, removed with everything in it afterwards.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +14,10 @@ namespace sorvel::system {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/sorvel-system-XXXXXX";
-    path_ = ::mkdtemp(pattern);
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("sorvel-system-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -31,7 +32,7 @@ class ScratchFolder {
   // The names in the folder, sorted: shows any temporary file left behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     return names;
   }

@@ -1,7 +1,4 @@
 // The one-copy lock and the folder watch through the real file system.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "another_process.h"
 #include "scratch_folder.h"
 #include "system/folder_watch.h"
 #include "system/instance_lock.h"
@@ -17,16 +15,6 @@ namespace sorvel::system {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Whether a process of its own (not this one, which could take the lock a second time with
-// fcntl locks) may take the lock: its exit status says.
-bool anotherProcessTakes(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(InstanceLock::Acquire(path) ? 0 : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(InstanceLock, OneHolderAtATimeUntilItGoes) {
   ScratchFolder folder;
@@ -38,11 +26,11 @@ TEST(InstanceLock, OneHolderAtATimeUntilItGoes) {
     ASSERT_FALSE(second);
     EXPECT_TRUE(second.error().HeldByAnotherCopy);
     EXPECT_EQ(second.error().Cause, "lock " + path + ": held by another running copy");
-    EXPECT_FALSE(anotherProcessTakes(path));
+    EXPECT_FALSE(AnotherProcessTakesLock(path));
     InstanceLock moved = std::move(*held);  // still held
-    EXPECT_FALSE(anotherProcessTakes(path));
+    EXPECT_FALSE(AnotherProcessTakesLock(path));
   }
-  EXPECT_TRUE(anotherProcessTakes(path));
+  EXPECT_TRUE(AnotherProcessTakesLock(path));
 
   const auto nowhere = InstanceLock::Acquire(folder / "missing/.lock");
   ASSERT_FALSE(nowhere);
@@ -56,7 +44,7 @@ TEST(FolderWatch, HearsFilesWrittenRenamedAndRemovedUntilItGoes) {
   std::mutex mutex;
   std::condition_variable changed;
   std::set<std::string> heard;
-  auto watch = FolderWatch::Start(folder.Path(), [&](std::string_view name) {
+  auto watch = FolderWatch::Start(folder.Path().string(), [&](std::string_view name) {
     std::lock_guard lock(mutex);
     heard.emplace(name);
     changed.notify_all();

@@ -208,22 +208,31 @@ TEST(CapsuleRaster, SharedThreadsDrawTheSamePixels) {
 // Crossing random walks of every length (dots and repeated points among them): drawn with several
 // styles in one call they give the pixels of one call per style, in order, so a later style covers
 // an earlier one everywhere, and an earlier style never covers a later one.
-TEST(CapsuleRaster, SeveralStylesInOneCallDrawAsOneCallEach) {
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> x(-10, 330), y(-10, 250), turn(-1.2f, 1.2f), step(0, 6);
+struct RandomWalks {
   std::vector<Point> points;
   std::vector<uint32_t> ends;
+};
+
+RandomWalks CrossingWalks() {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> x(-10, 330), y(-10, 250), turn(-1.2f, 1.2f), step(0, 6);
+  RandomWalks walks;
   for (int line = 0; line < 120; ++line) {
     Point p{x(rng), y(rng)};
     float heading = turn(rng) * 3;
     for (int n = 1 + line % 25; n > 0; --n) {
-      points.push_back(p);
-      if (n % 7 == 3) points.push_back(p);
+      walks.points.push_back(p);
+      if (n % 7 == 3) walks.points.push_back(p);
       heading += turn(rng);
       p += Point{step(rng) * std::cos(heading), step(rng) * std::sin(heading)};
     }
-    ends.push_back(static_cast<uint32_t>(points.size()));
+    walks.ends.push_back(static_cast<uint32_t>(walks.points.size()));
   }
+  return walks;
+}
+
+TEST(CapsuleRaster, SeveralStylesInOneCallDrawAsOneCallEach) {
+  const auto [points, ends] = CrossingWalks();
   const CapsuleStyle glow{2.5f, {220, 220, 220, 255}, CapEnds::Flat}, line{1.25f, Grey, CapEnds::Round},
       haze{4.5f, {0, 40, 200, 90}, CapEnds::Round}, hairline{0.4f, {200, 30, 0, 160}, CapEnds::Flat};
   const std::vector<std::vector<CapsuleStyle>> styleSets{
@@ -237,6 +246,38 @@ TEST(CapsuleRaster, SeveralStylesInOneCallDrawAsOneCallEach) {
         ASSERT_EQ(std::memcmp(separate.Data(), together.Data(), 320 * 240 * 4), 0)
             << styles.size() << " styles, clip x " << clip.X;
       }
+    }
+  }
+}
+
+// Each walk in a look of its own (a look may leave a pass out, and a look past the table draws
+// nothing): the pixels are those of drawing pass by pass, walk by walk, each with its look's style.
+TEST(CapsuleRaster, LooksDrawEachPolylineInItsOwnStyles) {
+  const auto [points, ends] = CrossingWalks();
+  const CapsuleStyle none{0, toolkit::Transparent, CapEnds::Round};
+  const std::vector<CapsuleStyle> table{
+      {2.5f, {220, 220, 220, 255}, CapEnds::Flat}, none, {1.25f, Grey, CapEnds::Round},
+      none, {6, {250, 220, 0, 90}, CapEnds::Round}, none,
+      {5, {220, 220, 220, 255}, CapEnds::Flat}, none, {2.5f, {200, 30, 0, 255}, CapEnds::Round}};
+  constexpr size_t Passes = 3, Looks = 3;
+  std::vector<uint16_t> looks;
+  for (size_t i = 0; i < ends.size(); ++i) looks.push_back(uint16_t(i % 7 == 6 ? Looks : i % Looks));
+  for (RasterThreads threads : {RasterThreads::One, RasterThreads::Shared}) {
+    for (PixelRect clip : {PixelRect{0, 0, 320, 240}, PixelRect{37, 21, 250, 150}}) {
+      Image separate = Blank(320, 240), together = Blank(320, 240);
+      for (size_t pass = 0; pass < Passes; ++pass) {
+        uint32_t from = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+          const uint32_t end = ends[i] - from;
+          if (looks[i] < Looks)
+            DrawPolylines(separate, {std::span(points).subspan(from, end), std::span(&end, 1)},
+                          table[looks[i] * Passes + pass], clip, threads);
+          from = ends[i];
+        }
+      }
+      DrawPolylines(PixelTarget{together.Data(), 320, 240, 320}, {points, ends, looks}, StyleTable{table, Passes}, clip,
+                    threads);
+      ASSERT_EQ(std::memcmp(separate.Data(), together.Data(), 320 * 240 * 4), 0) << "clip x " << clip.X;
     }
   }
 }

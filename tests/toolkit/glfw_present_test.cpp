@@ -1,27 +1,24 @@
-// Frames reach the screen on each way of presenting (the X server's shared-memory images, its
-// plain image requests, an OpenGL texture): the first frame, a frame with only part of it damaged,
-// and the first frame after the window grew, pixel for pixel; and pans, which the X server's paths
-// put as a shift of the window's own pixels and a few areas, leave the screen as a fresh frame. Reads the window back from the X
-// server, so it needs a display (the test runner provides Xvfb).
+// Frames reach the screen on each way of presenting the system has (on X11 the X server's
+// shared-memory images, its plain image requests and an OpenGL texture; on Windows GDI): the
+// first frame, a frame with only part of it damaged, and the first frame after the window grew,
+// pixel for pixel; and pans, which the X server's paths and GDI put as a shift of the window's own
+// pixels and a few areas, leave the screen as a fresh frame. Reads the window back from the
+// windowing system, so it needs a display (the test runner provides Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
-#include <unistd.h>
 
+#include "screen_reader.h"
 #include "toolkit/app.h"
-#include "toolkit/glfw_driver.h"
 #include "toolkit/object_group.h"
 #include "toolkit/scene_object.h"
 #include "toolkit/window.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace sorvel::toolkit {
 namespace {
@@ -73,78 +70,18 @@ class Veil : public SceneObject {
   }
 };
 
-// The window's pixels as the X server holds them, through a connection of the test's own.
-class ScreenReader {
- public:
-  ScreenReader() : display_(XOpenDisplay(nullptr)) {}
-  ~ScreenReader() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool Open() const { return display_ != nullptr; }
-
-  std::optional<Color> Pixel(const std::string& title, int x, int y) {
-    XSync(display_, False);
-    ::Window w = Find(DefaultRootWindow(display_), title);
-    if (!w) return std::nullopt;
-    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Color{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
-  }
-
-  // How many pixels of the window differ from `frame` (opaque ARGB32), or -1 without the window.
-  int Differences(const std::string& title, const Image& frame) {
-    XSync(display_, False);
-    ::Window w = Find(DefaultRootWindow(display_), title);
-    if (!w) return -1;
-    XImage* image = XGetImage(display_, w, 0, 0, unsigned(frame.Width()), unsigned(frame.Height()), AllPlanes, ZPixmap);
-    if (!image) return -1;
-    int differ = 0;
-    for (int y = 0; y < frame.Height(); ++y) {
-      for (int x = 0; x < frame.Width(); ++x) {
-        const uint32_t want = frame.Data()[size_t(y) * frame.StrideBytes() / 4 + x] & 0xffffff;
-        differ += (XGetPixel(image, x, y) & 0xffffff) != want;
-      }
-    }
-    XDestroyImage(image);
-    return differ;
-  }
-
- private:
-  ::Window Find(::Window parent, const std::string& title) {
-    char* name = nullptr;
-    bool match = XFetchName(display_, parent, &name) && name && title == name;
-    if (name) XFree(name);
-    if (match) return parent;
-    ::Window root, up, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display_, parent, &root, &up, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title);
-      if (children) XFree(children);
-    }
-    return found;
-  }
-
-  Display* display_;
-};
-
 struct Step {
   std::string what;
   std::function<void()> action;
 };
 
-class GlfwPresentTest : public testing::TestWithParam<const char*> {
+class GlfwPresentTest : public testing::TestWithParam<std::string> {
  protected:
   // One connection for every case: an X server that resets once its last client leaves would
   // refuse the next case's while it does.
-  static void SetUpTestSuite() { screen = new ScreenReader; }
-  static void TearDownTestSuite() {
-    delete screen;
-    screen = nullptr;
-  }
-  static ScreenReader* screen;
+  static void SetUpTestSuite() { screen = NewScreenReader(); }
+  static void TearDownTestSuite() { screen.reset(); }
+  static std::unique_ptr<ScreenReader> screen;
 
   // An app presenting the way under test and an unpadded window of it titled after `name`.
   struct Opened {
@@ -153,22 +90,21 @@ class GlfwPresentTest : public testing::TestWithParam<const char*> {
     std::string title;
   };
   static Opened Open(const std::string& name, Extent size) {
-    setenv("SORVEL_PRESENT", GetParam(), 1);
-    auto driver = NewGlfwDriver();
-    unsetenv("SORVEL_PRESENT");
+    auto driver = NewDriverPresenting(GetParam());
     if (!driver) return {};
+    // Other programs' windows may share the display.
     Opened o{std::make_unique<App>("test.present", std::move(driver)), nullptr,
-             name + "-" + GetParam() + "-" + std::to_string(getpid())};
+             name + "-" + GetParam() + "-" + std::to_string(std::random_device()())};
     o.window = o.app->NewWindow(o.title, size);
     o.window->SetPadded(false);
     return o;
   }
 };
-ScreenReader* GlfwPresentTest::screen = nullptr;
+std::unique_ptr<ScreenReader> GlfwPresentTest::screen;
 
 TEST_P(GlfwPresentTest, FramesArriveWholeDamagedAndAfterAResize) {
   auto [app, window, title] = Open("present", {160, 100});
-  ASSERT_TRUE(app) << "needs an X display";
+  ASSERT_TRUE(app) << "needs a display";
   ASSERT_TRUE(screen->Open());
   auto field = std::make_shared<Field>();
   window->SetContent(field);
@@ -219,7 +155,7 @@ TEST_P(GlfwPresentTest, FramesArriveWholeDamagedAndAfterAResize) {
 
 TEST_P(GlfwPresentTest, PannedFramesMatchFreshOnes) {
   auto [app, window, title] = Open("pan", {200, 150});
-  ASSERT_TRUE(app) << "needs an X display";
+  ASSERT_TRUE(app) << "needs a display";
   ASSERT_TRUE(screen->Open());
   auto sheet = std::make_shared<Sheet>();
   sheet->Resize({1200, 450});
@@ -260,8 +196,11 @@ TEST_P(GlfwPresentTest, PannedFramesMatchFreshOnes) {
   EXPECT_EQ(next, pans.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, GlfwPresentTest, testing::Values("x11", "x11-noshm", "gl"),
-                         [](const auto& info) { return std::string(info.param) == "x11-noshm" ? "x11_noshm" : info.param; });
+INSTANTIATE_TEST_SUITE_P(Paths, GlfwPresentTest, testing::ValuesIn(PresentPaths()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace sorvel::toolkit

@@ -3,7 +3,8 @@
 // object under the press point with their movement, for either button, and end before the
 // release's mouse-up; focus moves on presses; keys go to the focus or the window's hook; shortcuts
 // need their exact modifiers and get only the keys the focus does not take; hover and cursor
-// follow the pointer; removed objects get nothing.
+// follow the pointer; removed objects get nothing; a key pressed with Control and Alt that types a
+// character (AltGr on Windows) is typing, never a shortcut.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "toolkit/alt_graph_keys.h"
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
 #include "toolkit/object_group.h"
@@ -245,6 +247,35 @@ TEST_F(InputTest, ShortcutsNeedTheirExactModifiersAndGetOnlyWhatTheFocusDoesNotT
   window->InjectKey("S", ModAlt);
   EXPECT_EQ(Take(), (Log{"f:key Left 2", "back", "f:key Left", "f:key S 4"}))
       << "a taken key never reaches a shortcut, and while something has the focus none reaches the hook";
+}
+
+TEST_F(InputTest, KeysWithControlAndAltTypeTheirCharacterOrElseGoOnAsKeys) {
+  constexpr Modifiers altGr = ModControl | ModAlt;
+  auto f = Add<FocusProbe>("f", {0, 0, 50, 50});
+  window->SetOnKeyDown([&](const KeyEvent& e) { log.push_back("hook " + e.Name); });
+  window->AddShortcut({"Q", altGr}, [&] { log.push_back("shortcut"); });
+  window->AddShortcut({"N"}, [&] { log.push_back("new"); });
+  AltGraphKeys keys(*window);
+
+  keys.Press("2", altGr);
+  keys.Character(U'2');  // typed with nothing focused: goes nowhere, and the tool key stays untouched
+  keys.Press("Q", altGr);
+  keys.Flush();
+  EXPECT_EQ(Take(), (Log{"shortcut"}));
+
+  // The last plain press went to a shortcut, which drops the character of that press only.
+  keys.Press("N", ModNone);
+  window->Focus(f);
+  Take();
+  keys.Press("Q", altGr);
+  keys.Character(U'@');
+  keys.Flush();
+  EXPECT_EQ(Take(), (Log{"f:rune @"}));
+
+  keys.Press("Left", altGr);
+  keys.Press("A", ModNone);
+  keys.Character(U'a');
+  EXPECT_EQ(Take(), (Log{"f:key Left 6", "f:key A", "f:rune a"})) << "a held key goes on before the next";
 }
 
 TEST_F(InputTest, HoverAndCursorFollowThePointer) {

@@ -27,6 +27,18 @@ std::string withLineFeeds(std::string text) {
 
 }  // namespace
 
+void Recolor(model::Day& day, model::ItemKey key, int64_t colorIndex) {
+  const model::Card* card = day.FindCard(key);
+  if (!card || card->ColorIndex == colorIndex) return;
+  model::Card recolored = *card;
+  recolored.ColorIndex = colorIndex;
+  // Put back under its own key, so it keeps its place among the items, as one step.
+  day.BeginStep();
+  day.RemoveCard(key);
+  day.AddCard(std::move(recolored), key);
+  day.EndStep();
+}
+
 model::Card TextCard(std::string id, std::string text, geometry::Point at, float cell, const dates::DateTime& now) {
   text = withLineFeeds(std::move(text));
   const float most = MaxTextCardCells * cell - 2 * CardPadding;

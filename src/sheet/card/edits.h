@@ -17,6 +17,10 @@ namespace sorvel::sheet::card {
 // which lines wrap; at least one cell.
 model::Card TextCard(std::string id, std::string text, geometry::Point at, float cell, const dates::DateTime& now);
 
+// Gives the card at `key` the colour index, in its place in the drawing order; a card that has it
+// already is left alone.
+void Recolor(model::Day& day, model::ItemKey key, int64_t colorIndex);
+
 // Shifts the card at `key` by `by`, world units.
 void MoveBy(model::Day& day, model::ItemKey key, const model::Card& card, geometry::Point by);
 

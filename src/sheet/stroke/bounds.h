@@ -1,10 +1,11 @@
-// The world box a stroke's segments cover.
+// The world boxes a stroke's segments and its ink cover.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "model/records.h"
+#include "sheet/stroke/style.h"
 
 namespace sorvel::sheet::stroke {
 
@@ -19,5 +20,13 @@ inline std::optional<geometry::Rect> Bounds(const std::vector<model::Segment>& s
 }
 
 inline std::optional<geometry::Rect> Bounds(const model::Stroke& stroke) { return Bounds(stroke.Segments); }
+
+// The world box the stroke's ink covers: its segments' box and as far past it as the ink reaches.
+inline std::optional<geometry::Rect> InkBounds(const model::Stroke& stroke) {
+  auto box = Bounds(stroke.Segments);
+  if (!box) return box;
+  const float reach = Reach(InkOf(stroke));
+  return geometry::Rect{box->X - reach, box->Y - reach, box->Width + 2 * reach, box->Height + 2 * reach};
+}
 
 }  // namespace sorvel::sheet::stroke

@@ -6,6 +6,10 @@
 
 namespace sorvel::sheet::stroke {
 
+// Gives the stroke at `key` the ink of the colour index and width, in its place in the drawing
+// order; a stroke that has both already is left alone.
+void Restyle(model::Day& day, model::ItemKey key, int64_t colorIndex, float width);
+
 // Shifts the stroke at `key` by `by`, world units.
 void MoveBy(model::Day& day, model::ItemKey key, const model::Stroke& stroke, geometry::Point by);
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <optional>
 
 #include "sheet/stroke/bounds.h"
-#include "sheet/stroke/style.h"
 #include "theme/palette.h"
 #include "toolkit/capsule_raster.h"
 
@@ -43,15 +42,27 @@ void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_
   };
   if (!continues) {
     keepRun();
-    if (!Points.empty()) Ends.push_back(uint32_t(Points.size()));
+    if (!Points.empty() && (Ends.empty() || Ends.back() != Points.size())) Ends.push_back(uint32_t(Points.size()));
     Points.push_back(device(s.P1));
+    Looks.push_back(look);
   }
   const toolkit::Point next = device(s.P2);
   if (Tolerance <= 0 || !coveredBy(run, Points.back(), next, Tolerance)) keepRun();
   run.push_back(next);
 }
 
+void Polylines::UseInk(const model::Stroke& stroke) {
+  const Ink ink = InkOf(stroke);
+  if (!Inks.empty() && Inks[look] == ink) return;
+  // Widths are drawn to a sixteenth of a unit, so a day holds a few hundred inks at most.
+  const uint64_t key = uint64_t(InkSlot(stroke.ColorIndex)) << 32 | uint32_t(ink.Width * 16);
+  auto [it, isNew] = lookOfKey.emplace(key, uint16_t(Inks.size()));
+  if (isNew) Inks.push_back(ink);
+  look = it->second;
+}
+
 void Polylines::AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toDevice, float scale) {
+  UseInk(stroke);
   const std::vector<model::Segment>& segments = stroke.Segments;
   for (size_t i = 0; i < segments.size(); ++i) {
     const bool continues = i > 0 && segments[i - 1].P2 == segments[i].P1;
@@ -80,8 +91,72 @@ cairo_matrix_t SurfaceMatrix(cairo_t* cr) {
   return toDevice;
 }
 
-void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::Color lineColor) {
-  const float glowHalfWidth = 2 * lineHalfWidth;
+namespace {
+
+// The passes every polyline is drawn in, bottom to top.
+enum Pass { Glow, Highlight, Line, Passes };
+
+// Each ink's style in each pass, as a StyleTable lays them out; half widths in surface pixels.
+std::vector<toolkit::CapsuleStyle> inkStyles(const std::vector<Ink>& inks, float pixelsPerUnit,
+                                             std::optional<toolkit::Color> allIn) {
+  std::vector<toolkit::CapsuleStyle> styles;
+  styles.reserve(inks.size() * Passes);
+  const toolkit::CapsuleStyle none{0, toolkit::Transparent};
+  for (const Ink& ink : inks) {
+    const float halfWidth = 0.5f * ink.Width * pixelsPerUnit;
+    toolkit::Color color = ink.Color;
+    if (allIn) color = {allIn->R, allIn->G, allIn->B, ink.Color.A};
+    if (ink.Highlighter) {
+      styles.insert(styles.end(), {none, {halfWidth, color, toolkit::CapEnds::Round}, none});
+    } else {
+      styles.insert(styles.end(), {{2 * halfWidth, theme::GridBg, toolkit::CapEnds::Flat}, none,
+                                   {halfWidth, color, toolkit::CapEnds::Round}});
+    }
+  }
+  return styles;
+}
+
+// Strokes the polylines with Cairo's own path, pass by pass; runs of one ink share a path, but each
+// highlighter polyline is filled alone, as the rasterizer blends it.
+void strokeWithCairo(cairo_t* cr, const Polylines& lines, const std::vector<toolkit::CapsuleStyle>& styles) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int pass = 0; pass < Passes; ++pass) {
+    std::optional<uint16_t> pending;
+    auto strokePending = [&] {
+      if (!pending) return;
+      const toolkit::CapsuleStyle& style = styles[size_t(*pending) * Passes + pass];
+      cairo_set_line_width(cr, 2 * style.HalfWidth);
+      cairo_set_line_cap(cr, style.Ends == toolkit::CapEnds::Flat ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+      setColor(cr, style.Paint);
+      cairo_stroke(cr);
+      pending.reset();
+    };
+    uint32_t from = 0;
+    for (size_t i = 0; i < lines.Ends.size(); ++i) {
+      const uint32_t to = lines.Ends[i];
+      const uint16_t look = lines.Looks[i];
+      if (pending != look || pass == Highlight) strokePending();
+      // A polyline added with no ink is drawn by neither path.
+      if (look >= lines.Inks.size()) {
+        from = to;
+        continue;
+      }
+      const toolkit::CapsuleStyle& style = styles[size_t(look) * Passes + pass];
+      if (style.Paint.A != 0 && style.HalfWidth > 0 && from < to) {
+        cairo_move_to(cr, lines.Points[from].X, lines.Points[from].Y);
+        for (uint32_t p = from + 1; p < to; ++p) cairo_line_to(cr, lines.Points[p].X, lines.Points[p].Y);
+        pending = look;
+      }
+      from = to;
+    }
+    strokePending();
+  }
+}
+
+}  // namespace
+
+void DrawInk(cairo_t* cr, const Polylines& lines, float pixelsPerUnit, std::optional<toolkit::Color> allIn) {
+  const std::vector<toolkit::CapsuleStyle> styles = inkStyles(lines.Inks, pixelsPerUnit, allIn);
   cairo_surface_t* surface = cairo_get_target(cr);
   cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
   const bool direct = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
@@ -95,9 +170,7 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::
                                       cairo_image_surface_get_width(surface),
                                       cairo_image_surface_get_height(surface),
                                       cairo_image_surface_get_stride(surface) / 4};
-    const toolkit::PolylineBatch batch{lines.Points, lines.Ends};
-    const toolkit::CapsuleStyle pens[] = {{glowHalfWidth, theme::GridBg, toolkit::CapEnds::Flat},
-                                          {lineHalfWidth, lineColor, toolkit::CapEnds::Round}};
+    const toolkit::PolylineBatch batch{lines.Points, lines.Ends, lines.Looks};
     for (int i = 0; i < clips->num_rectangles; ++i) {
       const cairo_rectangle_t& r = clips->rectangles[i];
       double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
@@ -106,7 +179,7 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::
       const int px = int(std::floor(std::min(x1, x2) + dx)), py = int(std::floor(std::min(y1, y2) + dy));
       const toolkit::PixelRect clip{px, py, int(std::ceil(std::max(x1, x2) + dx)) - px,
                                     int(std::ceil(std::max(y1, y2) + dy)) - py};
-      toolkit::DrawPolylines(target, batch, pens, clip);
+      toolkit::DrawPolylines(target, batch, toolkit::StyleTable{styles, Passes}, clip);
     }
     cairo_surface_mark_dirty(surface);
   } else {
@@ -114,21 +187,7 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float lineHalfWidth, toolkit::
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_translate(cr, -dx, -dy);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (auto [width, cap, color] : {std::tuple{2 * glowHalfWidth, CAIRO_LINE_CAP_BUTT, theme::GridBg},
-                                     std::tuple{2 * lineHalfWidth, CAIRO_LINE_CAP_ROUND, lineColor}}) {
-      cairo_new_path(cr);
-      uint32_t from = 0;
-      for (uint32_t to : lines.Ends) {
-        cairo_move_to(cr, lines.Points[from].X, lines.Points[from].Y);
-        for (uint32_t i = from + 1; i < to; ++i) cairo_line_to(cr, lines.Points[i].X, lines.Points[i].Y);
-        from = to;
-      }
-      cairo_set_line_width(cr, width);
-      cairo_set_line_cap(cr, cap);
-      setColor(cr, color);
-      cairo_stroke(cr);
-    }
+    strokeWithCairo(cr, lines, styles);
     cairo_restore(cr);
   }
   cairo_rectangle_list_destroy(clips);
@@ -148,7 +207,10 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
     for (size_t i = 0; i < hits.size(); ++i) {
       const model::IndexEntry& e = hits[i];
       if (e.Part == model::IndexEntry::WholeItem) continue;
-      if (i == 0 || hits[i - 1].Key != e.Key || !stroke) stroke = day.FindStroke(e.Key);
+      if (i == 0 || hits[i - 1].Key != e.Key || !stroke) {
+        stroke = day.FindStroke(e.Key);
+        lines.UseInk(*stroke);
+      }
       const auto& segments = stroke->Segments;
       const bool continues = i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
                              segments[e.Part - 1].P2 == segments[e.Part].P1;
@@ -161,7 +223,7 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
     for (const auto& [key, item] : day.Items()) {
       const auto* stroke = std::get_if<model::Stroke>(&item);
       if (!stroke || stroke->Segments.empty()) continue;
-      if (!everything && !model::BoxesMeet(*Bounds(stroke->Segments), world)) continue;
+      if (!everything && !model::BoxesMeet(*InkBounds(*stroke), world)) continue;
       lines.AddStroke(*stroke, toDevice, scale);
     }
   }
@@ -176,10 +238,10 @@ void PaintStrokes(cairo_t* cr, std::span<const model::Stroke> strokes, const geo
   const cairo_matrix_t toDevice = SurfaceMatrix(cr);
   Polylines lines;
   for (const model::Stroke& stroke : strokes) {
-    const auto box = Bounds(stroke.Segments);
+    const auto box = InkBounds(stroke);
     if (box && model::BoxesMeet(*box, world)) lines.AddStroke(stroke, toDevice, view.Scale);
   }
-  if (!lines.Points.empty()) DrawInk(cr, lines, float(0.5 * LineWidth * view.Scale * toDevice.xx), InkColor);
+  if (!lines.Points.empty()) DrawInk(cr, lines, float(view.Scale * toDevice.xx));
   cairo_restore(cr);
 }
 

@@ -1,0 +1,49 @@
+// What the Win32 calls of this module share: UTF-8 text turned into UTF-16 at the call and back,
+// paths in the form that reaches past MAX_PATH, and the thread's last error as an error_code.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace sorvel::system {
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+
+// `path` for a Win32 call: separators made "\", and a path too long for MAX_PATH made full and
+// given the "\\?\" prefix that lifts the limit.
+std::wstring WidePath(const std::string& path);
+
+// A Win32 error as the error_code callers compare with std::errc: the common file errors as their
+// POSIX names, any other one with the system's own text.
+std::error_code ErrorOf(DWORD error);
+inline std::error_code LastError() { return ErrorOf(::GetLastError()); }
+
+// Closes the handle when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  ~Handle() { close(); }
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+ private:
+  void close() {
+    if (*this) ::CloseHandle(handle_);
+  }
+  HANDLE handle_;
+};
+
+}  // namespace sorvel::system

@@ -1,0 +1,29 @@
+// Windows: windows without a GL context, put with GDI; GLFW keeps each window's size in window
+// units across monitors of different DPI. Windows has no primary selection.
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+#include "toolkit/gdi_presenter.h"
+#include "toolkit/glfw_platform.h"
+
+namespace sorvel::toolkit {
+namespace {
+
+class WindowsPlatform : public GlfwPlatform {
+ public:
+  void HintWindow() const override {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  }
+
+  std::unique_ptr<Presenter> NewPresenter(GLFWwindow* window) const override {
+    return NewGdiPresenter(glfwGetWin32Window(window));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<GlfwPlatform> NewGlfwPlatform() { return std::make_unique<WindowsPlatform>(); }
+
+}  // namespace sorvel::toolkit
