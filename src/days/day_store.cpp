@@ -177,12 +177,17 @@ sheet::DayRecords DayStore::baseOf(const Held& day) const {
   return {};
 }
 
-MergeReport DayStore::merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs) {
+MergeReport DayStore::merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs,
+                            bool theirsIsTheFile) {
+  const bool wasDirty = day.Dirty;
   DayMerge merged = MergeDay(base, *day.Content, theirs);
   MergeReport report{.Changed = !merged.ChangesNothing(), .KeptBothLines = merged.KeptBothLines};
   const bool theirsHoldsAll = merged.TheirsHoldsAll;
   if (report.Changed) ApplyMerge(*day.Content, std::move(merged));
-  if (theirsHoldsAll) {
+  if (!theirsIsTheFile) {
+    // The day's own file holds none of the other version.
+    day.Dirty = wasDirty || report.Changed;
+  } else if (theirsHoldsAll) {
     day.Dirty = false;
     day.SavedView = day.Content->View();
   } else {
@@ -218,7 +223,7 @@ std::expected<MergeReport, storage::Error> DayStore::mergeFile(Held& day, bool t
   const sheet::DayRecords base = takeWhole                ? RecordsOf(*day.Content)
                                  : ourVersionSetAside(day) ? SharedBase(baseOf(day), theirs)
                                                            : baseOf(day);
-  MergeReport report = merge(day, base, theirs);
+  MergeReport report = merge(day, base, theirs, true);
   day.Stamp = stamp;
   day.Base = std::move(theirs);
   day.Digest = digest;
@@ -246,10 +251,7 @@ std::expected<std::string, storage::Error> DayStore::KeepAsVersion(const dates::
 MergeReport DayStore::MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy) {
   Held& day = held(date);
   const sheet::DayRecords theirs = sheet::ReadRecords(copy);
-  MergeReport report = merge(day, SharedBase(baseOf(day), theirs), theirs);
-  // The day's own file does not hold the copy's part of it.
-  day.Dirty = day.Dirty || report.Changed;
-  return report;
+  return merge(day, SharedBase(baseOf(day), theirs), theirs, false);
 }
 
 bool DayStore::HasContent(const dates::DateTime& date) const { return !held(date).Content->Items().empty(); }

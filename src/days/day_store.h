@@ -136,7 +136,9 @@ class DayStore {
   void listen(Held& day);
   // The day as last read or written, else as its newest earlier version, else empty.
   sheet::DayRecords baseOf(const Held& day) const;
-  MergeReport merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs);
+  // `theirsIsTheFile`: the other version is what the day's file holds now, so a merge it holds
+  // whole leaves nothing to save.
+  MergeReport merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs, bool theirsIsTheFile);
   // Reads the day's file and merges it in, against the base or, to take it whole, against the
   // held day itself.
   std::expected<MergeReport, storage::Error> mergeFile(Held& day, bool takeWhole);

@@ -54,8 +54,8 @@ std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTim
 // The same digest of any file of the day file format.
 std::expected<uint64_t, Error> DigestFile(const std::string& path);
 
-// Why a day's file is moved aside before a save: it could not be read, or another program changed
-// it since it was last read or written (its version is kept beside the one saved).
+// Why a day's file is moved aside before a save: it could not be read when the day was opened, or
+// another program wrote it since, in a way that cannot be read (so it cannot be merged).
 enum class AsideReason { Unreadable, Conflict };
 
 // Moves the day's file aside in the same folder, before a save replaces it:

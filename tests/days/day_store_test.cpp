@@ -207,6 +207,21 @@ TEST_F(DayStoreTest, ADayChangedOnDiskIsMergedAndAnUnreadableVersionKeptBeside) 
   EXPECT_FALSE(own->MergedIn);
 }
 
+// A copy of the day from elsewhere (a conflict copy, a rescue file) is not the day's file: unsaved
+// work stays unsaved, however much of it the copy holds, and what the copy brings is to be saved.
+TEST_F(DayStoreTest, ACopyMergedInLeavesTheDayToBeSaved) {
+  writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard(card("card_2"));
+  storage::WorkspaceState copy = sheet::ToWorkspaceState(*store.Content(monday), {}, monday.DayText());
+  EXPECT_FALSE(store.MergeCopy(monday, copy).Changed);
+  EXPECT_TRUE(store.IsDirty(monday)) << "the copy holds the unsaved card, the file does not";
+  ASSERT_TRUE(store.Save(monday, now));
+  copy.Cards.push_back({"card_3", "from the copy"});
+  EXPECT_TRUE(store.MergeCopy(monday, copy).Changed);
+  EXPECT_TRUE(store.IsDirty(monday));
+}
+
 // A day whose file went: it stays held until the user lets it go, and then it is a version.
 TEST_F(DayStoreTest, ADayLetGoIsKeptAsAVersionAndEmptied) {
   writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
