@@ -57,7 +57,6 @@ struct CardKind {
 struct StrokeKind {
   using Item = Stroke;
   using Lookup = int64_t;
-
   using Moment = int;
 
   static Lookup LookupOf(const Stroke& stroke) { return stroke.ID; }
