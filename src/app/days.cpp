@@ -6,6 +6,7 @@
 
 #include "app/messages.h"
 #include "app/rescue.h"
+#include "cards/sorv_widget.h"
 #include "sheet/day_file.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
@@ -38,8 +39,28 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
   });
 }
 
+std::optional<Days::Editing> Days::EditedCard(const dates::DateTime& date) const {
+  if (shown_.DayText() != date.DayText()) return std::nullopt;
+  for (const auto& [key, item] : canvas_->Day().Items()) {
+    if (!std::holds_alternative<model::Card>(item)) continue;
+    if (auto widget = canvas_->CardWidget(key); widget && widget->HasFocus()) return Editing{key, widget->Selection()};
+  }
+  return std::nullopt;
+}
+
+void Days::KeepEditing(const std::optional<Editing>& edited) {
+  if (!edited) return;
+  if (auto widget = canvas_->CardWidget(edited->Card); widget && !widget->HasFocus()) {
+    canvas_->FocusCard(edited->Card);
+    widget->SelectText(edited->Selection.first, edited->Selection.second);
+  }
+}
+
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
+  // A save first merges what another program wrote meanwhile.
+  const auto edited = EditedCard(date);
   auto saved = store_.Save(date, dates::DateTime::At(system::Now()));
+  KeepEditing(edited);
   if (!saved) {
     saveFailed(date, saved.error());
     return saved;

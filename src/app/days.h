@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <set>
@@ -50,6 +51,17 @@ class Days {
   std::expected<days::SaveReport, storage::Error> Save();
   // Saves the held day of `date` when it changed since it was read or written.
   std::expected<days::SaveReport, storage::Error> SaveDay(const dates::DateTime& date) { return save(date); }
+  // The card being edited on the day of `date` when it is shown, and where its caret and
+  // selection are, for KeepEditing.
+  struct Editing {
+    model::ItemKey Card;
+    std::pair<int64_t, int64_t> Selection;
+  };
+  std::optional<Editing> EditedCard(const dates::DateTime& date) const;
+  // After a merge: when another record took the place of the card being edited (one made
+  // elsewhere under its identifier, and it was renamed), the caret goes back into it, so typing
+  // goes on.
+  void KeepEditing(const std::optional<Editing>& edited);
   // Says what merging another version into the day brought, when the user must know: that both
   // versions of some lines were kept.
   void ReportMerge(const dates::DateTime& date, const days::MergeReport& merged);

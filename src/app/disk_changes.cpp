@@ -5,8 +5,6 @@
 #include <fmt/format.h>
 
 #include "app/messages.h"
-#include "canvas/canvas.h"
-#include "cards/sorv_widget.h"
 #include "storage/conflict_copies.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
@@ -44,37 +42,6 @@ void offerToKeep(Days& days, const dates::DateTime& date) {
                 {{"Keep it", keep}, {"Let it go", letGo}}});
 }
 
-// The card being edited, and where its caret and selection are.
-struct EditedCard {
-  model::ItemKey Key;
-  std::pair<int64_t, int64_t> Selection;
-};
-
-std::optional<EditedCard> editedCard(const canvas::SorvelCanvas& canvas) {
-  for (const auto& [key, item] : canvas.Day().Items()) {
-    if (!std::holds_alternative<model::Card>(item)) continue;
-    if (auto widget = canvas.CardWidget(key); widget && widget->HasFocus()) return EditedCard{key, widget->Selection()};
-  }
-  return std::nullopt;
-}
-
-// A merge that puts another record in place of the card being edited (one made elsewhere under the
-// same identifier took it, and the card was renamed) gives the new one the caret, so typing goes on.
-template <class Merge>
-auto keepingTheEditedCard(Days& days, const dates::DateTime& date, Merge merge) {
-  canvas::SorvelCanvas& canvas = days.Canvas();
-  const bool shown = days.Shown().DayText() == date.DayText();
-  const auto edited = shown ? editedCard(canvas) : std::nullopt;
-  auto merged = merge();
-  if (edited) {
-    if (auto widget = canvas.CardWidget(edited->Key); widget && !widget->HasFocus()) {
-      canvas.FocusCard(edited->Key);
-      widget->SelectText(edited->Selection.first, edited->Selection.second);
-    }
-  }
-  return merged;
-}
-
 }  // namespace
 
 void FollowDayFile(Days& days, const dates::DateTime& day) {
@@ -90,7 +57,9 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   days.GetNotices().Resolve(removedKey(date));
   // Our own saves are heard too; they leave the file as the store last wrote it.
   if (!store.ChangedOnDisk(date)) return;
-  auto merged = keepingTheEditedCard(days, date, [&] { return store.MergeFile(date); });
+  const auto edited = days.EditedCard(date);
+  auto merged = store.MergeFile(date);
+  days.KeepEditing(edited);
   if (!merged) {
     log({"Could not read", text, "again after another program changed it:", merged.error().Message});
     days.GetNotices().Post({ChangedOnDiskKey(date),
@@ -119,7 +88,10 @@ void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& p
       return;
     }
   }
-  days.ReportMerge(date, keepingTheEditedCard(days, date, [&] { return store.MergeCopy(date, *copy); }));
+  const auto edited = days.EditedCard(date);
+  const days::MergeReport merged = store.MergeCopy(date, *copy);
+  days.KeepEditing(edited);
+  days.ReportMerge(date, merged);
   days.SaveDay(date);
   // Merged, the copy is one more earlier version of the day; a failed save is tried again from
   // memory, where the merge is.
