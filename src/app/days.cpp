@@ -135,6 +135,7 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
   }
   shown_ = date;
   canvas_->ShowDay(store_.Content(date));
+  if (opened->MergedIn) ReportMerge(date, *opened->MergedIn);
   if (opened->ReplacedScale) {
     log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *opened->ReplacedScale),
          "- showing it at scale 1"});

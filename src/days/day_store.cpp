@@ -85,8 +85,10 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     day.LastUse = ++useCount_;
     // A file that could not be read is moved aside by the next save, not merged.
     if (day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
+    auto merged = MergeFile(date);
+    if (merged) return OpenReport{.ReplacedScale = std::nullopt, .MergedIn = *merged};
     // Unsaved work is never hidden by a version that cannot be read: its next save keeps that aside.
-    if (auto merged = MergeFile(date); !merged && !day.Dirty) return std::unexpected(merged.error());
+    if (!day.Dirty) return std::unexpected(merged.error());
     return OpenReport{};
   }
   const auto digest = digestOf(date);

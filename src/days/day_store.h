@@ -23,18 +23,21 @@
 
 namespace sorvel::days {
 
-// What opening a day had to mend.
-struct OpenReport {
-  // The file's scale when it was unusable (zero, negative or not finite) and 1 took its place.
-  std::optional<float> ReplacedScale;
-};
-
 // What merging another version of a day into the held one did.
 struct MergeReport {
   // The held day changed.
   bool Changed = false;
   // Both versions of some lines that both sides changed were kept.
   bool KeptBothLines = false;
+};
+
+// What opening a day had to mend.
+struct OpenReport {
+  // The file's scale when it was unusable (zero, negative or not finite) and 1 took its place.
+  std::optional<float> ReplacedScale;
+  // What merging the file's version another program wrote into the held day did; none when there
+  // was no such version.
+  std::optional<MergeReport> MergedIn = std::nullopt;
 };
 
 // What saving a day did.

@@ -217,7 +217,10 @@ TEST_F(DayStoreTest, ACopyMergedInLeavesTheDayToBeSaved) {
   EXPECT_FALSE(store.MergeCopy(monday, copy).Changed);
   EXPECT_TRUE(store.IsDirty(monday)) << "the copy holds the unsaved card, the file does not";
   ASSERT_TRUE(store.Save(monday, now));
-  copy.Cards.push_back({"card_3", "from the copy"});
+  storage::SorvData brought;
+  brought.ID = "card_3";
+  brought.Content = "from the copy";
+  copy.Cards.push_back(brought);
   EXPECT_TRUE(store.MergeCopy(monday, copy).Changed);
   EXPECT_TRUE(store.IsDirty(monday));
 }
