@@ -148,7 +148,7 @@ void BM_ColdSwitch(benchmark::State& state) {
   }
   Parts::Average(state);
 }
-BENCHMARK(BM_ColdSwitch)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdSwitch)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   const int segments = int(state.range(0));

@@ -1,6 +1,7 @@
 // The selection on a busy day (strokes and cards at the density of 100,000 segments over 3 × 3
 // screens) in a 1920 × 1080 window, each step followed by its frame (presenting excluded): a drag
-// step of the selection rectangle, a move step of 1,000 selected strokes (50,000 segments), a copy
+// step of the selection rectangle, a move step of 1,000 selected strokes (50,000 segments; all 200
+// of the 10,000-segment day), a copy
 // and paste of them, and Ctrl+A.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ constexpr int SelectedStrokes = 1'000;
 
 // The day spread over as many screens as its segments need, the window on its middle.
 struct SpreadScene : Scene {
-  explicit SpreadScene(int segments) {
+  explicit SpreadScene(int segments, float scale = 1) : Scene(bench::FullHD, scale) {
     const geometry::Extent area = bench::SpreadArea(segments);
     bench::FillSpreadDay(canvas->Day(), segments, int(int64_t(500) * segments / 100'000), area);
     ShowMiddleOf(area);
@@ -35,7 +36,7 @@ struct SpreadScene : Scene {
 };
 
 void BM_RectangleSelectStep(benchmark::State& state) {
-  SpreadScene scene(int(state.range(0)));
+  SpreadScene scene(int(state.range(0)), float(state.range(1)));
   auto& win = *scene.window;
   win.InjectMouseButton({200, 150}, MouseButton::Primary, true, toolkit::ModShift);
   win.InjectMouseMove({900, 500});
@@ -51,13 +52,18 @@ void BM_RectangleSelectStep(benchmark::State& state) {
   win.InjectMouseButton({x, 500}, MouseButton::Primary, false, toolkit::ModShift);
   state.counters["selected"] = double(scene.canvas->Selection().size());
 }
-BENCHMARK(BM_RectangleSelectStep)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectangleSelectStep)
+    ->ArgNames({"segments", "scale"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Picked up by one of its strokes and dragged a cell right, then back, per step.
 void BM_SelectionMoveStep(benchmark::State& state) {
-  SpreadScene scene(int(state.range(0)));
+  SpreadScene scene(int(state.range(0)), float(state.range(1)));
   auto& win = *scene.window;
   scene.canvas->SetSelection(scene.firstStrokes(SelectedStrokes));
+  // All of them on a day of fewer.
+  const size_t selected = scene.canvas->Selection().size();
   // A point of a selected stroke inside the window, to press on.
   const geometry::Rect shown = scene.Shown();
   std::optional<geometry::Point> grip;
@@ -79,9 +85,12 @@ void BM_SelectionMoveStep(benchmark::State& state) {
     benchmark::DoNotOptimize(win.Render());
   }
   win.InjectMouseButton(at, MouseButton::Primary, false);
-  if (scene.canvas->Selection().size() != size_t(SelectedStrokes)) state.SkipWithError("the selection changed");
+  if (scene.canvas->Selection().size() != selected) state.SkipWithError("the selection changed");
 }
-BENCHMARK(BM_SelectionMoveStep)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionMoveStep)
+    ->ArgNames({"segments", "scale"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Ctrl+C then Ctrl+V at the pointer, with the frame; the pasted copies are removed untimed.
 void BM_CopyPaste(benchmark::State& state) {

@@ -15,24 +15,34 @@ namespace {
 
 using bench::Scene;
 
-// The day of `segments` spread out, shown with its middle in the middle of the window at 100 %.
-std::unique_ptr<Scene> spreadScene(int segments) {
-  auto scene = std::make_unique<Scene>();
-  const geometry::Extent area = bench::SpreadArea(segments);
+// The day of `segments` spread out (or all in one screen, with 500 cards), shown with its middle in
+// the middle of the window at 100 %, at device scale `scale`.
+std::unique_ptr<Scene> spreadScene(int segments, float scale = 1, bool oneScreen = false) {
+  auto scene = std::make_unique<Scene>(bench::FullHD, scale);
+  const geometry::Extent area = oneScreen ? bench::FullHD : bench::SpreadArea(segments);
   bench::FillSpreadDay(scene->canvas->Day(), segments, int(int64_t(bench::WallCards) * segments / 100'000), area);
   scene->ShowMiddleOf(area);
   scene->window->Render();
   return scene;
 }
 
+std::unique_ptr<Scene> sceneFor(const benchmark::State& state) {
+  return spreadScene(int(state.range(0)), float(state.range(1)), state.range(2) != 0);
+}
+
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgName("segments")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+  b->ArgNames({"segments", "scale", "one_screen"})
+      ->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2}, {0}})
+      ->Args({100'000, 1, 1})
+      ->Args({100'000, 2, 1})
+      ->MeasureProcessCPUTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 // One Control+wheel notch about the middle of the window, out (100 % → 91 %) and back in by turns,
-// each with its frame.
+// each with its frame, the wheel never resting.
 void BM_ZoomStep(benchmark::State& state) {
-  auto scene = spreadScene(int(state.range(0)));
+  auto scene = sceneFor(state);
   toolkit::Window& win = *scene->window;
   const toolkit::Point middle{960, 540};
   win.InjectScroll(middle, 0, -1, toolkit::ModControl);
@@ -47,9 +57,29 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Apply(Cases);
 
+// The sharp frame once a notch's gesture rests, drawn at the new scale.
+void BM_ZoomRestFrame(benchmark::State& state) {
+  auto scene = sceneFor(state);
+  toolkit::Window& win = *scene->window;
+  auto& driver = static_cast<toolkit::HeadlessDriver&>(scene->app.GetDriver());
+  const toolkit::Point middle{960, 540};
+  float notch = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    win.InjectScroll(middle, 0, notch, toolkit::ModControl);
+    win.Render();
+    notch = -notch;
+    if (!scene->canvas->ZoomGestureShown()) return state.SkipWithError("the notch was drawn sharp at once");
+    state.ResumeTiming();
+    driver.Advance(SorvelCanvas::ZoomRest);
+    benchmark::DoNotOptimize(win.Render());
+  }
+}
+BENCHMARK(BM_ZoomRestFrame)->Apply(Cases);
+
 // The frame that shows the whole day (Control+9), from 100 %; going back is untimed.
 void BM_FitFrame(benchmark::State& state) {
-  auto scene = spreadScene(int(state.range(0)));
+  auto scene = sceneFor(state);
   toolkit::Window& win = *scene->window;
   const geometry::ViewTransform home = scene->canvas->View();
   for (auto _ : state) {
@@ -62,7 +92,7 @@ void BM_FitFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FitFrame)->Arg(100'000)->Arg(1'000'000)->ArgName("segments")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitFrame)->Apply(Cases);
 
 }  // namespace
 }  // namespace sorvel::canvas

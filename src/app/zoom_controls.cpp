@@ -1,12 +1,25 @@
 #include "app/zoom_controls.h"
 
 #include "app/startup.h"
+#include <algorithm>
+
 #include "canvas/zoom.h"
+#include "ui/frame.h"
 
 namespace sorvel::app {
 namespace {
 
-void stepZoom(canvas::SorvelCanvas& c, int steps) { c.ZoomTo(canvas::NextScaleStep(c.View().Scale, steps), c.Middle()); }
+void stepZoom(canvas::SorvelCanvas& c, int steps) { c.ZoomStep(canvas::NextScaleStep(c.View().Scale, steps), c.Middle()); }
+
+// The whole day, clear of the frame's band, of its side tab with the toolbar in it, of its date
+// tab and of the badge that shows the new zoom.
+void fitClearOfTheFrame(canvas::SorvelCanvas& c) {
+  using Frame = ui::MetaballBorder;
+  c.ZoomToFit({.Left = Frame::Thickness + Frame::TabWidth,
+               .Top = Frame::Thickness,
+               .Right = Frame::Thickness,
+               .Bottom = std::max(Frame::Thickness + Frame::BottomTabHeight, ui::ZoomBadge::Reach())});
+}
 
 }  // namespace
 
@@ -26,7 +39,7 @@ void addZoomKeys(toolkit::Window& w, const std::shared_ptr<Days>& days) {
   w.AddShortcut({std::string(toolkit::keys::Minus), ModControl}, zoomOut);
   w.AddShortcut({std::string(toolkit::keys::KeypadSubtract), ModControl}, zoomOut);
   w.AddShortcut({"0", ModControl}, on([](canvas::SorvelCanvas& c) { c.ZoomTo(1, c.Middle()); }));
-  w.AddShortcut({"9", ModControl}, on([](canvas::SorvelCanvas& c) { c.ZoomToFit(); }));
+  w.AddShortcut({"9", ModControl}, on(fitClearOfTheFrame));
 }
 
 std::shared_ptr<ui::ZoomBadge> setupZoomBadge(const std::shared_ptr<Days>& days) {

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "canvas/grid.h"
+#include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
+#include "canvas/stroke_layer.h"
 #include "canvas/zoom.h"
+#include "canvas/zoom_preview.h"
 #include "cards/sorv_widget.h"
 #include "sheet/day_content.h"
 #include "theme/palette.h"
@@ -18,14 +21,12 @@ namespace sorvel::canvas {
 namespace {
 // Animations step on the loop's frame, as the blink and the frame's own animation do.
 constexpr toolkit::Duration AnimationFrame = std::chrono::milliseconds(16);
-// Screen units of room left around the day by a fit.
-constexpr float FitMargin = 40;
 }  // namespace
 
 float snap(float v) { return float(std::floor(double(v) / GridSize) * GridSize); }
 float snapUp(float v) { return float(std::ceil(double(v) / GridSize) * GridSize); }
 
-SorvelCanvas::SorvelCanvas() : input(std::make_shared<sheetInput>(*this)) {
+SorvelCanvas::SorvelCanvas() : input(std::make_shared<sheetInput>(*this)), preview(std::make_shared<zoomPreview>()) {
   ActiveTool = tools::NewTool(tools::ToolSelect);
   // An empty sheet until it is given a day to show.
   ShowDay(std::make_shared<model::Day>());
@@ -47,11 +48,13 @@ void SorvelCanvas::newScene() {
   scene.Ghost->SetStrokeColor(theme::GridLine);
   scene.Ghost->SetStrokeWidth(2);
   scene.Ghost->Hide();
+  scene.Band = std::make_shared<selectionBand>(*this);
   rebuildScene();
 }
 
 void SorvelCanvas::ShowDay(std::shared_ptr<model::Day> shown) {
   input->EndGesture();
+  EndZoomGesture();
   if (day) putSceneAway();
   day = std::move(shown);
   if (!takeSceneBack()) newScene();
@@ -100,6 +103,8 @@ void SorvelCanvas::dropScene(keptScene& kept) {
 void SorvelCanvas::SetView(const geometry::ViewTransform& transform) {
   const geometry::ViewTransform before = day->View();
   if (before == transform) return;
+  // Any other move of the view shows the sheet as it is.
+  if (!zoomStepping) EndZoomGesture();
   day->SetView(transform);
   Refresh();
   if (onViewChanged) onViewChanged(before);
@@ -110,10 +115,34 @@ void SorvelCanvas::ZoomTo(float scale, Point anchor) {
   if (clamped != View().Scale) SetView(View().ScaledAbout(anchor, clamped));
 }
 
-void SorvelCanvas::ZoomToFit() {
+void SorvelCanvas::ZoomStep(float scale, Point anchor) {
+  const float clamped = ClampZoom(scale);
+  if (clamped == View().Scale) return;
+  if (!preview->Taken()) {
+    // Without a picture of the opaque content whole, the notch is drawn sharp at once.
+    if (!gridShown || !preview->Take(*scene.Content, View())) return ZoomTo(scale, anchor);
+    scene.Content->Hide();
+  }
+  zoomRest = toolkit::After(ZoomRest, [this] { EndZoomGesture(); });
+  zoomStepping = true;
+  SetView(View().ScaledAbout(anchor, clamped));
+  zoomStepping = false;
+}
+
+void SorvelCanvas::EndZoomGesture() {
+  zoomRest.reset();
+  if (!preview->Taken()) return;
+  preview->Drop();
+  scene.Content->Show();
+  Refresh();
+}
+
+bool SorvelCanvas::ZoomGestureShown() const { return preview->Taken(); }
+
+void SorvelCanvas::ZoomToFit(EdgeCover cover) {
   const auto bounds = sheet::ContentBounds(*day);
   if (!bounds) return;
-  SetView(FitView(bounds->Area(), Size(), FitMargin));
+  SetView(FitView(bounds->Area(), Size(), cover));
 }
 
 Point SorvelCanvas::Middle() const { return {Size().Width / 2, Size().Height / 2}; }
@@ -144,7 +173,28 @@ const model::ItemKeys& SorvelCanvas::Selection() const { return scene.Marks->Key
 
 void SorvelCanvas::SetSelection(model::ItemKeys items) { scene.Marks->Set(std::move(items)); }
 
-void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene.Marks->SetBand(area); }
+void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene.Band->Set(area); }
+
+void SorvelCanvas::ShowSelectionMovedBy(std::optional<geometry::Point> by) {
+  const bool wasLifted = scene.Marks->Lifted();
+  if (!by && !wasLifted) return;
+  model::ItemKeys strokes;
+  for (model::ItemKey key : Selection()) {
+    if (const model::Card* card = day->FindCard(key)) {
+      SetCardDisplayArea(key, by ? std::optional(geometry::Rect{card->Area.X + by->X, card->Area.Y + by->Y,
+                                                                card->Area.Width, card->Area.Height})
+                                 : std::nullopt);
+    } else {
+      strokes.insert(key);
+    }
+  }
+  // The strokes leave the content's layer while lifted, and come back to it at the drop.
+  scene.Strokes->LeaveOut(by ? std::move(strokes) : model::ItemKeys{});
+  if (by && !wasLifted) scene.Content->Remove(*scene.Marks);
+  scene.Marks->Lift(by);
+  Refresh();
+  if (!by) scene.Content->Add(scene.Marks);
+}
 
 void SorvelCanvas::ShowGhost(std::optional<geometry::Rect> area) {
   scene.GhostArea = area;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/day_scene.h"
+#include "canvas/zoom.h"
 #include "geometry/view_transform.h"
 #include "model/day.h"
 #include "toolkit/widget.h"
@@ -25,6 +26,7 @@ class SorvWidget;
 namespace sorvel::canvas {
 
 class sheetInput;
+class zoomPreview;
 
 using toolkit::Color;
 using toolkit::Extent;
@@ -57,6 +59,7 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   const model::ItemKeys& Selection() const override;
   void SetSelection(model::ItemKeys items) override;
   void ShowSelectionBand(std::optional<geometry::Rect> area) override;
+  void ShowSelectionMovedBy(std::optional<geometry::Point> by) override;
   void ShowGhost(std::optional<geometry::Rect> area) override;
   void SetCardDisplayArea(model::ItemKey card, std::optional<geometry::Rect> area) override;
   void AnimateCard(model::ItemKey card, toolkit::Duration duration,
@@ -104,8 +107,16 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   // Shows the sheet at `scale` (kept within MinZoom..MaxZoom), the world point under `anchor`
   // (screen units) staying there.
   void ZoomTo(float scale, Point anchor);
-  // The day's whole content in the window; an empty day stays as it is.
-  void ZoomToFit();
+  // The same as one notch of a zoom gesture: drawn at once from the picture already drawn, scaled,
+  // and drawn sharp once no notch followed for ZoomRest.
+  void ZoomStep(float scale, Point anchor);
+  static constexpr toolkit::Duration ZoomRest = std::chrono::milliseconds(150);
+  // Draws a zoom gesture's frame sharp now, if one is under way.
+  void EndZoomGesture();
+  bool ZoomGestureShown() const;
+  // The day's whole content in the window, clear of what `cover` says lies over its edges; an
+  // empty day stays as it is.
+  void ZoomToFit(EdgeCover cover = {});
   // The middle of the canvas, screen units: where keys zoom about.
   Point Middle() const;
   // Told the view it replaced after every change of the shown day's view (a pan or a zoom), not
@@ -144,6 +155,10 @@ class SorvelCanvas : public toolkit::Widget, public tools::Context {
   // Below the scene: takes the pointer wherever no card does.
   std::shared_ptr<sheetInput> input;
   bool gridShown = true;
+  // Over the content while a zoom gesture goes on, until the timer finds it rested.
+  std::shared_ptr<zoomPreview> preview;
+  std::shared_ptr<toolkit::Timer> zoomRest;
+  bool zoomStepping = false;
 
   // The scene of a day shown a moment ago, put aside whole.
   struct keptScene {

@@ -22,6 +22,7 @@ namespace sorvel::canvas {
 
 class GridPattern;
 class cardSketches;
+class selectionBand;
 class selectionMarks;
 class strokeLayer;
 
@@ -51,8 +52,10 @@ struct DayScene {
   std::shared_ptr<strokeLayer> Strokes;
   // Stands for the cards, hidden, when the zoom is too small for their text.
   std::shared_ptr<cardSketches> Sketches;
-  // Above the strokes: the selection and its highlight.
+  // Above the strokes: the selection and its highlight; lifted above the content while dragged.
   std::shared_ptr<selectionMarks> Marks;
+  // Above the content: the selection rectangle being drawn.
+  std::shared_ptr<selectionBand> Band;
 };
 
 }  // namespace sorvel::canvas

@@ -6,10 +6,12 @@
 #include "canvas/canvas.h"
 #include "canvas/card_sketches.h"
 #include "canvas/grid.h"
+#include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
 #include "cards/sorv_widget.h"
 #include "canvas/stroke_layer.h"
+#include "canvas/zoom_preview.h"
 #include "model/day.h"
 
 namespace sorvel::canvas {
@@ -18,9 +20,14 @@ class sorvelRenderer : public toolkit::WidgetView {
  public:
   explicit sorvelRenderer(SorvelCanvas& canvas) : canvas(canvas) {}
 
-  // The input lies below the scene, so cards take the pointer first.
+  // The input lies below the scene, so cards take the pointer first. The zoom preview stands in
+  // for the content during a zoom gesture; the band, and the selection while it is dragged, lie
+  // over the cached content, so their steps draw nothing below them again.
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override {
-    return {canvas.input, canvas.scene.Content};
+    std::vector<std::shared_ptr<toolkit::SceneObject>> objects{canvas.input, canvas.scene.Content, canvas.preview,
+                                                               canvas.scene.Band};
+    if (canvas.scene.Marks->Lifted()) objects.push_back(canvas.scene.Marks);
+    return objects;
   }
 
   Extent MinSize() const override { return {100, 100}; }
@@ -28,12 +35,19 @@ class sorvelRenderer : public toolkit::WidgetView {
   void Layout(Extent size) override {
     canvas.input->Move({0, 0});
     canvas.input->Resize(size);
+    // During a zoom gesture the content waits, hidden, for the gesture to rest.
+    if (canvas.preview->Taken()) {
+      canvas.preview->Move({0, 0});
+      canvas.preview->Resize(size);
+      canvas.preview->ShowAt(canvas.View());
+      return;
+    }
     placeContent(size);
   }
 
   void Refresh() override {
     Layout(canvas.Size());
-    canvas.scene.Content->Refresh();
+    if (!canvas.preview->Taken()) canvas.scene.Content->Refresh();
   }
 
  private:
@@ -54,6 +68,7 @@ class sorvelRenderer : public toolkit::WidgetView {
     placeSketches(sketched, rescaled);
     canvas.placeGhost();
     canvas.scene.Marks->FollowView();
+    canvas.scene.Band->FollowView();
     if (rescaled) canvas.scene.Marks->Refresh();
     placeCards(world, size, sketched);
   }

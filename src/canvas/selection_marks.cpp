@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/item_damage.h"
 #include "cards/sorv_widget.h"
 #include "sheet/item_set.h"
 #include "sheet/stroke/bounds.h"
@@ -29,30 +30,23 @@ void selectionMarks::Set(model::ItemKeys keys) {
   keys_ = std::move(keys);
   bool someLeft = false;
   std::optional<Rect> joined;
-  std::vector<Rect> strokeBoxes;
+  std::vector<Rect> boxes;
   for (model::ItemKey key : changed) {
     const bool selected = keys_.contains(key);
     someLeft |= !selected;
     const auto box = sheet::ItemsBounds(canvas_.Day(), {key});
     if (!box) continue;
     if (selected) joined = joined ? model::BoxUnion(*joined, *box) : *box;
-    // A card's widget draws its border again, and the handle with it.
+    // A card's widget draws its border again; the marks draw its handle.
     if (auto widget = canvas_.CardWidget(key)) widget->SetSelected(selected);
-    else strokeBoxes.push_back(*box);
+    boxes.push_back(*box);
   }
   // First, since damage records where the marks paint: bounds taken afterwards would leave the
   // window culling them where they just appeared.
   if (someLeft) bounds_ = sheet::ItemsBounds(canvas_.Day(), keys_);
   else if (joined) bounds_ = bounds_ ? model::BoxUnion(*bounds_, *joined) : *joined;
-  // Past a few boxes the window would merge them anyway; one union is cheaper to hand over.
-  constexpr size_t FewBoxes = 64;
-  if (strokeBoxes.size() <= FewBoxes) {
-    for (const Rect& box : strokeBoxes) InvalidateArea(toLocal(box));
-  } else {
-    Rect all = strokeBoxes.front();
-    for (const Rect& box : strokeBoxes) all = model::BoxUnion(all, box);
-    InvalidateArea(toLocal(all));
-  }
+  for (const toolkit::Rect& area : DamageForBoxes(boxes, [this](const Rect& world) { return toLocal(world); }))
+    InvalidateArea(area);
 }
 
 std::optional<model::ItemKey> selectionMarks::OnlyCard() const {
@@ -88,20 +82,16 @@ void selectionMarks::Heard(const model::Change& change) {
   }
 }
 
-void selectionMarks::SetBand(std::optional<Rect> area) {
-  if (area == band_) return;
-  // The band is an outline: only its edges change.
-  for (const auto& band : {band_, area}) {
-    if (!band) continue;
-    const Rect edges[] = {{band->X, band->Y, band->Width, 0}, {band->X, band->Bottom(), band->Width, 0},
-                          {band->X, band->Y, 0, band->Height}, {band->Right(), band->Y, 0, band->Height}};
-    for (const Rect& edge : edges) InvalidateArea(toLocal(edge));
-  }
-  band_ = area;
+void selectionMarks::FollowView() {
+  const geometry::ViewTransform& view = canvas_.View();
+  const geometry::Point by = lift_.value_or(geometry::Point{});
+  const toolkit::Point place{view.Offset.X + by.X * view.Scale, view.Offset.Y + by.Y * view.Scale};
+  if (Position() != place) Move(place);
 }
 
-void selectionMarks::FollowView() {
-  if (Position() != canvas_.View().Offset) Move(canvas_.View().Offset);
+void selectionMarks::Lift(std::optional<geometry::Point> by) {
+  lift_ = by;
+  FollowView();
 }
 
 toolkit::Rect selectionMarks::toLocal(const Rect& world) const {
@@ -113,21 +103,14 @@ toolkit::Rect selectionMarks::toLocal(const Rect& world) const {
 }
 
 toolkit::Rect selectionMarks::PaintBounds() const {
-  const auto around = bounds_ && band_ ? model::BoxUnion(*bounds_, *band_) : bounds_ ? bounds_ : band_;
-  if (!around) return {};
-  const toolkit::Rect local = toLocal(*around);
+  if (!bounds_) return {};
+  const toolkit::Rect local = toLocal(*bounds_);
   return {Position().X + local.X, Position().Y + local.Y, local.Width, local.Height};
 }
 
 void selectionMarks::Paint(cairo_t* cr) const {
   const float scale = canvas_.View().Scale;
   const auto& blue = theme::SelectionBlue;
-  if (band_) {
-    cairo_rectangle(cr, band_->X * scale, band_->Y * scale, band_->Width * scale, band_->Height * scale);
-    cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-  }
   if (!bounds_) return;
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);

@@ -1,6 +1,7 @@
 // selectionMarks: the canvas's selection of cards and strokes, and how it shows: selected cards
 // get the blue border and a resize handle at their bottom-right corner, selected strokes are drawn
-// again in the selection blue; the selection rectangle shows while it is drawn. Like the stroke layer it sits at the world origin's screen place.
+// again in the selection blue. Like the stroke layer it sits at the world origin's screen place;
+// while the selection is dragged it is lifted off the sheet, drawn above it moved by the drag.
 #pragma once
 
 #include <optional>
@@ -22,12 +23,13 @@ class selectionMarks : public toolkit::SceneObject {
   void Set(model::ItemKeys keys);
   // The selected card when the selection is that one card.
   std::optional<model::ItemKey> OnlyCard() const;
-  // The selection rectangle being drawn, world units, or none.
-  void SetBand(std::optional<geometry::Rect> area);
   // Follows a change of the day: items that went leave the selection, moved ones are drawn anew.
   void Heard(const model::Change& change);
-  // Keeps its place at the world origin's screen position.
+  // Keeps its place at the world origin's screen position, moved by the lift.
   void FollowView();
+  // The world units the selection is shown moved by while it is dragged, or none.
+  void Lift(std::optional<geometry::Point> by);
+  bool Lifted() const { return lift_.has_value(); }
 
   void Paint(cairo_t* cr) const override;
   toolkit::Rect PaintBounds() const override;
@@ -38,7 +40,7 @@ class selectionMarks : public toolkit::SceneObject {
   const SorvelCanvas& canvas_;
   model::ItemKeys keys_;
   std::optional<geometry::Rect> bounds_;  // world units, around every selected item
-  std::optional<geometry::Rect> band_;
+  std::optional<geometry::Point> lift_;
 };
 
 }  // namespace sorvel::canvas

@@ -28,6 +28,8 @@ toolkit::Cursor sheetInput::GetCursor() const {
 void sheetInput::Tapped(const toolkit::PointEvent& event) { canvas_.ActiveTool->OnTapped(canvas_, event); }
 
 void sheetInput::MouseDown(const toolkit::MouseEvent& event) {
+  // What a press acts on shows as it is.
+  canvas_.EndZoomGesture();
   if (event.Button == toolkit::MouseButton::Primary) {
     pressModifiers_ = event.Mods;
     pressPosition_ = event.Position;
@@ -65,7 +67,7 @@ void sheetInput::DragEnd() {
 void sheetInput::Scrolled(const toolkit::ScrollEvent& event) {
   const geometry::ViewTransform& view = canvas_.View();
   if (event.Mods & toolkit::ModControl) {
-    canvas_.ZoomTo(ScaleAfterNotches(view.Scale, event.Notches), event.Position);
+    canvas_.ZoomStep(ScaleAfterNotches(view.Scale, event.Notches), event.Position);
     return;
   }
   // A mouse wheel turns only up and down; with Shift that moves the sheet sideways.

@@ -1,8 +1,11 @@
 #include "canvas/stroke_layer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/item_damage.h"
 #include "sheet/stroke/bounds.h"
 #include "sheet/stroke/painter.h"
 
@@ -64,6 +67,20 @@ void strokeLayer::Rebound() {
   if (!empty_ && !Visible()) Show();
 }
 
+void strokeLayer::LeaveOut(model::ItemKeys strokes) {
+  std::vector<model::ItemKey> changed;
+  std::ranges::set_symmetric_difference(leftOut_, strokes, std::back_inserter(changed));
+  leftOut_ = std::move(strokes);
+  std::vector<Rect> boxes;
+  for (model::ItemKey key : changed) {
+    if (const model::Stroke* stroke = canvas_.Day().FindStroke(key)) {
+      if (auto box = sheet::stroke::InkBounds(*stroke)) boxes.push_back(*box);
+    }
+  }
+  for (const toolkit::Rect& area : DamageForBoxes(boxes, [this](const Rect& world) { return toLocal(world); }))
+    InvalidateArea(area);
+}
+
 void strokeLayer::Paint(cairo_t* cr) const {
   if (empty_) return;
   double x1, y1, x2, y2;
@@ -73,7 +90,7 @@ void strokeLayer::Paint(cairo_t* cr) const {
       {float(x1 / scale), float(y1 / scale), float((x2 - x1) / scale), float((y2 - y1) / scale)}, reach_, scale);
   if (!model::BoxesMeet(world, bounds_)) return;
   const cairo_matrix_t toDevice = sheet::stroke::SurfaceMatrix(cr);
-  const sheet::stroke::Polylines lines = sheet::stroke::CollectInk(canvas_.Day(), world, bounds_, toDevice, scale);
+  const sheet::stroke::Polylines lines = sheet::stroke::CollectInk(canvas_.Day(), world, bounds_, toDevice, scale, leftOut_);
   if (lines.Points.empty()) return;
   sheet::stroke::DrawInk(cr, lines, float(scale * toDevice.xx));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/day.h"
+#include "model/item_keys.h"
 #include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {
@@ -23,6 +24,8 @@ class strokeLayer : public toolkit::SceneObject {
   void Changed(const geometry::Rect& world, const model::Stroke& stroke);
   // Takes its bounds afresh from the model, as for a day shown anew.
   void Rebound();
+  // Draws every stroke but these (which are shown elsewhere while they are dragged).
+  void LeaveOut(model::ItemKeys strokes);
 
   void Paint(cairo_t* cr) const override;
   toolkit::Rect PaintBounds() const override;
@@ -39,6 +42,7 @@ class strokeLayer : public toolkit::SceneObject {
   // The furthest any of its strokes' ink reaches past its segments, world units.
   float reach_ = 0;
   bool empty_ = true;
+  model::ItemKeys leftOut_;
 };
 
 }  // namespace sorvel::canvas

@@ -15,12 +15,15 @@ float NextScaleStep(float scale, int steps) {
   return float(std::pow(double(ZoomStep), rung + steps));
 }
 
-geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin) {
-  const float roomX = std::max(1.0f, size.Width - 2 * margin), roomY = std::max(1.0f, size.Height - 2 * margin);
+geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, EdgeCover cover) {
+  const auto margin = [](float covered) { return std::max(FitMargin, covered > 0 ? covered + FitClearance : 0); };
+  const float left = margin(cover.Left), top = margin(cover.Top);
+  const float roomX = std::max(1.0f, size.Width - left - margin(cover.Right));
+  const float roomY = std::max(1.0f, size.Height - top - margin(cover.Bottom));
   const float fit = std::min(roomX / std::max(content.Width, 1.0f), roomY / std::max(content.Height, 1.0f));
   const float scale = ClampZoom(fit);
   const geometry::Point middle{content.X + content.Width / 2, content.Y + content.Height / 2};
-  return {{size.Width / 2 - middle.X * scale, size.Height / 2 - middle.Y * scale}, scale};
+  return {{left + roomX / 2 - middle.X * scale, top + roomY / 2 - middle.Y * scale}, scale};
 }
 
 }  // namespace sorvel::canvas

@@ -9,6 +9,9 @@ inline constexpr float MinZoom = 0.1f;
 inline constexpr float MaxZoom = 8.0f;
 // The factor of one wheel notch and of one Ctrl+= or Ctrl+-.
 inline constexpr float ZoomStep = 1.1f;
+// Screen units of room a fit leaves around the day, and between the day and what covers an edge.
+inline constexpr float FitMargin = 40;
+inline constexpr float FitClearance = 12;
 
 float ClampZoom(float scale);
 // `scale` after `notches` wheel notches (fractions from touchpads; positive zooms in). Neither this
@@ -18,8 +21,14 @@ float ScaleAfterNotches(float scale, float notches);
 // and out again lands on 100 % exactly.
 float NextScaleStep(float scale, int steps);
 
-// The view that shows `content` whole and centred in a window of `size`, `margin` screen units
-// left around it, at a scale within the limits (a day larger than MinZoom shows is centred).
-geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, float margin);
+// Screen units at each edge of the canvas that something drawn over it covers.
+struct EdgeCover {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// The view that shows `content` whole and centred in what a window of `size` leaves free: at each
+// edge FitMargin screen units, or more where `cover` needs it to keep the content clear of it; at a
+// scale within the limits (a day larger than MinZoom shows is centred).
+geometry::ViewTransform FitView(const geometry::Rect& content, geometry::Extent size, EdgeCover cover = {});
 
 }  // namespace sorvel::canvas

@@ -133,9 +133,9 @@ Found DayIndex::Find(std::string_view query, size_t limit) const {
   const std::string needle = FoldCase(query);
   if (needle.empty() || limit == 0) return found;
   std::shared_lock lock(mutex_);
-  ReadCard read;
   for (auto held = days_.rbegin(); held != days_.rend(); ++held) {
     const auto& [day, entry] = *held;
+    ReadCard read;
     const std::string_view folded = entry.Folded;
     for (size_t at = findIn(folded, needle, 0); at != std::string_view::npos;) {
       if (found.Hits.size() == limit) {
@@ -156,15 +156,24 @@ Found DayIndex::Find(std::string_view query, size_t limit) const {
   return found;
 }
 
+void DayIndex::CardPlace::AdvanceTo(std::string_view folded, std::string_view text, size_t foldedByte) {
+  // Folding keeps code points one for one, so the text moves by as many as the folded text does.
+  const size_t points = CountCodePoints(folded.substr(Folded, foldedByte - Folded));
+  Text += ByteOfCodePoint(text.substr(Text), points);
+  Point += points;
+  Folded = foldedByte;
+}
+
 // The hit for one row, bytes [rowBegin, rowEnd) of the day's folded text.
 void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
                           ReadCard& read, std::string_view needle, Found& found) {
   const std::string_view folded = std::string_view(entry.Folded);
-  const std::string_view foldedRow = folded.substr(rowBegin, rowEnd - rowBegin);
   const std::string& text = entry.Cards[card].Text;
-  // Folding keeps code points one for one, so positions carry over from the folded text by count.
-  const size_t rowStartPoint = CountCodePoints(folded.substr(entry.CardStarts[card], rowBegin - entry.CardStarts[card]));
-  const size_t rowStart = ByteOfCodePoint(text, rowStartPoint);
+  // A numbered row's number depends on the rows above it.
+  if (read.Text != &text) read = {&text, model::ReadCardLines(text), {.Folded = entry.CardStarts[card]}};
+  CardPlace& place = read.Counted;
+  place.AdvanceTo(folded, text, rowBegin);
+  const size_t rowStart = place.Text;
   const std::string_view row = std::string_view(text).substr(rowStart, text.find('\n', rowStart) - rowStart);
   const size_t needlePoints = CountCodePoints(needle);
 
@@ -173,8 +182,6 @@ void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t car
   hit.CardID = entry.Cards[card].ID;
   hit.CardOrder = card;
   hit.Row = std::string(row);
-  // A numbered row's number depends on the rows above it.
-  if (read.Text != &text) read = {&text, model::ReadCardLines(text)};
   const auto line = std::ranges::lower_bound(read.Lines, rowStart, {}, &model::CardLine::Offset);
   if (line != read.Lines.end() && line->Offset == rowStart) {
     hit.Kind = line->Kind;
@@ -183,12 +190,14 @@ void DayIndex::collectRow(const std::string& day, const Entry& entry, size_t car
     if (line->Kind != model::LineKind::Plain)
       hit.LabelBegin = line->Label.empty() ? row.size() : static_cast<size_t>(line->Label.data() - line->Text.data());
   }
-  for (size_t at = findIn(foldedRow, needle, 0); at != std::string_view::npos; at = findIn(foldedRow, needle, at + needle.size())) {
-    const size_t point = CountCodePoints(foldedRow.substr(0, at));
-    const size_t begin = ByteOfCodePoint(row, point);
+  const std::string_view throughRow = folded.substr(0, rowEnd);
+  for (size_t at = findIn(throughRow, needle, rowBegin); at != std::string_view::npos && hit.Marks.size() < MaxMarks;
+       at = findIn(throughRow, needle, at + needle.size())) {
+    place.AdvanceTo(folded, text, at);
+    const size_t begin = place.Text - rowStart;
     hit.Marks.push_back({begin, begin + ByteOfCodePoint(row.substr(begin), needlePoints)});
     if (hit.Marks.size() == 1) {
-      hit.Begin = static_cast<int64_t>(rowStartPoint + point);
+      hit.Begin = static_cast<int64_t>(place.Point);
       hit.End = hit.Begin + static_cast<int64_t>(needlePoints);
     }
   }

@@ -27,6 +27,9 @@ namespace sorvel::search {
 // Rows a search returns unless told otherwise: far more than anyone reads through, and few enough
 // that a word found on every day costs no more than a rare one.
 inline constexpr size_t MaxHits = 200;
+// Occurrences marked in one row: more than a row of the results can show, so a row holding the
+// query thousands of times costs no more than one that shows it a few.
+inline constexpr size_t MaxMarks = 256;
 
 struct IndexedCard {
   std::string ID;
@@ -47,7 +50,7 @@ struct Hit {
   // The card's place among the day's cards, bottom to top, for days whose cards share an ID.
   size_t CardOrder = 0;
   std::string Row;
-  // Every occurrence of the query in Row, left to right, none overlapping.
+  // The occurrences of the query in Row, left to right, none overlapping; the first MaxMarks of them.
   std::vector<Mark> Marks;
   // The first occurrence in code points of the card's whole text, [Begin, End).
   int64_t Begin = 0;
@@ -109,10 +112,21 @@ class DayIndex {
   static Entry entryFor(std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);
   // Puts the entry in unless the day changed since `seenSerial` (0: the day was not held).
   void replaceIfUnchanged(const std::string& day, uint64_t seenSerial, Entry entry);
-  // The lines of the card whose rows are being collected, read once for all its hits.
+  // A place in one card, in its folded text and its text alike. Hits only move forward through a
+  // card, so each stretch of it is counted once, however many rows and matches it holds.
+  struct CardPlace {
+    size_t Folded = 0;  // byte of the entry's folded text
+    size_t Text = 0;    // byte of the card's text
+    size_t Point = 0;   // code point of the card's text
+    // Moves forward to byte `foldedByte` of `folded`, which starts a code point at or after this place.
+    void AdvanceTo(std::string_view folded, std::string_view text, size_t foldedByte);
+  };
+  // The card whose rows are being collected: its lines, read once for all its hits, and how far
+  // its hits have been counted.
   struct ReadCard {
     const std::string* Text = nullptr;
     std::vector<model::CardLine> Lines;
+    CardPlace Counted;
   };
   static void collectRow(const std::string& day, const Entry& entry, size_t card, size_t rowBegin, size_t rowEnd,
                          ReadCard& read, std::string_view needle, Found& found);

@@ -1,7 +1,9 @@
 // The signals that ask a program to end (SIGINT, SIGTERM and SIGHUP, the terminal or session going
 // away) heard on a thread of their own, so the program can end the way closing its window does.
 // Built first in main, before any other thread exists, so every later thread inherits the blocked
-// signals and only the watcher hears them.
+// signals and only the watcher hears them. On Windows the same are the session ending (logging
+// off, shutting down), "taskkill" closing the program's windows, and the console's Ctrl+C, Ctrl+Break
+// and closing; once the session ends the process is held until it ends on its own, after its save.
 #pragma once
 
 #include <functional>

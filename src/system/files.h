@@ -29,8 +29,8 @@ enum class FileKind { Regular, Folder, Link, NamedPipe, Socket, Device, Other };
 // Identity, size and modification time: a file replaced by a rename gets another identity, so any
 // change made through a save shows.
 struct FileStamp {
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
+  uint64_t Device = 0;  // on Windows the volume's serial number
+  uint64_t Inode = 0;   // on Windows the file's index on its volume
   int64_t Size = 0;
   int64_t ModifiedNanos = 0;
 
@@ -39,7 +39,7 @@ struct FileStamp {
 
 struct FileInfo {
   FileKind Kind = FileKind::Other;
-  unsigned Mode = 0;  // the permission bits
+  unsigned Mode = 0;  // the permission bits; Windows has only read-only (0444, else 0666)
   FileStamp Stamp;
 };
 
@@ -57,7 +57,8 @@ std::error_code RenameWithoutReplacing(const std::string& from, const std::strin
 // replaces anything.
 std::error_code Link(const std::string& from, const std::string& to, Links links = Links::Keep);
 std::error_code Remove(const std::string& path);
-// One folder, `mode` less the umask; file_exists when something has the name.
+// One folder, `mode` less the umask (on Windows the access rules of the folder it is in);
+// file_exists when something has the name.
 std::error_code MakeFolder(const std::string& path, unsigned mode);
 std::error_code SetMode(const std::string& path, unsigned mode);
 // Best effort: makes a rename into the file's folder durable.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <utility>
 
 
@@ -192,6 +193,8 @@ std::error_code File::Close() { return unlessFailed(::close(int(std::exchange(ha
 int64_t ProcessId() { return ::getpid(); }
 
 bool ProcessRuns(int64_t pid) {
+  // A number no process can have, which kill would read as another one (0 is the process group).
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
   return pid == ::getpid() || !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 

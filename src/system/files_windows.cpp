@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "system/windows_calls.h"
@@ -250,6 +251,7 @@ std::error_code File::Close() { return unlessFailed(::CloseHandle(handleOf(std::
 int64_t ProcessId() { return ::GetCurrentProcessId(); }
 
 bool ProcessRuns(int64_t pid) {
+  if (pid <= 0 || pid > std::numeric_limits<DWORD>::max()) return false;
   if (pid == ::GetCurrentProcessId()) return true;
   const Handle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid)));
   // A process that exists but is closed to this one still runs.

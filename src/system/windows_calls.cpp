@@ -45,9 +45,7 @@ std::error_code ErrorOf(DWORD error) {
     case ERROR_BAD_NET_NAME: return {ENOENT, std::generic_category()};
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: return {EEXIST, std::generic_category()};
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return {EACCES, std::generic_category()};
+    case ERROR_ACCESS_DENIED: return {EACCES, std::generic_category()};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return {ENOSPC, std::generic_category()};
     case ERROR_DIRECTORY: return {ENOTDIR, std::generic_category()};

@@ -19,7 +19,8 @@ std::string Narrow(std::wstring_view utf16);
 std::wstring WidePath(const std::string& path);
 
 // A Win32 error as the error_code callers compare with std::errc: the common file errors as their
-// POSIX names, any other one with the system's own text.
+// POSIX names and texts, as on every other system, any other one (a file another program holds
+// open, say) with the system's own text.
 std::error_code ErrorOf(DWORD error);
 inline std::error_code LastError() { return ErrorOf(::GetLastError()); }
 

@@ -41,6 +41,9 @@ class Context {
   virtual void SetSelection(model::ItemKeys items) = 0;
   // The selection rectangle being drawn, world units, or none.
   virtual void ShowSelectionBand(std::optional<geometry::Rect> area) = 0;
+  // Shows the selection moved by `by` (world units) while it is dragged, the day left as it is;
+  // none shows it where the day has it again.
+  virtual void ShowSelectionMovedBy(std::optional<geometry::Point> by) = 0;
   // The outline of the card being drawn out, world units, or none.
   virtual void ShowGhost(std::optional<geometry::Rect> area) = 0;
   // Shows the card at another world area than its own, or again at its own.

@@ -135,6 +135,7 @@ void SelectTool::OnDragged(Context& c, const toolkit::DragEvent& e) {
 void SelectTool::move(Context& c, Point movement) {
   if (c.Selection().empty()) {
     // What was moved went (an undo) under the pointer: its step ends, and the rest of the drag does nothing.
+    drop(c);
     endStep(c);
     gesture = Gesture::Spent;
     return;
@@ -142,9 +143,18 @@ void SelectTool::move(Context& c, Point movement) {
   const float scale = scaleOf(c);
   raw += Point{movement.X / scale, movement.Y / scale};
   const Point target{c.Snap(anchor.X + raw.X) - anchor.X, c.Snap(anchor.Y + raw.Y) - anchor.Y};
-  const Point by{target.X - applied.X, target.Y - applied.Y};
+  // The day moves once, at the drop; until then the selection is only shown moved.
+  if (target == applied && lifted) return;
   applied = target;
-  sheet::MoveItems(c.Day(), c.Selection(), by);
+  lifted = true;
+  c.ShowSelectionMovedBy(applied);
+}
+
+void SelectTool::drop(Context& c) {
+  if (!lifted) return;
+  lifted = false;
+  sheet::MoveItems(c.Day(), c.Selection(), applied);
+  c.ShowSelectionMovedBy(std::nullopt);
 }
 
 void SelectTool::resize(Context& c, Point movement) {
@@ -172,6 +182,7 @@ void SelectTool::endStep(Context& c) {
 
 void SelectTool::OnDragEnd(Context& c) {
   // Every step already lands what moved on the grid.
+  drop(c);
   endStep(c);
   if (gesture == Gesture::Rectangle) {
     c.ShowSelectionBand(std::nullopt);

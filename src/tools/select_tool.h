@@ -1,5 +1,5 @@
 // SelectTool: the default tool. A drag that starts on a selected item moves the whole selection cell
-// by cell, one on another card picks that card up and moves it, one on a card's bottom-right corner
+// by cell (the day takes the move at the drop), one on another card picks that card up and moves it, one on a card's bottom-right corner
 // resizes the card in whole cells, a Shift+drag draws a selection rectangle, and any other drag
 // pans. A tap selects the card or stroke under it or clears the selection; Shift+click adds or
 // removes one item; a double click on empty sheet makes a card there.
@@ -33,6 +33,8 @@ class SelectTool : public Tool {
   void begin(Context& c, Point pressed);
   void move(Context& c, Point movement);
   void resize(Context& c, Point movement);
+  // Moves the selection in the day by as much as it was shown moved.
+  void drop(Context& c);
   void endStep(Context& c);
 
   Gesture gesture = Gesture::None;
@@ -41,10 +43,11 @@ class SelectTool : public Tool {
   // A drag happened since the button went down, so its release is no click.
   bool dragged = false;
   // Moving: the picked card's place, or the origin for strokes alone, and the pointer's movement
-  // since the press (world units); the selection has been moved by `applied` so far.
+  // since the press (world units); the selection is shown moved by `applied` once lifted.
   Point anchor;
   Point raw;
   Point applied;
+  bool lifted = false;
   // Resizing: the card.
   model::ItemKey resized = 0;
   // Rectangle: where it started, world units.

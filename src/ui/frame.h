@@ -49,13 +49,13 @@ class MetaballBorder : public toolkit::Widget {
   int PictureGenerations() const;
 
   const toolkit::Color BorderColor;
-  const float Thickness = 10;
-  const float TabWidth = 60;
+  static constexpr float Thickness = 10;
+  static constexpr float TabWidth = 60;
   // Room for the toolbar's six 35-unit buttons, their gaps and a little more.
-  const float TabHeight = 240;
-  const float BottomTabWidth = 200;
-  const float BottomTabHeight = 30;
-  const float BottomTabMaxHeight = 240;
+  static constexpr float TabHeight = 240;
+  static constexpr float BottomTabWidth = 200;
+  static constexpr float BottomTabHeight = 30;
+  static constexpr float BottomTabMaxHeight = 240;
 
  protected:
   std::unique_ptr<toolkit::WidgetView> CreateView() override;

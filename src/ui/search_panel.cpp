@@ -60,18 +60,71 @@ size_t fittingPrefix(std::string_view text, float width) {
   return starts[low];
 }
 
+// Code points of a long row kept from a little before its first mark: far more than a row of the
+// panel shows, so a row of any length costs as much to fit as a row of this many.
+constexpr size_t KeptPoints = 400;
+
 struct Piece {
   std::string Text;
   bool Marked = false;
 };
 
-// The row cut into plain and marked pieces that fit `width`: a row too wide loses the start of
+// The part of a row that its line in the panel shows from: the text after its marker, the marks
+// that fall in it, and whether text was left out before or after it.
+struct Label {
+  std::string Text;
+  std::vector<search::Mark> Marks;
+  bool CutBefore = false;
+  bool CutAfter = false;
+};
+
+// The byte `count` code points after `at`, or the text's end.
+size_t pointsAfter(std::string_view text, size_t at, size_t count) {
+  for (; at < text.size() && count > 0; --count) at += unicode::Decode(text, at).Length;
+  return at;
+}
+
+// The byte `count` code points before `at`, or the text's start.
+size_t pointsBefore(std::string_view text, size_t at, size_t count) {
+  for (; at > 0 && count > 0; --count) {
+    do --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  }
+  return at;
+}
+
+// The text of a hit's row after its marker; a row longer than KeptPoints is cut to that many code
+// points, from LeadKept before its first mark when more lead up to it.
+Label labelOf(const search::Hit& hit) {
+  std::string_view row = std::string_view(hit.Row).substr(std::min(hit.LabelBegin, hit.Row.size()));
+  size_t from = hit.Row.size() - row.size();
+  Label label;
+  if (pointsAfter(row, 0, KeptPoints) < row.size()) {
+    const size_t firstMark = hit.Marks.empty() ? 0 : std::max(hit.Marks.front().Begin, from) - from;
+    const size_t start = pointsBefore(row, firstMark, LeadKept);
+    const size_t end = pointsAfter(row, start, KeptPoints);
+    label.CutBefore = start > 0;
+    label.CutAfter = end < row.size();
+    row = row.substr(start, end - start);
+    from += start;
+  }
+  label.Text = std::string(row);
+  for (const search::Mark& mark : hit.Marks) {
+    if (mark.End > from && mark.Begin < from + row.size())
+      label.Marks.push_back({std::max(mark.Begin, from) - from, std::min(mark.End, from + row.size()) - from});
+  }
+  return label;
+}
+
+// The label cut into plain and marked pieces that fit `width`: a label too wide loses the start of
 // a long lead before its first mark, then whatever does not fit at its end.
-std::vector<Piece> fittedPieces(const search::Hit& hit, float width) {
-  std::string_view row = hit.Row;
-  std::vector<search::Mark> marks = hit.Marks;
+std::vector<Piece> fittedPieces(const Label& label, float width) {
+  std::string_view row = label.Text;
+  std::vector<search::Mark> marks = label.Marks;
   std::vector<Piece> pieces;
-  if (widthOf(row) > width && !marks.empty()) {
+  if (label.CutBefore) {
+    pieces.push_back({std::string(Ellipsis), false});
+  } else if (!label.CutAfter && widthOf(row) > width && !marks.empty()) {
     const std::vector<size_t> starts = codePointStarts(row.substr(0, marks.front().Begin));
     if (starts.size() - 1 > LeadKept) {
       const size_t cut = starts[starts.size() - 1 - LeadKept];
@@ -98,21 +151,10 @@ std::vector<Piece> fittedPieces(const search::Hit& hit, float width) {
     pieces[i].Text.resize(fittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis))));
     pieces.resize(i + 1);
     pieces.push_back({std::string(Ellipsis), false});
-    break;
+    return pieces;
   }
+  if (label.CutAfter) pieces.push_back({std::string(Ellipsis), false});
   return pieces;
-}
-
-// The part of a row shown after its marker, the marks that fall in it cut to it.
-search::Hit labelOf(const search::Hit& hit) {
-  search::Hit label = hit;
-  const size_t cut = std::min(hit.LabelBegin, hit.Row.size());
-  label.Row = hit.Row.substr(cut);
-  label.Marks.clear();
-  for (const search::Mark& mark : hit.Marks) {
-    if (mark.End > cut) label.Marks.push_back({std::max(mark.Begin, cut) - cut, mark.End - cut});
-  }
-  return label;
 }
 
 // A list row's nesting and marker as its card draws them, scaled to the panel's text; the width
@@ -172,7 +214,7 @@ class hitRow : public toolkit::SceneObject {
   }
 
   std::optional<search::Hit> hit_;
-  search::Hit label_;
+  Label label_;
   bool chosen_ = false;
 };
 

@@ -29,6 +29,8 @@ void setShown(toolkit::SceneObject& shape, bool shown) {
 
 }  // namespace
 
+float ZoomBadge::Reach() { return Margin + toolkit::MeasureText(ZoomText(1), TextSize, {}).Height + 2 * PadY; }
+
 std::string ZoomText(float scale) { return fmt::format("{} %", std::lround(double(scale) * 100)); }
 
 class zoomBadgeView : public toolkit::WidgetView {

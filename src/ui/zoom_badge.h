@@ -24,6 +24,9 @@ class ZoomBadge : public toolkit::Widget {
 
   explicit ZoomBadge(toolkit::Color color);
 
+  // How far up from the window's bottom edge the badge reaches.
+  static float Reach();
+
   // Shows `scale` as a whole percentage, at full strength, and starts its time again.
   void ShowScale(float scale);
   const std::string& Text() const { return text_; }

@@ -121,6 +121,16 @@ TEST_F(DaySearchTest, TypedQueryFindsEveryDayAndEnterGoesToTheRow) {
       << "the card far off the first view is brought into it";
 }
 
+// A row far longer than the panel is shown from a little before its first match, the match marked.
+TEST_F(DaySearchTest, ALongRowShowsItsFirstMatch) {
+  days->Canvas().Day().AddCard({"card_1", std::string(50'000, 'x') + "dentist" + std::string(50'000, 'y'), {30, 60, 150, 90}, 0, {}});
+  days->SaveManually();
+  openPanel();
+  type("dentist");
+  ASSERT_EQ(panel().Found().Hits.size(), 1u);
+  EXPECT_GT(markPixels(), 50);
+}
+
 TEST_F(DaySearchTest, ADaySavedNowIsFoundAtOnce) {
   days->Canvas().Day().AddCard({"card_1", "dentist at nine", {30, 60, 150, 90}, 0, {}});
   days->SaveManually();

@@ -13,6 +13,7 @@
 #include "toolkit/headless_driver.h"
 #include "toolkit/layout.h"
 #include "toolkit/object_group.h"
+#include "ui/frame.h"
 
 namespace sorvel::app {
 namespace {
@@ -78,8 +79,12 @@ TEST_F(ZoomControlsTest, KeysZoomAboutTheMiddleGoBackAndFit) {
   }
   canvas().Day().AddCard({"far", "", {3000, 3000, 150, 90}, 0, DateTime::At(system::Now())});
   window->InjectKey("9", toolkit::ModControl);
-  const geometry::Rect shown = canvas().View().AreaToWorld({0, 0, 600, 500});
-  EXPECT_TRUE(shown.X < 3000 && shown.Right() > 3150 && shown.Y < 3000 && shown.Bottom() > 3090);
+  // The whole day, clear of the toolbar's tab at the left and of the badge and date tab below.
+  const geometry::Rect card = canvas().View().AreaToScreen({3000, 3000, 150, 90});
+  EXPECT_GE(card.X, ui::MetaballBorder::Thickness + ui::MetaballBorder::TabWidth);
+  EXPECT_LE(card.Right(), 600 - ui::MetaballBorder::Thickness);
+  EXPECT_GE(card.Y, ui::MetaballBorder::Thickness);
+  EXPECT_LE(card.Bottom(), 500 - ui::ZoomBadge::Reach());
 }
 
 TEST_F(ZoomControlsTest, AZoomIsSavedWithTheDayAndShownWhenItIsReadAgain) {

@@ -23,15 +23,8 @@ namespace {
 using geometry::ViewTransform;
 using testing::CanvasWindow;
 using testing::DayChanges;
+using testing::Differing;
 using toolkit::MouseButton;
-
-// Pixels where two frames of the same size differ.
-int Differing(const toolkit::Image& a, const toolkit::Image& b) {
-  int n = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
-}
 
 // The day as a reload of its file gives it: cards first, then strokes, under fresh keys.
 std::shared_ptr<model::Day> Reloaded(const model::Day& day) {

@@ -58,4 +58,12 @@ class DayChanges {
   std::optional<uint64_t> lastStep_;
 };
 
+// Pixels where two frames of the same size differ.
+inline int Differing(const toolkit::Image& a, const toolkit::Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
 }  // namespace sorvel::canvas::testing

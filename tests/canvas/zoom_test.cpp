@@ -107,15 +107,33 @@ TEST(ZoomTest, EachViewChangeIsToldOnceWithTheViewBefore) {
 
 // One notch is one multiplication by the step, clamped once, and the cards draw at what the view
 // holds then.
-TEST(ZoomTest, ANotchScalesOnceAndCardsDrawAtTheViewsScale) {
+// A notch scales the view once and shows the picture already drawn, scaled about the pointer;
+// once the wheel rests the sheet is drawn sharp, its cards laid out at the view's scale.
+TEST(ZoomTest, ANotchScalesOnceAndTheSheetIsDrawnSharpOnceTheWheelRests) {
   CanvasWindow w;
-  const auto card = w.canvas->Day().AddCard({"card", "[] milk", {30, 30, 150, 90}, 0, {}});
+  auto& driver = static_cast<toolkit::HeadlessDriver&>(w.app.GetDriver());
+  // Both under the pointer at every scale, which keeps world (300, 150) at screen (300, 150).
+  const auto card = w.canvas->Day().AddCard({"card", "[] milk", {240, 120, 150, 90}, 0, {}});
+  tools::AddStroke(w.canvas->Day(), {200, 150}, {400, 150}, 0);
   for (const float from : {1.0f, 0.5f, 7.5f}) {
-    w.canvas->SetView({{0, 0}, from});
-    w.window->InjectScroll({300, 250}, 0, 1, ModControl);
-    EXPECT_EQ(w.canvas->View().Scale, ClampZoom(from * ZoomStep)) << from;
-    w.window->Render();
+    SCOPED_TRACE(from);
+    w.canvas->SetView({{300 - 300 * from, 150 - 150 * from}, from});
+    const toolkit::Color underPointer = w.window->Render().At(300, 150);
+    w.window->InjectScroll({300, 150}, 0, 1, ModControl);
+    EXPECT_EQ(w.canvas->View().Scale, ClampZoom(from * ZoomStep));
+    const toolkit::Image notch = w.window->Render();
+    EXPECT_EQ(notch.At(300, 150), underPointer) << "the point under the pointer stays";
+    // Inside the card's bottom-right corner as the new scale places it: the card's face.
+    const geometry::Point corner = w.canvas->WorldToScreen({360, 190});
+    EXPECT_TRUE(w.canvas->ZoomGestureShown());
+    EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * from, 90 * from})) << "laid out at rest only";
+
+    driver.Advance(SorvelCanvas::ZoomRest);
+    EXPECT_FALSE(w.canvas->ZoomGestureShown());
+    const toolkit::Image& sharp = w.window->Render();
+    if (corner.X < 600 && corner.Y < 500) EXPECT_EQ(notch.At(int(corner.X), int(corner.Y)), sharp.At(int(corner.X), int(corner.Y)));
     EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * w.canvas->View().Scale, 90 * w.canvas->View().Scale}));
+    EXPECT_EQ(testing::Differing(sharp, w.window->Capture()), 0);
   }
 }
 

@@ -63,6 +63,36 @@ TEST(DayIndexFind, MatchesAsTheUserMeansThem) {
   }
 }
 
+// The rows of one card are counted forward from one hit to the next, so places after text that
+// folds to fewer bytes must still land on the original bytes and code points.
+TEST(DayIndexFind, RowsOfOneCardKeepTheirPlacesAfterTextThatFoldsShorter) {
+  DayIndex index;
+  index.Put("2026-03-07", std::nullopt, {{"card_1", "İİ ab\nno\nİ xab ab\nab"}});
+  const Found found = index.Find("AB");
+  ASSERT_EQ(found.Hits.size(), 3u);
+  EXPECT_EQ(found.Hits[0].Marks, (std::vector<Mark>{{5, 7}}));
+  EXPECT_EQ(found.Hits[0].Begin, 3);
+  EXPECT_EQ(found.Hits[1].Row, "İ xab ab");
+  EXPECT_EQ(found.Hits[1].Marks, (std::vector<Mark>{{4, 6}, {7, 9}}));
+  EXPECT_EQ(found.Hits[1].Begin, 12);
+  EXPECT_EQ(found.Hits[2].Begin, 18);
+}
+
+// A row holding the query tens of thousands of times is one hit with its first MaxMarks marked.
+TEST(DayIndexFind, ARowOfCountlessMatchesMarksABoundedNumber) {
+  std::string line;
+  for (int i = 0; i < 40'000; ++i) line += "Ünd the plumber, ";
+  DayIndex index;
+  index.Put("2026-03-07", std::nullopt, {{"card_1", "top\n" + line + "\nplumber"}});
+  const Found found = index.Find("PLUMBER");
+  ASSERT_EQ(found.Hits.size(), 2u);
+  ASSERT_EQ(found.Hits[0].Marks.size(), MaxMarks);
+  EXPECT_EQ(found.Hits[0].Marks.back(), (Mark{(MaxMarks - 1) * 18 + 9, (MaxMarks - 1) * 18 + 16}));
+  EXPECT_EQ(found.Hits[0].Begin, 4 + 8);
+  EXPECT_EQ(found.Hits[1].Row, "plumber");
+  EXPECT_EQ(found.Hits[1].Begin, static_cast<int64_t>(4 + 40'000 * 17 + 1));
+}
+
 TEST(DayIndexFind, NewestDayFirstThenCardsAndRowsInOrder) {
   DayIndex index;
   index.Put("2025-12-31", std::nullopt, {{"a", "milk"}});

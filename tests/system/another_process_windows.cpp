@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "child_process_windows.h"
 #include "system/instance_lock.h"
 
 namespace sorvel::system {
 namespace {
 
-constexpr wchar_t kLockVariable[] = L"SORVEL_TEST_LOCK";
-constexpr char kChildTest[] = "InstanceLockChild.TakesTheLockTheEnvironmentNames";
+constexpr char kLockVariable[] = "SORVEL_TEST_LOCK";
 
 std::wstring widened(const std::string& text) {
   std::wstring wide(text.size() + 1, L'\0');
@@ -21,35 +22,38 @@ std::wstring widened(const std::string& text) {
   return wide;
 }
 
-// What the child runs: this test program started again for this test alone. Its exit status
-// tells, as the other platform's forked child's does.
+// The child's half. Its exit status tells, as the other platform's forked child's does.
 TEST(InstanceLockChild, TakesTheLockTheEnvironmentNames) {
-  const char* path = std::getenv("SORVEL_TEST_LOCK");
+  const char* path = std::getenv(kLockVariable);
   if (path == nullptr) GTEST_SKIP() << "the child half of the one-copy lock's test";
   std::_Exit(InstanceLock::Acquire(path) ? 0 : 1);
 }
 
 }  // namespace
 
-// The test program itself, started for the child's test: its exit status says.
-bool AnotherProcessTakesLock(const std::string& path) {
+std::optional<DWORD> RunChildTest(const char* test, const std::wstring& arguments, const wchar_t* variable,
+                                  const std::string& value) {
   wchar_t program[MAX_PATH];
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" --gtest_filter=" + widened(kChildTest);
-  ::SetEnvironmentVariableW(kLockVariable, widened(path).c_str());
+  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" --gtest_filter=" + widened(test) + L" " + arguments;
+  if (variable != nullptr) ::SetEnvironmentVariableW(variable, widened(value).c_str());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
   const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                         &startup, &child);
-  ::SetEnvironmentVariableW(kLockVariable, nullptr);
-  if (!started) return false;
+  if (variable != nullptr) ::SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return std::nullopt;
   ::WaitForSingleObject(child.hProcess, INFINITE);
   DWORD status = 1;
   ::GetExitCodeProcess(child.hProcess, &status);
   ::CloseHandle(child.hThread);
   ::CloseHandle(child.hProcess);
-  return status == 0;
+  return status;
+}
+
+bool AnotherProcessTakesLock(const std::string& path) {
+  return RunChildTest("InstanceLockChild.TakesTheLockTheEnvironmentNames", L"", L"SORVEL_TEST_LOCK", path) == DWORD{0};
 }
 
 }  // namespace sorvel::system

@@ -70,6 +70,22 @@ TEST(ReplacingFile, PlacedUnderAFreeNameItNeverReplacesAnything) {
   EXPECT_EQ(ReadText(folder / "day-3.sorvel"), "third");
 }
 
+TEST(ReplacingFile, LeftoversOfThisProcessAndOfEndedOnesGoAndEverythingElseStays) {
+  ScratchFolder folder;
+  // Far past any process number either system hands out.
+  const std::string ended = std::to_string(int64_t{1} << 40), self = std::to_string(ProcessId());
+  ASSERT_FALSE(ProcessRuns(int64_t{1} << 40));
+  const std::vector<std::string> gone{"a.sorvel.tmp-" + self + "-1f", "b.sorvel.tmp-" + ended + "-ab"};
+  const std::vector<std::string> kept{"a.sorvel", "c.png.tmp-" + self + "-1f", "d.sorvel.tmp-" + self + "-xyz"};
+  for (const auto& names : {gone, kept}) {
+    for (const std::string& name : names) WriteText(folder / name, "x");
+  }
+  EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path().string(), ".sorvel"), int(gone.size()));
+  auto sorted = kept;
+  std::ranges::sort(sorted);
+  EXPECT_EQ(folder.Names(), sorted);
+}
+
 TEST(Files, RenamingWithoutReplacingRefusesATakenNameOfAnyKind) {
   ScratchFolder folder;
   WriteText(folder / "from", "moving");

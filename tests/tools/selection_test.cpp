@@ -131,6 +131,54 @@ TEST_P(SelectionRedrawTest, AClickedStrokeTurnsBlueAtTheNextFrameAndGreyWhenLeft
   EXPECT_EQ(window().Render().At(200, 310), theme::SelectionBlue) << "and is drawn selected where it went";
 }
 
+// While dragged the selection is drawn where it is going and the day waits for the drop, which
+// changes it once; every frame on the way is what a fresh frame would show.
+TEST_P(SelectionRedrawTest, ADraggedSelectionShowsMovedAndTheDayTakesItAtTheDrop) {
+  const auto card = addCard({60, 60, 90, 60});
+  const auto stroke = addStroke({100, 250}, {300, 250});
+  const auto other = addStroke({100, 350}, {300, 350});
+  canvas().SetSelection({card, stroke});
+  window().Render();
+  DayChanges changes(day());
+  window().InjectMouseButton({200, 251}, MouseButton::Primary, true);
+  window().InjectMouseMove({200, 271});
+  window().InjectMouseMove({200, 311});
+  const toolkit::Image& moving = window().Render();
+  EXPECT_EQ(moving.At(200, 250), theme::GridBg) << "the stroke left its place";
+  EXPECT_EQ(moving.At(200, 310), theme::SelectionBlue) << "and shows where it goes";
+  EXPECT_EQ(canvas().CardWidget(card)->Position(), (Point{60, 120}));
+  EXPECT_EQ(changes.Count(), 0) << "the day waits for the drop";
+  EXPECT_EQ(canvas::testing::Differing(moving, window().Capture()), 0);
+
+  window().InjectMouseButton({200, 311}, MouseButton::Primary, false);
+  EXPECT_EQ(changes.Steps(), 1);
+  EXPECT_EQ(strokeStart(stroke), (Point{100, 310}));
+  EXPECT_EQ(cardAt(card), (Point{60, 120}));
+  EXPECT_EQ(strokeStart(other), (Point{100, 350}));
+  const toolkit::Image& dropped = window().Render();
+  EXPECT_EQ(dropped.At(200, 310), theme::SelectionBlue);
+  EXPECT_EQ(dropped.At(200, 350), theme::InkGrey);
+  EXPECT_EQ(canvas::testing::Differing(dropped, window().Capture()), 0);
+}
+
+// The rectangle's outline is drawn over the sheet as it grows and shrinks, and leaves with it.
+TEST_P(SelectionRedrawTest, TheRectanglesOutlineComesAndGoesAsAFreshFrameDrawsIt) {
+  addCard({60, 60, 90, 60});
+  addStroke({30, 200}, {300, 200});
+  window().Render();
+  window().InjectMouseButton({20, 20}, MouseButton::Primary, true, toolkit::ModShift);
+  for (Point at : {Point{125, 150}, Point{250, 260}, Point{95, 110}}) {
+    window().InjectMouseMove(at);
+    const toolkit::Image& frame = window().Render();
+    const toolkit::Color edge = frame.At(int(at.X), (20 + int(at.Y)) / 2);
+    EXPECT_GT(edge.B, edge.R + 40) << "the right edge is drawn in blue";
+    EXPECT_EQ(canvas::testing::Differing(frame, window().Capture()), 0) << at.X;
+  }
+  window().InjectMouseButton({95, 110}, MouseButton::Primary, false, toolkit::ModShift);
+  const toolkit::Image& after = window().Render();
+  EXPECT_EQ(canvas::testing::Differing(after, window().Capture()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenting, SelectionRedrawTest, ::testing::Bool());
 
 TEST_F(SelectionTest, DraggingASelectedItemMovesTheWholeSelectionByCellsInOneStep) {

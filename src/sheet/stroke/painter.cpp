@@ -194,7 +194,8 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float pixelsPerUnit, std::opti
 }
 
 Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const geometry::Rect& bounds,
-                     const cairo_matrix_t& toDevice, float scale) {
+                     const cairo_matrix_t& toDevice, float scale, const model::ItemKeys& leftOut) {
+  const auto drawn = [&](model::ItemKey key) { return leftOut.empty() || !leftOut.contains(key); };
   Polylines lines;
   // Half a pixel off changes nothing one can see; zoomed out, it saves most of the work.
   lines.Tolerance = 0.5f;
@@ -206,7 +207,7 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
     const model::Stroke* stroke = nullptr;
     for (size_t i = 0; i < hits.size(); ++i) {
       const model::IndexEntry& e = hits[i];
-      if (e.Part == model::IndexEntry::WholeItem) continue;
+      if (e.Part == model::IndexEntry::WholeItem || !drawn(e.Key)) continue;
       if (i == 0 || hits[i - 1].Key != e.Key || !stroke) {
         stroke = day.FindStroke(e.Key);
         lines.UseInk(*stroke);
@@ -222,7 +223,7 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
                             world.Bottom() >= bounds.Bottom();
     for (const auto& [key, item] : day.Items()) {
       const auto* stroke = std::get_if<model::Stroke>(&item);
-      if (!stroke || stroke->Segments.empty()) continue;
+      if (!stroke || stroke->Segments.empty() || !drawn(key)) continue;
       if (!everything && !model::BoxesMeet(*InkBounds(*stroke), world)) continue;
       lines.AddStroke(*stroke, toDevice, scale);
     }

@@ -14,6 +14,7 @@
 #include "geometry/view_transform.h"
 #include "model/day.h"
 #include "sheet/stroke/style.h"
+#include "model/item_keys.h"
 #include "toolkit/geometry.h"
 
 namespace sorvel::sheet::stroke {
@@ -69,8 +70,9 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float pixelsPerUnit, std::opti
 
 // The polylines of the day's strokes that meet `world`, at `scale` screen units per world unit, the
 // world origin at the context's; `bounds` holds every stroke. Half a surface pixel of tolerance.
+// The strokes in `leftOut` are not drawn.
 Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const geometry::Rect& bounds,
-                     const cairo_matrix_t& toDevice, float scale);
+                     const cairo_matrix_t& toDevice, float scale, const model::ItemKeys& leftOut = {});
 
 // Paints the strokes (bottom to top) whose ink meets `world` where `view` shows them, in their ink.
 void PaintStrokes(cairo_t* cr, std::span<const model::Stroke> strokes, const geometry::ViewTransform& view,
