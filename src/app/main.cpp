@@ -20,6 +20,7 @@
 #include "storage/instance_lock.h"
 #include "system/notifications.h"
 #include "storage/storage.h"
+#include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
 #include "system/thread.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   system::UseParentConsole();
   model::UseTwelveHourClock(system::UsesTwelveHourClock());
-  const auto commandLine = app::runCommandLine(argc, argv);
+  const auto commandLine = app::runCommandLine(system::CommandLineArguments(argc, argv));
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;
