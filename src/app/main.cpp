@@ -17,8 +17,10 @@
 #include "app/window_state.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
+#include "system/memory.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
 #include "theme/theme.h"
@@ -87,7 +89,13 @@ int main(int argc, char** argv) {
   // the month, today's busy one again among them: it is built once the first frame is shown.
   system::Thread calendar;
   window->RunAfterNextPresent([&calendar, firstDay, days, frame] {
-    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame] { app::attachCalendar(firstDay, weakDays, frame); });
+    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame] {
+      app::attachCalendar(firstDay, weakDays, frame);
+      // Today's file has been read twice by now (the day, then the calendar's marks), and the window
+      // goes idle: the buffers that held it go back to the system.
+      storage::ForgetDecodeBuffers();
+      system::ReturnFreedMemory();
+    });
   });
   window->ShowAndRun();
   app::keepWindowState(*window);
