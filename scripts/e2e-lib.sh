@@ -15,6 +15,7 @@ e2e_fail() {
 
 e2e_cleanup() {
   e2e_stop
+  e2e_wine_folders_restore
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -43,16 +44,70 @@ e2e_display() {
 }
 
 # e2e_start BINARY [ARGS...]: starts the program with an empty, temporary XDG_CONFIG_HOME (and
-# XDG_STATE_HOME within it);
-# its output goes to $E2E_LOG. A later start in the same test keeps that folder and its files, so
+# XDG_STATE_HOME within it); a Windows build (BINARY ending in .exe) runs under Wine with %APPDATA%
+# and %LOCALAPPDATA% there instead, so the days are in the same place on both.
+# Its output goes to $E2E_LOG. A later start in the same test keeps that folder and its files, so
 # a restart sees what the run before saved.
 e2e_start() {
   e2e_display
   E2E_CONFIG=${E2E_CONFIG:-$(mktemp -d)}
   E2E_LOG=${E2E_LOG:-$E2E_CONFIG/output.log}
-  # The window's kept size and position too, so that no run opens where another left it.
-  XDG_CONFIG_HOME="$E2E_CONFIG" XDG_STATE_HOME="$E2E_CONFIG/state" "$@" >"$E2E_LOG" 2>&1 &
+  e2e_command "$@"
+  "${E2E_COMMAND[@]}" >"$E2E_LOG" 2>&1 &
   E2E_PID=$!
+}
+
+# e2e_run SECONDS BINARY [ARGS...]: runs the program in the foreground with the folders of
+# e2e_start, as a second start or a command, for at most SECONDS; its status is the program's, 124
+# when it ran out of time.
+e2e_run() {
+  local seconds=$1
+  shift
+  e2e_command "$@"
+  timeout "$seconds" "${E2E_COMMAND[@]}"
+}
+
+# e2e_command BINARY [ARGS...]: sets E2E_COMMAND to the command that runs the program with the test's
+# folders.
+e2e_command() {
+  mkdir -p "$E2E_CONFIG/state"
+  # The window's kept size and position too, so that no run opens where another left it.
+  if [[ $1 == *.exe ]]; then
+    e2e_wine_folders "$(winepath -w "$E2E_CONFIG")" "$(winepath -w "$E2E_CONFIG/state")"
+    E2E_COMMAND=(wine "$@")
+  else
+    E2E_COMMAND=(env XDG_CONFIG_HOME="$E2E_CONFIG" XDG_STATE_HOME="$E2E_CONFIG/state" "$@")
+  fi
+}
+
+# Wine sets %APPDATA% and %LOCALAPPDATA% of the programs it starts from the session's registry,
+# whatever their environment says.
+E2E_WINE_KEY='HKCU\Volatile Environment'
+E2E_WINE_FOLDERS_BEFORE=""
+
+# e2e_wine_folder NAME [VALUE]: prints the session's variable NAME; with VALUE, sets it first.
+e2e_wine_folder() {
+  if (($# == 2)); then
+    wine reg.exe add "$E2E_WINE_KEY" /v "$1" /t REG_SZ /d "$2" /f >/dev/null || e2e_fail "cannot set %$1%"
+  fi
+  wine reg.exe query "$E2E_WINE_KEY" /v "$1" | tr -d '\r' | awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +REG_SZ +/, ""); print }'
+}
+
+# e2e_wine_folders APPDATA LOCALAPPDATA: points Windows programs at these folders until the test ends.
+e2e_wine_folders() {
+  if [[ -z $E2E_WINE_FOLDERS_BEFORE ]]; then
+    E2E_WINE_FOLDERS_BEFORE="$(e2e_wine_folder APPDATA)|$(e2e_wine_folder LOCALAPPDATA)"
+  fi
+  e2e_wine_folder APPDATA "$1" >/dev/null
+  e2e_wine_folder LOCALAPPDATA "$2" >/dev/null
+}
+
+# e2e_wine_folders_restore: gives Windows programs back the folders they had before the test.
+e2e_wine_folders_restore() {
+  [[ -n $E2E_WINE_FOLDERS_BEFORE ]] || return 0
+  e2e_wine_folder APPDATA "${E2E_WINE_FOLDERS_BEFORE%|*}" >/dev/null
+  e2e_wine_folder LOCALAPPDATA "${E2E_WINE_FOLDERS_BEFORE#*|}" >/dev/null
+  E2E_WINE_FOLDERS_BEFORE=""
 }
 
 # e2e_wait_window TITLE_REGEX [SECONDS]: sets E2E_WID to the program's window with that title.
@@ -172,9 +227,10 @@ e2e_output_mark() {
 
 # e2e_wait_output LINE [SECONDS [MARK]]: waits until the program has printed LINE as a whole line,
 # after its first MARK lines when given, so a line printed again is told from the earlier one.
+# Windows ends printed lines with CR LF.
 e2e_wait_output() {
   local line=$1 deadline=$((SECONDS + ${2:-5})) mark=${3:-0}
-  until tail -n +$((mark + 1)) "$E2E_LOG" | grep -qxF -- "$line"; do
+  until tail -n +$((mark + 1)) "$E2E_LOG" | tr -d '\r' | grep -qxF -- "$line"; do
     ((SECONDS < deadline)) || { cat "$E2E_LOG" >&2; e2e_fail "no '$line' line"; }
     sleep 0.1
   done

@@ -18,6 +18,7 @@
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
 #include "storage/workspace_json.h"
+#include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
 #include "system/memory.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   using namespace sorvel;
   const auto mainStarted = std::chrono::steady_clock::now();
   system::UseParentConsole();
-  const auto commandLine = app::runCommandLine(argc, argv);
+  const auto commandLine = app::runCommandLine(system::CommandLineArguments(argc, argv));
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;

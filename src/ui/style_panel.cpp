@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include <fmt/format.h>
@@ -40,10 +41,10 @@ void setColor(cairo_t* cr, toolkit::Color c) {
 
 void fillRounded(cairo_t* cr, const Rect& r, float radius, toolkit::Color color) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, r.X + r.Width - radius, r.Y + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, r.X + r.Width - radius, r.Y + r.Height - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, r.X + radius, r.Y + r.Height - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, r.X + radius, r.Y + radius, radius, M_PI, 3 * M_PI / 2);
+  cairo_arc(cr, r.X + r.Width - radius, r.Y + radius, radius, -std::numbers::pi / 2, 0);
+  cairo_arc(cr, r.X + r.Width - radius, r.Y + r.Height - radius, radius, 0, std::numbers::pi / 2);
+  cairo_arc(cr, r.X + radius, r.Y + r.Height - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+  cairo_arc(cr, r.X + radius, r.Y + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
   cairo_close_path(cr);
   setColor(cr, color);
   cairo_fill(cr);

@@ -38,9 +38,9 @@ grep -qF '[\u003e] call Ann\n[x] done' "$E2E_CONFIG/Sorvel/$yesterday.sorvel" ||
   e2e_fail "yesterday's item is not marked carried: $(cat "$E2E_CONFIG/Sorvel/$yesterday.sorvel")"
 
 second_status=0
-XDG_CONFIG_HOME=$E2E_CONFIG timeout 10 "$binary" "$other" >"$out/open_day_e2e_second.log" 2>&1 || second_status=$?
+e2e_run 10 "$binary" "$other" >"$out/open_day_e2e_second.log" 2>&1 || second_status=$?
 ((second_status == 0)) || e2e_fail "a second start exited with status $second_status: $(cat "$out/open_day_e2e_second.log")"
-grep -qxF 'Sorvel is already running' "$out/open_day_e2e_second.log" || e2e_fail "a second start did not say it handed over"
+tr -d '\r' <"$out/open_day_e2e_second.log" | grep -qxF 'Sorvel is already running' || e2e_fail "a second start did not say it handed over"
 e2e_wait_output "Switched to workspace: $other"
 # That day's card covers the view's corner.
 e2e_wait_pixel "$shot" $((x + 300)) $((y + 300)) "$card_bg"

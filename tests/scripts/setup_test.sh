@@ -71,11 +71,11 @@ expect "unknown argument" 2 '^usage: scripts/setup \[--test\]$' '!query'
 
 run "$bin" 0 ""
 expect "running needs no test packages" 0 'query libglfw3-dev' 'query fonts-comic-neue' \
-  '!query (libgtest-dev|libbenchmark-dev|clang|xvfb|imagemagick)' '!apt-get'
+  '!query (libgtest-dev|libbenchmark-dev|clang|xvfb|imagemagick|wine|nsis|g\+\+-mingw-w64-x86-64-posix)' '!apt-get'
 
 run "$bin" 0 "" --test
 expect "--test adds the test packages" 0 'query libglfw3-dev' 'query libgtest-dev' 'query clang' \
-  'query xvfb' 'query imagemagick' '!apt-get'
+  'query xvfb' 'query imagemagick' 'query g\+\+-mingw-w64-x86-64-posix' 'query wine' 'query nsis' '!apt-get'
 
 run "$bin" 0 "libfmt-dev xvfb" --test
 expect "root installs only the missing" 0 '^apt-get update' \
