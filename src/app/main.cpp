@@ -22,9 +22,11 @@
 #include "model/due_time.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 #include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
+#include "system/memory.h"
 #include "system/notifications.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
   window->RunAfterNextPresent([&calendar, firstDay, days, frame, week] {
     calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame, weakWeek = std::weak_ptr(week)] {
       app::attachCalendar(firstDay, weakDays, frame, weakWeek);
+      // Today's file has been read twice by now (the day, then the calendar's marks), and the window
+      // goes idle: the buffers that held it go back to the system.
+      storage::ForgetDecodeBuffers();
+      system::ReturnFreedMemory();
     });
   });
   window->ShowAndRun();
