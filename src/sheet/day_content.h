@@ -42,5 +42,10 @@ struct ContentBox {
 // None when there are no cards, no segments and no pictures.
 std::optional<ContentBox> ContentBounds(const DayContent& content);
 std::optional<ContentBox> ContentBounds(const model::Day& day);
+// The box (none for nothing yet) taking in one more card, segment or picture, edge for edge as
+// ContentBounds would find it.
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Card& card);
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Segment& segment);
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Picture& picture);
 
 }  // namespace sorvel::sheet
