@@ -7,15 +7,18 @@
 
 namespace sorvel::canvas {
 
-pictureLayer::pictureLayer(const SorvelCanvas& canvas) : canvas_(canvas) {
+pictureLayer::pictureLayer(const SorvelCanvas& canvas) : canvas_(canvas) { Rebound(); }
+
+void pictureLayer::needImages() {
+  if (images_) return;
   // The decoding thread may finish after the layer is gone: it asks for a redraw through a weak
-  // handle, on the user-interface thread.
+  // handle, on the user-interface thread. The handle is taken there, as the layer may be made in
+  // its owner's constructor, before anything owns it.
   images_ = std::make_unique<sheet::picture::DecodedImages>([this] {
     toolkit::RunOnUiThread([self = weak_from_this()] {
       if (auto layer = self.lock()) layer->Refresh();
     });
   });
-  Rebound();
 }
 
 toolkit::Rect pictureLayer::toLocal(const geometry::Rect& world) const {
@@ -37,6 +40,7 @@ void pictureLayer::FollowView(bool rescaled) {
 }
 
 void pictureLayer::Changed(const geometry::Rect& world) {
+  needImages();
   bounds_ = empty_ ? world : model::BoxUnion(bounds_, world);
   if (empty_) {
     empty_ = false;
@@ -81,6 +85,7 @@ void pictureLayer::Rebound() {
   // Hidden while empty, so a pan of a day without pictures still shifts everything as one.
   if (empty_ && Visible()) Hide();
   if (!empty_) {
+    needImages();
     if (!Visible()) Show();
     Move(canvas_.View().Offset);
   }

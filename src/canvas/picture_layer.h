@@ -33,13 +33,13 @@ class pictureLayer : public toolkit::SceneObject {
   // Where the view puts the world origin, and whether it changed scale.
   void FollowView(bool rescaled);
 
-  const sheet::picture::DecodedImages& Images() const { return *images_; }
-
   void Paint(cairo_t* cr) const override;
   toolkit::Rect PaintBounds() const override;
 
  private:
   toolkit::Rect toLocal(const geometry::Rect& world) const;
+  // Made once the layer holds a picture, so a day without pictures starts no decoding thread.
+  void needImages();
 
   const SorvelCanvas& canvas_;
   std::unique_ptr<sheet::picture::DecodedImages> images_;
