@@ -22,8 +22,12 @@ int main(int argc, char** argv) {
   const sorvel::toolkit::NamedResource source{
       argv[1], std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
   const auto image = sorvel::toolkit::DecodeImage(source, size, size);
-  if (!image || !image->SavePng(argv[3])) {
-    std::fprintf(stderr, "icon_png: cannot turn %s into %s\n", argv[1], argv[3]);
+  if (!image) {
+    std::fprintf(stderr, "icon_png: %s\n", image.error().c_str());
+    return 1;
+  }
+  if (!image->SavePng(argv[3])) {
+    std::fprintf(stderr, "icon_png: cannot write %s\n", argv[3]);
     return 1;
   }
   return 0;

@@ -228,9 +228,9 @@ int run(const Command& command) {
 
 }  // namespace
 
-std::variant<int, Handover> runCommandLine(int argc, char** argv) {
-  if (argc <= 1) return Handover{};
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+std::variant<int, Handover> runCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.size() <= 1) return Handover{};
+  const std::vector<std::string_view> args(arguments.begin() + 1, arguments.end());
   auto command = parse(args);
   if (!command) {
     fmt::print(stderr, "sorvel: {}\n{}Try 'sorvel --help' for more information.\n", command.error(), Usage);

@@ -17,6 +17,7 @@
 #include "app/window_state.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
+#include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
 #include "system/thread.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   using namespace sorvel;
   const auto mainStarted = std::chrono::steady_clock::now();
   system::UseParentConsole();
-  const auto commandLine = app::runCommandLine(argc, argv);
+  const auto commandLine = app::runCommandLine(system::CommandLineArguments(argc, argv));
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;

@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "storage/storage.h"
+#include "system/foreground.h"
 #include "system/local_channel.h"
 #include "toolkit/app.h"
 
@@ -21,6 +22,8 @@ std::expected<std::string, std::string> socketPath() {
 int handOverToRunningCopy(const Handover& handover) {
   std::fprintf(stderr, "Sorvel is already running\n");
   auto path = socketPath();
+  // The running copy raises its window for the day asked for.
+  system::YieldForeground();
   auto sent = path ? SendHandover(*path, handover) : std::unexpected(path.error());
   if (!sent) log({"Could not reach the running copy:", sent.error()});
   return sent ? 0 : 1;

@@ -3,6 +3,7 @@
 #define GLFW_EXPOSE_NATIVE_WIN32
 #include <GLFW/glfw3.h>
 #include <GLFW/glfw3native.h>
+#include <timeapi.h>
 
 #include "toolkit/gdi_presenter.h"
 #include "toolkit/glfw_platform.h"
@@ -12,6 +13,11 @@ namespace {
 
 class WindowsPlatform : public GlfwPlatform {
  public:
+  // The loop waits for timers and frames in milliseconds; at the system's default tick of 15.6 ms
+  // a wait for the next 16 ms animation step would often last two.
+  WindowsPlatform() { timeBeginPeriod(1); }
+  ~WindowsPlatform() override { timeEndPeriod(1); }
+
   void HintWindow() const override {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);

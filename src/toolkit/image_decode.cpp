@@ -1,10 +1,11 @@
 #include "toolkit/image_decode.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "toolkit/svg_drawing.h"
 
 namespace sorvel::toolkit {
 namespace {
@@ -51,43 +52,22 @@ struct Fit {
   double x, y, w, h;
 };
 Fit FitInto(double srcW, double srcH, int width, int height) {
-  if (srcW <= 0 || srcH <= 0) return {0, 0, double(width), double(height)};
   double s = std::min(width / srcW, height / srcH);
   double w = srcW * s, h = srcH * s;
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-std::optional<Image> RenderSvg(const NamedResource& resource, int width, int height) {
-  if (resource.Content.empty()) return std::nullopt;
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(resource.Content.data(), resource.Content.size(), &error);
-  if (!handle) {
-    if (error) g_error_free(error);
-    return std::nullopt;
-  }
-  // The aspect ratio comes from the viewBox, or the intrinsic size when there is none.
-  double srcW = 0, srcH = 0;
-  gboolean hasWidth, hasHeight, hasViewBox;
-  RsvgLength w, h;
-  RsvgRectangle viewBox;
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
-  if (hasViewBox) {
-    srcW = viewBox.width, srcH = viewBox.height;
-  } else {
-    rsvg_handle_get_intrinsic_size_in_pixels(handle, &srcW, &srcH);
-  }
+std::expected<Image, std::string> RenderSvg(const NamedResource& resource, int width, int height) {
+  const std::string_view text(reinterpret_cast<const char*>(resource.Content.data()), resource.Content.size());
+  std::expected<SvgDrawing, std::string> drawing = SvgDrawing::Parse(text);
+  if (!drawing) return std::unexpected(resource.Name + " is neither a PNG nor a drawable SVG: " + drawing.error());
   Image image(width, height);
   cairo_surface_t* surface = SurfaceOver(image);
   cairo_t* cr = cairo_create(surface);
-  Fit fit = FitInto(srcW, srcH, width, height);
-  RsvgRectangle viewport{fit.x, fit.y, fit.w, fit.h};
-  bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-  if (error) g_error_free(error);
+  drawing->Draw(cr, 0, 0, width, height);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  g_object_unref(handle);
-  if (!ok) return std::nullopt;
   return image;
 }
 
@@ -110,11 +90,11 @@ std::optional<Image> DecodePng(const NamedResource& resource) {
   return image;
 }
 
-std::optional<Image> DecodeImage(const NamedResource& resource, int width, int height) {
-  if (width <= 0 || height <= 0) return std::nullopt;
+std::expected<Image, std::string> DecodeImage(const NamedResource& resource, int width, int height) {
+  if (width <= 0 || height <= 0) return std::unexpected(resource.Name + " cannot be drawn at no size");
   if (!LooksLikePng(resource)) return RenderSvg(resource, width, height);
   cairo_surface_t* png = LoadPngSurface(resource);
-  if (!png) return std::nullopt;
+  if (!png) return std::unexpected(resource.Name + " is a damaged PNG");
   int srcW = cairo_image_surface_get_width(png), srcH = cairo_image_surface_get_height(png);
   Image image(width, height);
   cairo_surface_t* target = SurfaceOver(image);

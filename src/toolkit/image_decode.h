@@ -1,7 +1,9 @@
 // Decoding PNG and SVG resources into images.
 #pragma once
 
+#include <expected>
 #include <optional>
+#include <string>
 
 #include "toolkit/image.h"
 #include "toolkit/resource.h"
@@ -10,8 +12,8 @@ namespace sorvel::toolkit {
 
 // The PNG at its own pixel size; nullopt when the bytes are no PNG.
 std::optional<Image> DecodePng(const NamedResource& resource);
-// A PNG or SVG drawn to fit width × height pixels, keeping its aspect ratio, centred;
-// nullopt when the bytes are neither.
-std::optional<Image> DecodeImage(const NamedResource& resource, int width, int height);
+// A PNG or SVG drawn to fit width × height pixels, keeping its aspect ratio, centred; or why
+// not: the bytes are neither, or the SVG uses more than the toolkit draws.
+std::expected<Image, std::string> DecodeImage(const NamedResource& resource, int width, int height);
 
 }  // namespace sorvel::toolkit

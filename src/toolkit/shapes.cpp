@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "toolkit/app.h"
@@ -274,6 +275,8 @@ void ImageShape::Paint(cairo_t* cr) const {
   if (pw <= 0 || ph <= 0) return;
   if (stale_ || cacheWidth_ != pw || cacheHeight_ != ph) {
     auto decoded = DecodeImage(*resource_, pw, ph);
+    // Said once per resource, not at every size it is asked for.
+    if (!decoded && stale_) std::fprintf(stderr, "%s\n", decoded.error().c_str());
     cache_ = decoded ? std::move(*decoded) : Image();
     cacheWidth_ = pw;
     cacheHeight_ = ph;

@@ -3,7 +3,6 @@
 #include "toolkit/text.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
 #include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "toolkit/app.h"
+#include "toolkit/font_fallback.h"
 #include "toolkit/theme.h"
 #include "unicode/utf8.h"
 
@@ -149,9 +149,7 @@ void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out, 
 
 class FontCache {
  public:
-  FontCache() {
-    // No FcInit: fontconfig reads its configuration on the first query, so text the theme's font
-    // covers never pays for it (tens of milliseconds at start-up, far more with a cold cache).
+  FontCache() : system_(NewFontFallback()) {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     options_ = cairo_font_options_create();
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
@@ -186,6 +184,9 @@ class FontCache {
   static unsigned StyleGroup(const TextStyle& s) {
     return (s.Bold ? 1u : 0u) | (s.Italic ? 2u : 0u) | (s.Monospace ? 4u : 0u);
   }
+  static FontTraits Traits(unsigned group) {
+    return {.Bold = (group & 1) != 0, .Italic = (group & 2) != 0, .Monospace = (group & 4) != 0};
+  }
 
   const Face* PrimaryFace(const TextStyle& style, const Theme& theme) {
     std::shared_ptr<const NamedResource> font = theme.Font(style);
@@ -208,28 +209,11 @@ class FontCache {
     return face;
   }
 
-  // One request serves the match and the sort, so a group's fallbacks are ranked by the same
-  // preferences that chose its own face. The caller destroys it.
-  static FcPattern* GroupPattern(unsigned group) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(group & 4 ? "monospace" : "sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, group & 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, group & 2 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-  }
-
   const Face* SystemFace(unsigned group) {
-    if (auto it = system_.find(group); it != system_.end()) return it->second;
-    FcPattern* pattern = GroupPattern(group);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    const Face* face = match ? OpenPattern(match) : nullptr;
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    system_[group] = face;
+    if (auto it = systemFaces_.find(group); it != systemFaces_.end()) return it->second;
+    const std::optional<FontFile> file = system_->DefaultFace(Traits(group));
+    const Face* face = file ? OpenFile(*file) : nullptr;
+    systemFaces_[group] = face;
     return face;
   }
 
@@ -248,8 +232,6 @@ class FontCache {
     return primary;  // no font has it: the primary face's missing-glyph box
   }
 
-  enum class Presentation { Any, Emoji, Text };
-
   // Joiners and selectors are format characters many fonts lack and none draws.
   static bool Covers(const Face& face, std::span<const hb_codepoint_t> cluster) {
     return std::ranges::all_of(cluster, [&](hb_codepoint_t c) {
@@ -257,57 +239,31 @@ class FontCache {
     });
   }
 
-  // The first system face, in fontconfig's order of preference, that covers the cluster; colour
-  // faces first when emoji are wanted, none when text is. Sorting the fonts once and filtering by
-  // charset gives the order FcFontSort gives for a pattern with the characters in its charset, at a
-  // few microseconds per new cluster instead of a sort.
+  // The first system face, in the system's order of preference, that covers the cluster.
   const Face* FallbackFace(std::span<const hb_codepoint_t> cluster, unsigned group, Presentation wanted) {
     std::string key(reinterpret_cast<const char*>(cluster.data()), cluster.size_bytes());
     key.push_back(static_cast<char>(group));
     key.push_back(static_cast<char>(wanted));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
-    FcFontSet* fonts = SortedFonts(group);
     const Face* found = nullptr;
-    for (int pass = wanted == Presentation::Emoji ? 0 : 1; pass < 2 && !found; ++pass) {
-      for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-        FcBool color = FcFalse;
-        FcPatternGetBool(fonts->fonts[i], FC_COLOR, 0, &color);
-        if ((pass == 0 && !color) || (wanted == Presentation::Text && color)) continue;
-        FcCharSet* has = nullptr;
-        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-            !FcCharSetHasChar(has, cluster.front()))
-          continue;
-        const Face* face = OpenPattern(fonts->fonts[i]);
-        if (face && Covers(*face, cluster)) found = face;
-      }
-    }
+    system_->OfferFaces(cluster, Traits(group), wanted, [&](const FontFile& file) {
+      const Face* face = OpenFile(file);
+      if (face && Covers(*face, cluster)) found = face;
+      return found != nullptr;
+    });
     if (fallback_.size() >= 4096) fallback_.clear();
     fallback_[key] = found;
     return found;
   }
 
-  FcFontSet* SortedFonts(unsigned group) {
-    if (auto it = sorted_.find(group); it != sorted_.end()) return it->second;
-    FcPattern* pattern = GroupPattern(group);
-    FcResult result;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    sorted_[group] = fonts;
-    return fonts;
-  }
-
-  const Face* OpenPattern(FcPattern* pattern) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-    std::string key = std::string(reinterpret_cast<const char*>(file)) + '#' + std::to_string(index);
+  const Face* OpenFile(const FontFile& file) {
+    std::string key = file.Path + '#' + std::to_string(file.Index);
     if (auto it = files_.find(key); it != files_.end()) return it->second;
     const Face* face = nullptr;
     FT_Face ft = nullptr;
-    hb_blob_t* blob = hb_blob_create_from_file(reinterpret_cast<const char*>(file));
-    if (library_ && FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &ft) == 0) {
-      face = Finish(ft, blob, static_cast<unsigned>(index), nullptr);
+    hb_blob_t* blob = hb_blob_create_from_file(file.Path.c_str());
+    if (library_ && FT_New_Face(library_, file.Path.c_str(), file.Index, &ft) == 0) {
+      face = Finish(ft, blob, static_cast<unsigned>(file.Index), nullptr);
     }
     hb_blob_destroy(blob);
     files_[key] = face;
@@ -534,9 +490,9 @@ class FontCache {
   std::unordered_map<const NamedResource*, Held> byPointer_;
   std::unordered_map<std::string, const Face*> byContent_;
   std::unordered_map<std::string, const Face*> files_;
-  std::map<unsigned, const Face*> system_;
+  std::unique_ptr<FontFallback> system_;
+  std::map<unsigned, const Face*> systemFaces_;
   std::unordered_map<std::string, const Face*> fallback_;
-  std::map<unsigned, FcFontSet*> sorted_;
   std::unordered_map<std::string, Layout> layouts_;
   std::string key_;
   std::vector<hb_codepoint_t> codepoints_;
@@ -646,8 +602,3 @@ void DrawText(cairo_t* cr, std::string_view utf8, float size, const TextStyle& s
 }
 
 }  // namespace sorvel::toolkit
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig 2.14 leaks a few bytes while parsing its configuration; not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

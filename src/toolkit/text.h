@@ -1,5 +1,5 @@
-// Text measuring and drawing: the theme's font for the style first, then system fonts found with
-// fontconfig for every character it lacks, shaped with HarfBuzz, drawn with cairo_show_glyphs.
+// Text measuring and drawing: the theme's font for the style first, then the system's fonts for
+// every character it lacks, shaped with HarfBuzz, drawn with cairo_show_glyphs.
 #pragma once
 
 #include <string_view>

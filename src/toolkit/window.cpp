@@ -248,7 +248,9 @@ void Window::SetIcon(std::shared_ptr<const NamedResource> icon) {
   if (!icon || !backend_) return;
   // PNGs keep their own size; an SVG is drawn at a size window managers show well.
   std::optional<Image> image = DecodePng(*icon);
-  if (!image) image = DecodeImage(*icon, 128, 128);
+  if (!image) {
+    if (auto drawn = DecodeImage(*icon, 128, 128)) image = std::move(*drawn);
+  }
   if (image && image->Width() > 0 && image->Height() > 0) backend_->SetIcon(*image);
 }
 

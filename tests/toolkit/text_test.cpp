@@ -35,8 +35,8 @@ class FontTheme : public Theme {
 
 // The font the program embeds (Comic Neue unless the build names another): Latin only, with a
 // blank missing-glyph, so a character it lacks shows nothing at all unless the fallback finds
-// another font. Read from its file as the program has it built in, so that fontconfig is first
-// asked by the text code itself, as at the program's start-up.
+// another font. Read from its file as the program has it built in, so that the system's fonts
+// are first asked for by the text code itself, as at the program's start-up.
 std::shared_ptr<const NamedResource> ComicFont() {
   std::ifstream in(SORVEL_COMIC_FONT, std::ios::binary);
   if (!in) return nullptr;
@@ -210,6 +210,9 @@ TEST_F(TextTest, RowsRunInTheirScriptsDirection) {
 }
 
 TEST_F(TextTest, APdfKeepsTheTextAsTyped) {
+  // The text is read back by the build machine's PDF tool, which a Windows program cannot start.
+  const std::string pdfToText = SORVEL_PDFTOTEXT;
+  if (pdfToText.empty()) GTEST_SKIP() << "no PDF text extractor can be run from here";
   UseComicFont();
   const std::string dir = ::testing::TempDir();
   const std::string pdf = dir + "/text_test_row.pdf", txt = dir + "/text_test_row.txt";
@@ -221,7 +224,7 @@ TEST_F(TextTest, APdfKeepsTheTextAsTyped) {
   for (size_t i = 0; i < rows.size(); ++i) DrawText(cr, rows[i], 16, {}, {0, 0, 0, 255}, {10, 10 + 40.0f * i});
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  ASSERT_EQ(std::system(("pdftotext -q '" + pdf + "' '" + txt + "'").c_str()), 0);
+  ASSERT_EQ(std::system((pdfToText + " -q '" + pdf + "' '" + txt + "'").c_str()), 0);
   std::ifstream in(txt);
   std::string text{std::istreambuf_iterator<char>(in), {}};
   // The extractor brackets lines in embedding marks (U+202A or U+202B ... U+202C).

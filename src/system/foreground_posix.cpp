@@ -1,0 +1,7 @@
+#include "system/foreground.h"
+
+namespace sorvel::system {
+
+void YieldForeground() {}
+
+}  // namespace sorvel::system
