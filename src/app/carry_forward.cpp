@@ -78,7 +78,13 @@ CarryForward::CarryForward(std::weak_ptr<Days> days) : days_(std::move(days)) {}
 void CarryForward::Run() {
   auto days = days_.lock();
   if (!days) return;
-  if (!carrier_) carrier_.emplace(days->Store());
+  if (!carrier_) {
+    carrier_.emplace(days->Store());
+    carrier_->SetKeepsBack([weak = days_](const dates::DateTime& day, const model::Card& card, const dates::DateTime& to) {
+      auto d = weak.lock();
+      return d && d->Routines().ComesAgainBy(day, card.ID, to);
+    });
+  }
   canvas::SorvelCanvas& canvas = days->Canvas();
   auto place = [&canvas](const model::Day& day, std::string_view text) {
     return FreePlaceInView(day, viewArea(canvas), CardCells * canvas::GridSize, cardHeight(text));

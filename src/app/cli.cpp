@@ -14,6 +14,7 @@
 
 #include "app/export.h"
 #include "dates/date_time.h"
+#include "events/calendar_files.h"
 #include "storage/storage.h"
 #include "storage/versions.h"
 #include "system/memory.h"
@@ -26,7 +27,8 @@ constexpr std::string_view Usage =
     "Usage: sorvel [DAY | --help | --version]\n"
     "       sorvel export DAY[..DAY] OUTPUT [--scale N] [--no-grid]\n"
     "       sorvel versions DAY\n"
-    "       sorvel restore DAY TIME\n";
+    "       sorvel restore DAY TIME\n"
+    "       sorvel calendars [list | add PATH | remove PATH]\n";
 
 constexpr std::string_view Help =
     "Sorvel, a desktop day planner: one grid sheet of note cards and freehand strokes for every day.\n"
@@ -47,6 +49,11 @@ constexpr std::string_view Help =
     "                     the day as it is now is kept as a version first, and a\n"
     "                     running Sorvel shows the restored day\n"
     "                     DAY is YYYY-MM-DD, today, yesterday or tomorrow\n"
+    "  calendars add PATH show the events of an .ics file, or of a folder of them (and\n"
+    "                     of its folders), on the days they fall on, read-only\n"
+    "  calendars remove PATH\n"
+    "                     stop showing them\n"
+    "  calendars list     list the files and folders shown\n"
     "\n"
     "Options:\n"
     "  --scale N          PNG pixels per sheet unit, from 0.25 to 8 (default 2)\n"
@@ -75,7 +82,11 @@ struct Restore {
   dates::DateTime Day;
   std::string Time;
 };
-using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore, Handover>;
+struct Calendars {
+  enum class Action { List, Add, Remove } What = Action::List;
+  std::string Path;
+};
+using Command = std::variant<ShowHelp, ShowVersion, Export, ListVersions, Restore, Calendars, Handover>;
 
 std::expected<dates::DateTime, std::string> parseDay(std::string_view text) {
   if (text == "today") return dates::DateTime::At(system::Now());
@@ -162,12 +173,50 @@ std::expected<Command, std::string> parseVersionCommand(std::string_view command
   return ListVersions{*day};
 }
 
+// "calendars", "calendars list", "calendars add PATH" and "calendars remove PATH".
+std::expected<Command, std::string> parseCalendars(std::span<const std::string_view> args) {
+  for (const std::string_view arg : args) {
+    if (arg == "--help") return ShowHelp{};
+  }
+  if (args.empty() || (args[0] == "list" && args.size() == 1)) return Calendars{};
+  using Action = Calendars::Action;
+  if (args[0] != "add" && args[0] != "remove") return std::unexpected(fmt::format("unknown calendars command '{}'", args[0]));
+  if (args.size() < 2) return std::unexpected(fmt::format("calendars {} needs a PATH", args[0]));
+  if (args.size() > 2) return std::unexpected(fmt::format("unexpected argument '{}'", args[2]));
+  return Calendars{args[0] == "add" ? Action::Add : Action::Remove, std::string(args[1])};
+}
+
+int calendars(const Calendars& job) {
+  using Action = Calendars::Action;
+  if (job.What == Action::List) {
+    auto listed = events::ListedCalendars();
+    if (!listed) {
+      fmt::print(stderr, "sorvel: cannot list the calendars: {}\n", listed.error());
+      return 1;
+    }
+    for (const std::string& path : *listed) fmt::print("{}\n", path);
+    return 0;
+  }
+  const bool adding = job.What == Action::Add;
+  auto changed = adding ? events::AddCalendar(job.Path) : events::RemoveCalendar(job.Path);
+  if (!changed) {
+    fmt::print(stderr, "sorvel: cannot {} {}: {}\n", adding ? "add" : "remove", job.Path, changed.error());
+    return 1;
+  }
+  if (!*changed) {
+    fmt::print(stderr, "sorvel: {} is {}\n", job.Path, adding ? "listed already" : "not listed");
+    return adding ? 0 : 1;
+  }
+  return 0;
+}
+
 std::expected<Command, std::string> parse(std::span<const std::string_view> args) {
   const std::string_view first = args.front();
   if (first == "--help") return ShowHelp{};
   if (first == "--version") return ShowVersion{};
   if (first == "export") return parseExport(args.subspan(1));
   if (first == "versions" || first == "restore") return parseVersionCommand(first, args.subspan(1));
+  if (first == "calendars") return parseCalendars(args.subspan(1));
   if (first.starts_with("-")) return std::unexpected(fmt::format("unrecognized option '{}'", first));
   auto day = parseDay(first);
   if (!day) return std::unexpected(fmt::format("unknown command or day '{}'", first));
@@ -208,6 +257,7 @@ int restore(const Restore& job) {
 int run(const Command& command) {
   if (const auto* job = std::get_if<ListVersions>(&command)) return listVersions(*job);
   if (const auto* job = std::get_if<Restore>(&command)) return restore(*job);
+  if (const auto* job = std::get_if<Calendars>(&command)) return calendars(*job);
   if (std::holds_alternative<ShowHelp>(command)) {
     fmt::print("{}\n{}", Usage, Help);
     return 0;

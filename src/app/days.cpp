@@ -24,6 +24,11 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
       store_({.Clock = toolkit::Now}),
       shown_(dates::DateTime::At(system::Now())),
       autoSaveDelay_(autoSaveDelay) {
+  if (auto read = routines_.Load(); !read) {
+    log({"Could not read the routines:", read.error().Message});
+    notices_.Post({"routines-unreadable",
+                   "Could not read the routines: " + read.error().Message + ". The file is left as it is."});
+  }
   store_.SetOnChanged([this](const dates::DateTime&) {
     // Restarted by every change, so a burst of changes is saved once, after its last change.
     pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
@@ -96,12 +101,14 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
     return std::unexpected(opened.error());
   }
   shown_ = date;
+  MakeRoutineCards(date);
   canvas_->ShowDay(store_.Content(date));
   if (opened->ReplacedScale) {
     log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *opened->ReplacedScale),
          "- showing it at scale 1"});
   }
   if (onDayShown_) onDayShown_(date);
+  for (const auto& also : alsoOnDayShown_) also(date);
   return {};
 }
 
@@ -117,6 +124,7 @@ void Days::LoadToday(const dates::DateTime& today) {
 }
 
 void Days::saveChanged() {
+  if (routines_.Dirty()) SaveRoutines();
   for (const dates::DateTime& date : store_.DirtyDays()) {
     auto saved = save(date);
     if (!saved) {
@@ -124,6 +132,21 @@ void Days::saveChanged() {
       continue;
     }
     if (saved->Written) print({"Auto-saved workspace for", date.DayText()});
+  }
+}
+
+void Days::MakeRoutineCards(const dates::DateTime& date) {
+  // Routines another computer made or changed come to the day as well.
+  if (auto followed = routines_.FollowFile(); !followed) log({"Could not read the routines:", followed.error().Message});
+  if (routines_.MakeInstances(*store_.Content(date), date, dates::DateTime::At(system::Now())) > 0) SaveRoutines();
+}
+
+void Days::SaveRoutines() {
+  if (auto saved = routines_.Save(); !saved) {
+    log({"Could not save the routines:", saved.error().Message});
+    notices_.Post({"routines-save-failed", "Could not save the routines: " + saved.error().Message});
+  } else if (*saved) {
+    notices_.Resolve("routines-save-failed");
   }
 }
 

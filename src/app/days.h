@@ -9,11 +9,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
 #include "app/notices.h"
 #include "days/day_store.h"
+#include "days/routines.h"
 #include "toolkit/app.h"
 
 namespace sorvel::app {
@@ -33,6 +35,8 @@ class Days {
   canvas::SorvelCanvas& Canvas() const { return *canvas_; }
   const std::shared_ptr<canvas::SorvelCanvas>& CanvasPtr() const { return canvas_; }
   days::DayStore& Store() { return store_; }
+  // The routines, read when the days are made; their cards are put on each day as it is shown.
+  days::RoutineBook& Routines() { return routines_; }
   const dates::DateTime& Shown() const { return shown_; }
   // Failed and retried saves, and files that could not be read.
   Notices& GetNotices() { return notices_; }
@@ -58,6 +62,12 @@ class Days {
   // status: 0 when every day reached its own file, else 1.
   int SaveOnExit();
 
+  // Puts the cards of the routines that name the day and have not come to it yet on the held day,
+  // and saves the routines when that changed them (a failure is a notice).
+  void MakeRoutineCards(const dates::DateTime& date);
+  // Writes the routines' file when they changed; a failure is a notice until a save succeeds.
+  void SaveRoutines();
+
   // The user zoomed the day shown: the countdown to the save starts as after a change (a zoom is no
   // undo step, and the view is the day's own already).
   void Zoomed();
@@ -69,6 +79,8 @@ class Days {
 
   // Called with the day after every successful load, so the frame can show it.
   void SetOnDayShown(std::function<void(const dates::DateTime&)> callback) { onDayShown_ = std::move(callback); }
+  // Another, called after that one, for what else follows the day shown.
+  void AlsoOnDayShown(std::function<void(const dates::DateTime&)> callback) { alsoOnDayShown_.push_back(std::move(callback)); }
   // Called with the day after every save that wrote its file, so the calendar can show it.
   void SetOnDaySaved(std::function<void(const dates::DateTime&)> callback) { onDaySaved_ = std::move(callback); }
 
@@ -83,6 +95,7 @@ class Days {
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
   days::DayStore store_;
+  days::RoutineBook routines_;
   dates::DateTime shown_;
   toolkit::Duration autoSaveDelay_;
   std::shared_ptr<toolkit::Timer> pendingSave_;
@@ -92,6 +105,7 @@ class Days {
   std::set<std::string> failing_;
   Notices notices_;
   std::function<void(const dates::DateTime&)> onDayShown_;
+  std::vector<std::function<void(const dates::DateTime&)>> alsoOnDayShown_;
   std::function<void(const dates::DateTime&)> onDaySaved_;
 };
 

@@ -12,14 +12,17 @@
 #include "app/disk_changes.h"
 #include "app/key_help.h"
 #include "app/messages.h"
+#include "app/reminders.h"
 #include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
+#include "model/due_time.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
 #include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
+#include "system/notifications.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
 #include "theme/theme.h"
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
   using namespace sorvel;
   const auto mainStarted = std::chrono::steady_clock::now();
   system::UseParentConsole();
+  model::UseTwelveHourClock(system::UsesTwelveHourClock());
   const auto commandLine = app::runCommandLine(system::CommandLineArguments(argc, argv));
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, search, layers] = content.get();
+  auto [days, frame, search, week, routines, events, layers] = content.get();
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -81,14 +85,22 @@ int main(int argc, char** argv) {
                                                  watch.error().Message});
   }
   app::setupKeyboardShortcuts(*window, days, frame);
+  auto reminders = app::NewDesktopReminders(days);
+  reminders->Start();
+  events->ReadInBackground();
   app::addSearchShortcut(*window, search);
+  app::addWeekShortcut(*window, week, frame);
+  app::addRoutineKey(*window, routines);
+  routines->FollowMidnight();
   auto secondStarts = app::listenForSecondStarts(window, days);
   window->SetContent(app::addKeySheet(*window, layers).Content);
   // The calendar stays hidden until its tab is opened, and building it reads every day file of
   // the month, today's busy one again among them: it is built once the first frame is shown.
   system::Thread calendar;
-  window->RunAfterNextPresent([&calendar, firstDay, days, frame] {
-    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame] { app::attachCalendar(firstDay, weakDays, frame); });
+  window->RunAfterNextPresent([&calendar, firstDay, days, frame, week] {
+    calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame, weakWeek = std::weak_ptr(week)] {
+      app::attachCalendar(firstDay, weakDays, frame, weakWeek);
+    });
   });
   window->ShowAndRun();
   app::keepWindowState(*window);

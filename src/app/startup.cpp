@@ -54,18 +54,24 @@ std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, co
 }
 
 std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                                                 const std::weak_ptr<ui::MetaballBorder>& frame) {
-  return ui::NewCalendarContent(today, [days, frame](const dates::DateTime& picked) {
+                                                 const std::weak_ptr<ui::MetaballBorder>& frame,
+                                                 const std::weak_ptr<Week>& week) {
+  auto calendar = ui::NewCalendarContent(today, [days, frame](const dates::DateTime& picked) {
     auto d = days.lock();
     auto f = frame.lock();
     if (!d || !f || !d->SwitchTo(picked)) return;
     f->CloseCalendar();
   });
+  calendar->SetOnWeekAsked([frame, week] {
+    if (auto f = frame.lock()) f->CloseCalendar();
+    if (auto w = week.lock()) w->Open();
+  });
+  return calendar;
 }
 
 void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                    const std::shared_ptr<ui::MetaballBorder>& frame) {
-  auto calendar = newCalendar(today, days, frame);
+                    const std::shared_ptr<ui::MetaballBorder>& frame, const std::weak_ptr<Week>& week) {
+  auto calendar = newCalendar(today, days, frame, week);
   toolkit::RunOnUiThread([frame, calendar] { frame->SetCalendarContent(calendar); });
 }
 
@@ -93,14 +99,18 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto days = setupDays(today);
   auto frame = setupBorder(today, days);
   auto search = DaySearch::Start(days, BorderColor);
+  auto events = CalendarEvents::Start(days, BorderColor);
+  auto week = Week::Start(days, BorderColor, events);
+  auto routines = std::make_shared<RoutineMaker>(days, BorderColor);
   StyleControl style = setupStyleControl(days->CanvasPtr());
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
-          days->CanvasPtr(), frame,
+          days->CanvasPtr(), frame, events->Strip(),
           setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days), style.Cell),
-          style.PanelLayer, search->Layer(), setupZoomBadge(days), setupNoticeStrip(days)});
-  return {days, frame, search, layers};
+          style.PanelLayer, week->Layer(), routines->Layer(), search->Layer(), setupZoomBadge(days),
+          setupNoticeStrip(days)});
+  return {days, frame, search, week, routines, events, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {

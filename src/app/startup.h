@@ -7,8 +7,11 @@
 #include <memory>
 #include <string_view>
 
+#include "app/calendar_events.h"
 #include "app/day_search.h"
 #include "app/days.h"
+#include "app/routine_maker.h"
+#include "app/week.h"
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
 #include "toolkit/app.h"
@@ -48,20 +51,26 @@ void toolKeyDown(canvas::SorvelCanvas& canvas, const toolkit::KeyEvent& event);
 std::shared_ptr<ui::MetaballBorder> setupBorder(const dates::DateTime& today, const std::shared_ptr<Days>& days);
 
 // The calendar panel for the frame, opened on today's month: a picked day is saved over to, shown
-// on the frame, and closes the panel. It reads the summaries of the month's day files, and touches
-// neither the frame nor the days until a day is picked, so it may be built on another thread.
+// on the frame, and closes the panel; its "Week" closes it and opens the week. It reads the
+// summaries of the month's day files, and touches neither the frame nor the days until a day is
+// picked, so it may be built on another thread.
 std::shared_ptr<ui::CalendarContent> newCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                                                 const std::weak_ptr<ui::MetaballBorder>& frame);
+                                                 const std::weak_ptr<ui::MetaballBorder>& frame,
+                                                 const std::weak_ptr<Week>& week);
 
 // The notice strip showing the days' notices as they change; its "×" dismisses one.
 std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& days);
 
-// What the main window shows: today's canvas at the bottom, the frame over it, the toolbar (over
-// the frame's side tab), the search and the notice strip on top; and the days behind the canvas.
+// What the main window shows: today's canvas at the bottom, the frame over it, the day's calendar
+// events, the toolbar (over the frame's side tab), the style panel, the week, the routine panel,
+// the search and the notice strip on top; and the days behind the canvas.
 struct MainContent {
   std::shared_ptr<app::Days> Days;
   std::shared_ptr<ui::MetaballBorder> Frame;
   std::shared_ptr<DaySearch> Search;
+  std::shared_ptr<app::Week> Week;
+  std::shared_ptr<RoutineMaker> Routines;
+  std::shared_ptr<CalendarEvents> Events;
   std::shared_ptr<toolkit::SceneObject> Layers;
 };
 
@@ -74,7 +83,7 @@ MainContent buildMainContent(const dates::DateTime& today);
 // Builds the calendar panel (newCalendar) on the calling thread and has the user-interface thread
 // put it into the frame.
 void attachCalendar(const dates::DateTime& today, const std::weak_ptr<Days>& days,
-                    const std::shared_ptr<ui::MetaballBorder>& frame);
+                    const std::shared_ptr<ui::MetaballBorder>& frame, const std::weak_ptr<Week>& week);
 
 // With SORVEL_STARTUP_TIMING set in the environment, prints one line on standard error once the
 // window's first frame is on the screen: "first frame: <ns> ns, main: <ns> ns", both moments on

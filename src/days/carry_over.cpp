@@ -102,9 +102,12 @@ void rewriteMarks(model::Day& day, const std::vector<CardMarks>& cards, bool car
 
 // The unticked items of the day's cards, top to bottom, appended to `items` as unticked lines;
 // what they were and will read as goes into the returned marks.
-std::vector<CardMarks> takeItems(const model::Day& day, std::string& items, size_t& count) {
+std::vector<CardMarks> takeItems(const model::Day& day, std::string& items, size_t& count,
+                                const std::function<bool(const model::Card&)>& keptBack) {
   std::vector<const model::Card*> cards;
-  for (const auto& [key, card] : sheet::card::CardsOf(day)) cards.push_back(&card);
+  for (const auto& [key, card] : sheet::card::CardsOf(day)) {
+    if (!keptBack(card)) cards.push_back(&card);
+  }
   std::ranges::stable_sort(cards, [](const model::Card* a, const model::Card* b) {
     return std::pair(a->Area.Y, a->Area.X) < std::pair(b->Area.Y, b->Area.X);
   });
@@ -209,7 +212,9 @@ std::expected<std::optional<Carried>, storage::Error> CarryOver::Carry(const dat
     const std::shared_ptr<model::Day> source = store_.Content(day);
     const size_t before = items.size();
     items.append(before > 0 ? "\n" : "").append(FromLine(day, to));
-    std::vector<CardMarks> taken = takeItems(*source, items, count);
+    std::vector<CardMarks> taken = takeItems(*source, items, count, [&](const model::Card& card) {
+      return keepsBack_ && keepsBack_(day, card, to);
+    });
     if (taken.empty()) {
       items.resize(before);
       if (!store_.IsDirty(day)) {

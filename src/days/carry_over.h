@@ -59,6 +59,11 @@ class CarryOver {
   std::expected<std::optional<Carried>, storage::Error> Carry(const dates::DateTime& to, const CardPlacer& place,
                                                               const dates::DateTime& now);
 
+  // Cards of earlier days whose items a carry onto `to` leaves where they are (a routine's card
+  // whose next one holds them already).
+  using KeepsBack = std::function<bool(const dates::DateTime& day, const model::Card& card, const dates::DateTime& to)>;
+  void SetKeepsBack(KeepsBack keepsBack) { keepsBack_ = std::move(keepsBack); }
+
  private:
   struct Source;
   struct Link;
@@ -70,6 +75,7 @@ class CarryOver {
   void heard(Link& link, const model::Change& change);
 
   DayStore& store_;
+  KeepsBack keepsBack_;
   std::vector<std::unique_ptr<Link>> links_;
   // Day files found without unticked items, by day, with the stamp they had then.
   std::unordered_map<std::string, storage::DayFileStamp> passedOver_;

@@ -157,14 +157,29 @@ std::expected<SaveReport, storage::Error> DayStore::saveBeside(Held& day, storag
   return SaveReport{.Written = true, .KeptBeside = *beside};
 }
 
-bool DayStore::Undo(const dates::DateTime& date) {
+bool DayStore::Undo(const dates::DateTime& date) { return step(date, false); }
+
+bool DayStore::Redo(const dates::DateTime& date) { return step(date, true); }
+
+bool DayStore::step(const dates::DateTime& date, bool forward) {
   Held& day = held(date);
-  return day.Steps.Undo(*day.Content);
+  auto next = [forward](const Held& d) { return forward ? d.Steps.NextRedone() : d.Steps.NextUndone(); };
+  auto apply = [forward](Held& d) { return forward ? d.Steps.Redo(*d.Content) : d.Steps.Undo(*d.Content); };
+  const std::optional<uint64_t> serial = next(day);
+  if (!serial) return false;
+  if (auto partner = joints_.PartnerOf(date.DayText(), *serial)) {
+    auto other = days_.find(partner->Day);
+    if (other == days_.end() || next(*other->second) != partner->Step) return false;
+    apply(*other->second);
+  }
+  return apply(day);
 }
 
-bool DayStore::Redo(const dates::DateTime& date) {
-  Held& day = held(date);
-  return day.Steps.Redo(*day.Content);
+void DayStore::JoinLastSteps(const dates::DateTime& a, const dates::DateTime& b) {
+  const auto sideOf = [this](const dates::DateTime& date) {
+    return JointSteps::Side{date.DayText(), held(date).Steps.NextUndone().value()};
+  };
+  joints_.Join(sideOf(a), sideOf(b));
 }
 
 std::vector<dates::DateTime> DayStore::DirtyDays() const {

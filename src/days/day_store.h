@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dates/date_time.h"
+#include "days/joint_steps.h"
 #include "model/day.h"
 #include "model/history.h"
 #include "storage/day_summary.h"
@@ -79,9 +80,13 @@ class DayStore {
   // day dirty.
   std::expected<SaveReport, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
 
-  // The day's last step undone, or the last undone step redone; false when there is none.
+  // The day's last step undone, or the last undone step redone; false when there is none. A step
+  // joined to one of another day goes with it, and neither goes while the other day has steps of
+  // its own in the way (undoing one half alone would lose or double what moved).
   bool Undo(const dates::DateTime& date);
   bool Redo(const dates::DateTime& date);
+  // Joins the last steps of two held days (each must have one) into one for Undo and Redo.
+  void JoinLastSteps(const dates::DateTime& a, const dates::DateTime& b);
   const model::History& History(const dates::DateTime& date) const;
 
   // Called after every change of a held day's content, with its date.
@@ -102,10 +107,13 @@ class DayStore {
   std::expected<SaveReport, storage::Error> saveBeside(Held& day, storage::WorkspaceState state,
                                                        const dates::DateTime& now);
   void dropUnchanged(const std::string& keep);
+  // Undoes (or redoes, when `forward`) the day's next step together with its joined partner.
+  bool step(const dates::DateTime& date, bool forward);
 
   Settings settings_;
   std::map<std::string, std::unique_ptr<Held>> days_;
   uint64_t useCount_ = 0;
+  JointSteps joints_;
   std::function<void(const dates::DateTime&)> onChanged_;
   std::function<void(const dates::DateTime&)> onSaved_;
 };

@@ -1,6 +1,7 @@
 #include "model/history.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ranges>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,12 @@
 
 namespace sorvel::model {
 namespace {
+
+// Shared by every history, as a day read again gets a new one while steps of the old stay named.
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 template <class... F>
 struct Overloaded : F... {
@@ -166,7 +173,9 @@ void History::beginStep() {
     bytes_ -= steps_.back().Bytes;
     steps_.pop_back();
   }
-  steps_.emplace_back().Bytes = sizeof(Step);
+  Step& step = steps_.emplace_back();
+  step.Bytes = sizeof(Step);
+  step.Serial = nextSerial();
   bytes_ += sizeof(Step);
   ++done_;
   lastOpen_ = true;
@@ -272,6 +281,16 @@ bool History::apply(Day& day, bool forward) {
   applying_ = false;
   recount(step);
   return true;
+}
+
+std::optional<uint64_t> History::NextUndone() const {
+  if (done_ == 0) return std::nullopt;
+  return steps_[done_ - 1].Serial;
+}
+
+std::optional<uint64_t> History::NextRedone() const {
+  if (done_ == steps_.size()) return std::nullopt;
+  return steps_[done_].Serial;
 }
 
 bool History::Undo(Day& day) { return apply(day, false); }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -47,6 +48,10 @@ class History {
 
   size_t UndoCount() const { return done_; }
   size_t RedoCount() const { return steps_.size() - done_; }
+  // Serials that name steps for the session, never reused by any history, so a step can be told apart from a later
+  // one at the same place: the step Undo would undo, and the one Redo would redo; none without one.
+  std::optional<uint64_t> NextUndone() const;
+  std::optional<uint64_t> NextRedone() const;
   // What the steps hold, as counted against the limit.
   size_t Bytes() const { return bytes_; }
 
@@ -75,6 +80,7 @@ class History {
   struct Step {
     std::vector<Action> Actions;
     size_t Bytes = 0;
+    uint64_t Serial = 0;
   };
   // The run of text changes that later ones may join outside edit steps.
   enum class Run { None, Typing, Deleting };

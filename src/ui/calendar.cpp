@@ -15,6 +15,7 @@
 #include "toolkit/widgets.h"
 #include "ui/calendar_grid.h"
 #include "ui/calendar_tappable.h"
+#include "ui/week_start.h"
 
 namespace sorvel::ui {
 
@@ -90,8 +91,10 @@ std::shared_ptr<toolkit::Button> newNavButton(std::string label, std::function<v
 
 std::shared_ptr<ObjectGroup> newWeekdayHeader() {
   std::vector<std::shared_ptr<SceneObject>> letters;
-  for (const char* letter : {"S", "M", "T", "W", "T", "F", "S"}) {
-    letters.push_back(newCentredText(letter, theme::InkLightGrey, toolkit::ThemeSize(toolkit::sizes::Text), true));
+  for (int i = 0; i < DaysPerWeek; ++i) {
+    const auto weekday = static_cast<dates::Weekday>((static_cast<int>(FirstWeekday) + i) % DaysPerWeek);
+    letters.push_back(newCentredText(std::string(dates::WeekdayName(weekday).substr(0, 1)), theme::InkLightGrey,
+                                     toolkit::ThemeSize(toolkit::sizes::Text), true));
   }
   return newCompactGrid(DaysPerWeek, RowGap, std::move(letters));
 }
@@ -160,8 +163,8 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
   const dates::DateTime today = now();
 
   std::vector<std::shared_ptr<SceneObject>> dayObjects;
-  const int firstWeekday = static_cast<int>(firstOfMonth.GetWeekday());
-  for (int i = 0; i < firstWeekday; ++i) dayObjects.push_back(std::make_shared<emptyRoom>(Extent{}));
+  const int blanks = DaysIntoWeek(firstOfMonth.GetWeekday());
+  for (int i = 0; i < blanks; ++i) dayObjects.push_back(std::make_shared<emptyRoom>(Extent{}));
   for (int day = 1; day <= lastDay; ++day) {
     const dates::DateTime cellDate = date.At(year, month, day);
     const storage::DaySummary* summary = savedDays.contains(cellDate.DayText()) ? summaries.Find(cellDate) : nullptr;
@@ -179,9 +182,14 @@ std::shared_ptr<ObjectGroup> CalendarContent::createMonthView(const dates::DateT
   auto todayButton = newNavButton("Today", [this] {
     if (onDateSelected) onDateSelected(now());
   });
+  auto weekButton = newNavButton("Week", [this] {
+    if (onWeekAsked) onWeekAsked();
+  });
+  auto middleButtons = std::make_shared<ObjectGroup>(toolkit::NewHBoxLayout(),
+                                                     std::vector<std::shared_ptr<SceneObject>>{todayButton, weekButton});
   auto navRow = std::make_shared<ObjectGroup>(
       toolkit::NewBorderLayout(nullptr, nullptr, prevButton, nextButton),
-      std::vector<std::shared_ptr<SceneObject>>{prevButton, nextButton, newCentred(todayButton)});
+      std::vector<std::shared_ptr<SceneObject>>{prevButton, nextButton, newCentred(middleButtons)});
 
   auto titleBlock = std::make_shared<ObjectGroup>(toolkit::NewVBoxLayout(),
                                                   std::vector<std::shared_ptr<SceneObject>>{title, navRow});

@@ -1,7 +1,7 @@
-// CalendarContent: the month calendar shown in the frame's open tab. A title, "<", ">" and
-// "Today" over a seven-column grid of days; days with saved work are tinted, today is highlighted,
-// days with unticked checklist items carry a dot. Picking a day hands it to the date-chosen
-// action; the panel never changes the canvas itself.
+// CalendarContent: the month calendar shown in the frame's open tab. A title, "<", ">", "Today"
+// and "Week" over a seven-column grid of days; days with saved work are tinted, today is
+// highlighted, days with unticked checklist items carry a dot. Picking a day hands it to the
+// date-chosen action; the panel never changes the canvas itself.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,9 @@ class CalendarContent : public toolkit::Widget {
   // Builds the month view afresh (listing the storage folder once) and shows it.
   void Refresh() override;
 
+  // What "Week" does: the week view is the program's, not the panel's.
+  void SetOnWeekAsked(std::function<void()> action) { onWeekAsked = std::move(action); }
+
   // A date inside the month shown.
   const dates::DateTime& CurrentDate() const { return currentDate; }
   const std::shared_ptr<toolkit::ObjectGroup>& MonthView() const { return monthView; }
@@ -48,6 +51,7 @@ class CalendarContent : public toolkit::Widget {
 
   dates::DateTime currentDate;
   DateAction onDateSelected;
+  std::function<void()> onWeekAsked;
   WallClock now;
   std::shared_ptr<toolkit::ObjectGroup> monthView;
   DaySummaries summaries;

@@ -51,7 +51,11 @@ constexpr KeyEntry Entries[] = {
     {Days, "Alt+Left, Alt+Right", "the previous and the next day"},
     {Days, "Ctrl+Left, Ctrl+Right", "the same while no card is being edited"},
     {Days, "date tab", "opens the month calendar; a click on a day, or Today, goes there"},
+    {Days, "Alt+W, Week", "shows the week of the day shown; a click on a day goes there"},
+    {Days, "Week: drag a card", "moves it onto another day; Ctrl+Z and Ctrl+Shift+Z undo and redo that"},
+    {Days, "Week: Alt+Left, Alt+Right", "the previous and the next week; Escape or Alt+W closes it"},
     {Days, "Ctrl+Shift+C", "carries unticked items of earlier days into a card on the day shown"},
+    {Days, "Ctrl+R", "makes the selected card, or the one being edited, a routine that comes back on chosen days"},
     {Days, "Ctrl+S", "saves the day now"},
     {Days, "Ctrl+Q", "saves every changed day and quits"},
 

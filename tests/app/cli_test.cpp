@@ -58,6 +58,9 @@ TEST(CommandLine, WrongCommandLinesExitWithTwoNamingTheCause) {
       {{"export", "today", "out.png", "--scale"}, "sorvel: option '--scale' needs a number\n"},
       {{"export", "today", "out.png", "--grid"}, "sorvel: unrecognized option '--grid'\n"},
       {{"export", "today"}, "sorvel: export needs a DAY and an OUTPUT\n"},
+      {{"calendars", "sync"}, "sorvel: unknown calendars command 'sync'\n"},
+      {{"calendars", "add"}, "sorvel: calendars add needs a PATH\n"},
+      {{"calendars", "remove", "a", "b"}, "sorvel: unexpected argument 'b'\n"},
       {{"export"}, "sorvel: export needs a DAY and an OUTPUT\n"},
       {{"export", "today", "a.png", "b.png"}, "sorvel: unexpected argument 'b.png'\n"},
       {{"versions"}, "sorvel: versions needs a DAY\n"},
@@ -135,6 +138,23 @@ TEST(CommandLine, VersionsListsAndRestorePutsOneBackKeepingTheCurrentDay) {
   EXPECT_EQ(missing.Err, "sorvel: cannot restore " + day + ": failed to restore workspace version: "
                          "no version '2025-03-07T08:00:00' of " + day + "\n");
 }
+
+TEST(CommandLine, CalendarsAreListedAddedAndRemoved) {
+  TempConfig config;
+  const std::filesystem::path folder = config.Days().parent_path() / "calendars";
+  std::filesystem::create_directories(folder / "work");
+  EXPECT_EQ(runSorvel({"calendars", "add", folder.string()}).ExitCode, 0);
+  EXPECT_EQ(runSorvel({"calendars", "add", folder.string()}).Err, "sorvel: " + folder.string() + " is listed already\n");
+  const Outcome missing = runSorvel({"calendars", "add", "/no/such/folder"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Err, "sorvel: cannot add /no/such/folder: /no/such/folder does not exist\n");
+  EXPECT_EQ(runSorvel({"calendars", "add", (folder / "work").string()}).ExitCode, 0);
+  EXPECT_EQ(runSorvel({"calendars"}).Out, folder.string() + "\n" + (folder / "work").string() + "\n");
+  EXPECT_EQ(runSorvel({"calendars", "remove", folder.string()}).ExitCode, 0);
+  EXPECT_EQ(runSorvel({"calendars", "list"}).Out, (folder / "work").string() + "\n");
+  EXPECT_EQ(runSorvel({"calendars", "remove", folder.string()}).ExitCode, 1) << "not listed any more";
+}
+
 
 }  // namespace
 }  // namespace sorvel::app::testing

@@ -520,7 +520,7 @@ class CalendarPickTest : public DaysTest {
     start(kDay);
     frame = setupBorder(kDay, days);
     // As at start-up: built on another thread once the first frame is shown, and handed over.
-    std::async(std::launch::async, attachCalendar, kDay, std::weak_ptr(days), frame).wait();
+    std::async(std::launch::async, attachCalendar, kDay, std::weak_ptr(days), frame, std::weak_ptr<Week>()).wait();
     driver->Flush();
     window->SetContent(std::make_shared<toolkit::ObjectGroup>(
         toolkit::NewStackLayout(), std::vector<std::shared_ptr<toolkit::SceneObject>>{days->CanvasPtr(), frame}));

@@ -62,12 +62,15 @@ TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheTool
   EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 1u);
   auto layers = std::dynamic_pointer_cast<toolkit::ObjectGroup>(content.Layers);
   ASSERT_NE(layers, nullptr);
-  // The style panel's layer, the search panel's and the zoom badge lie between the toolbar and the
-  // notices.
-  ASSERT_EQ(layers->Objects().size(), 7u);
+  // The day's events lie under the toolbar; the style panel's, the week's, the routine panel's and
+  // the search panel's layers and the zoom badge between the toolbar and the notices.
+  ASSERT_EQ(layers->Objects().size(), 10u);
+  EXPECT_EQ(layers->Objects()[2], content.Events->Strip());
+  EXPECT_EQ(layers->Objects()[5], content.Week->Layer());
+  EXPECT_EQ(layers->Objects()[6], content.Routines->Layer());
   EXPECT_EQ(layers->Objects()[0], content.Days->CanvasPtr());
   EXPECT_EQ(layers->Objects()[1], content.Frame);
-  EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[2]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<Toolbar>(layers->Objects()[3]), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<ui::NoticeStrip>(layers->Objects().back()), nullptr) << "the notices are on top";
   EXPECT_EQ(content.Frame->DateLabel().Text(), "2025 / 03 / 07 - Friday");
   ::testing::internal::CaptureStdout();

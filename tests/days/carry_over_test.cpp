@@ -10,6 +10,7 @@
 
 #include "../app/temp_config.h"
 #include "days/day_summary.h"
+#include "days/routines.h"
 #include "sheet/day_file.h"
 #include "storage/storage.h"
 
@@ -167,6 +168,38 @@ TEST_F(CarryOverTest, OneUndoOnTheDayCarriedToTakesBackEveryDayItTouched) {
   ASSERT_TRUE(store.Undo(today));  // the erase
   ASSERT_TRUE(store.Undo(today));  // the carry
   EXPECT_EQ(sources(), back);
+}
+
+}  // namespace
+}  // namespace sorvel::days
+
+namespace sorvel::days {
+namespace {
+
+TEST_F(CarryOverTest, ARoutinesItemsStayWhenItsNextCardHoldsThemAlready) {
+  // Monday's and Tuesday's daily cards, and a card of Monday's own.
+  RoutineBook routines;
+  const dates::DateTime monday = today.AddDays(-2), tuesday = today.AddDays(-1);
+  ASSERT_TRUE(store.Open(monday));
+  ASSERT_TRUE(store.Open(tuesday));
+  store.Content(monday)->AddCard({"card_1", "[] water plants", {0, 0, 90, 60}, 0, now});
+  store.Content(monday)->AddCard({"card_2", "[] call Ann", {0, 100, 90, 60}, 0, now});
+  routines.Add(*store.Content(monday)->FindCard(1), monday,
+               {.Kind = storage::RoutineRule::Repeat::EveryDay, .First = monday.DayText()}, monday);
+  ASSERT_EQ(routines.MakeInstances(*store.Content(tuesday), tuesday, now), 1);
+  carrier.SetKeepsBack([&routines](const dates::DateTime& day, const model::Card& card, const dates::DateTime& to) {
+    return routines.ComesAgainBy(day, card.ID, to);
+  });
+  EXPECT_FALSE(routines.ComesAgainBy(tuesday, "card_1", today)) << "today has not been shown yet";
+  // As the day shown gets it.
+  ASSERT_TRUE(store.Open(today));
+  ASSERT_EQ(routines.MakeInstances(*store.Content(today), today, now), 1);
+
+  auto carried = carry(today);
+  ASSERT_TRUE(carried && *carried);
+  const std::string text = store.Content(today)->FindCard((*carried)->Card)->Text;
+  EXPECT_EQ(text, "From Mon 14 Dec\n[] call Ann") << "the routine's items are in today's card already";
+  EXPECT_EQ(texts(tuesday), std::vector<std::string>{"[] water plants"}) << "left unmarked";
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ grep -q '"id": "card_1"' "$E2E_CONFIG/Sorvel/$today.sorvel" || e2e_fail "the day
 e2e_wait_pixel "$shot" $((x + 315)) $((y + 315)) "$sheet" 10
 [[ $(e2e_pixel "$shot" $((x + 200)) $((y + 150))) != "$frame" ]] || e2e_fail "today's card shows on the picked day"
 
-# "Today" brings today's card back.
+# "Today" brings today's card back; it sits left of "Week", the two centred in the panel.
 xdotool mousemove $((x + 300)) $((y + 485)) click 1
 e2e_wait_pixel "$shot" $((x + 315)) $((y + 315)) "$frame" 10
 mark=$(e2e_output_mark)
-xdotool mousemove $((x + 300)) $((y + 295)) click 1
+xdotool mousemove $((x + 274)) $((y + 295)) click 1
 e2e_wait_output "Switched to workspace: $today" 10 "$mark"
 e2e_wait_pixel "$shot" $((x + 200)) $((y + 150)) "$frame" 10
 e2e_expect_running

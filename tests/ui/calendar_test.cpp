@@ -209,10 +209,13 @@ TEST_F(CalendarTest, ATitleNavigationAndSundayFirstWeekdaysSitAboveTheDays) {
   EXPECT_LT(heading.AbsolutePosition().Y, prev.Y) << "title above the buttons";
   EXPECT_FLOAT_EQ(prev.X, 0) << "\"<\" at the left edge";
   EXPECT_FLOAT_EQ(button(">").AbsolutePosition().X + button(">").Size().Width, PanelSize.Width) << "\">\" at the right";
-  EXPECT_NEAR(centre(button("Today")).X, PanelSize.Width / 2, 0.5f) << "\"Today\" centred between them";
+  const float pairLeft = button("Today").AbsolutePosition().X;
+  const float pairRight = button("Week").AbsolutePosition().X + button("Week").Size().Width;
+  EXPECT_NEAR((pairLeft + pairRight) / 2, PanelSize.Width / 2, 0.5f) << "\"Today\" and \"Week\" centred between them";
+  EXPECT_LT(centre(button("Today")).X, centre(button("Week")).X);
   EXPECT_LT(prev.Y + prev.Height, firstLetter->AbsolutePosition().Y) << "buttons above the weekday letters";
   EXPECT_LE(firstLetter->AbsolutePosition().Y + firstLetter->MinSize().Height, rowTop) << "letters above the days";
-  for (std::string_view label : {"<", ">", "Today"}) EXPECT_EQ(button(label).ButtonImportance, toolkit::Importance::Low);
+  for (std::string_view label : {"<", ">", "Today", "Week"}) EXPECT_EQ(button(label).ButtonImportance, toolkit::Importance::Low);
 }
 
 // Month moves.
@@ -293,7 +296,7 @@ TEST_F(CalendarTest, AnUnreadableStorageFolderStillShowsTheMonthUntinted) {
 
 // Taps.
 
-TEST_F(CalendarTest, ADayTapPicksMidnightOfThatDayAndTodayPicksTheCurrentTime) {
+TEST_F(CalendarTest, ADayTapPicksMidnightOfThatDayTodayPicksTheCurrentTimeAndWeekAsksForTheWeek) {
   show(DateTime::Local(2025, 3, 20, 14, 3, 22));
   toolkit::Tap(*window, centre(cell(7)));
   ASSERT_EQ(picked.size(), 1u);
@@ -305,6 +308,12 @@ TEST_F(CalendarTest, ADayTapPicksMidnightOfThatDayAndTodayPicksTheCurrentTime) {
   EXPECT_EQ(panel->CurrentDate(), DateTime::Local(2025, 3, 20, 14, 3, 22)) << "picking moves no month";
   EXPECT_EQ(title(), "Mar 25");
   EXPECT_EQ(under->taps, 0);
+
+  int weeksAsked = 0;
+  panel->SetOnWeekAsked([&weeksAsked] { ++weeksAsked; });
+  press("Week");
+  EXPECT_EQ(weeksAsked, 1);
+  EXPECT_EQ(picked.size(), 2u) << "the week is no day picked";
 }
 
 TEST_F(CalendarTest, ARightClickOnADayDoesNothing) {
@@ -314,13 +323,14 @@ TEST_F(CalendarTest, ARightClickOnADayDoesNothing) {
   EXPECT_EQ(under->taps, 0) << "taken by the day, not passed beneath";
 }
 
-TEST_F(CalendarTest, WithoutAnActionDaysAndTodayDoNothing) {
+TEST_F(CalendarTest, WithoutAnActionDaysTodayAndWeekDoNothing) {
   panel = NewCalendarContent(DateTime::Local(2025, 3, 20), nullptr);
   window->SetContent(panel);
   window->Show();
   window->Render();
   toolkit::Tap(*window, centre(cell(7)));
   press("Today");
+  press("Week");
   EXPECT_EQ(title(), "Mar 25");
 }
 

@@ -1,5 +1,6 @@
 #include "sheet/card/painter.h"
 
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/card/due_clock.h"
 #include "sheet/card/style.h"
 #include "theme/palette.h"
 #include "toolkit/shapes.h"
@@ -259,6 +261,7 @@ void PaintRows(cairo_t* cr, const CardTextLayout& layout, const RowsState& state
     if (firstRow) {
       const float markerX = ringed(line.Kind) ? line.Ring.X : line.RightToLeft ? row.X + row.Width : line.Indent;
       PaintMarker(cr, line.Kind, line.Number, markerX, row.Y, layout.RowHeight, layout.TextTop, RowStyle(line), theme);
+      if (ShowsDueClock(line, row)) PaintDueClock(cr, room.Width, row.Y, layout.RowHeight);
     }
     toolkit::DrawText(cr, row.Text, RowTextSize, RowStyle(line), done ? DoneInk : theme::InkWhite,
                       {row.X, row.Y + layout.TextTop}, theme);
