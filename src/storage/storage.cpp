@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "storage/versions.h"
@@ -218,9 +219,12 @@ std::expected<LoadedWorkspace, Error> LoadWorkspaceWithDigest(const dates::DateT
   if (!*path) return LoadedWorkspace{defaultState(date), std::nullopt};
   auto file = readFile(**path);
   if (!file) return std::unexpected(file.error());
+  // A big day's bytes take a while to hash; that runs beside the decoding, which only reads them too.
+  auto digest = std::async(std::launch::async, [&bytes = *file] { return digestOf(bytes); });
   auto state = decodeFile(*file);
+  const uint64_t digested = digest.get();
   if (!state) return std::unexpected(state.error());
-  return LoadedWorkspace{std::move(*state), digestOf(*file)};
+  return LoadedWorkspace{std::move(*state), digested};
 }
 
 std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now,
