@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,5 +23,19 @@ inline std::string readAll(const std::filesystem::path& path) {
 }
 
 inline Outcome runSorvel(const std::vector<std::string>& args) { return test_support::RunProgram(SORVEL_BINARY, args); }
+
+// An argument written as text or as a path.
+struct Argument {
+  Argument(const char* text) : Text(text) {}
+  Argument(std::string text) : Text(std::move(text)) {}
+  Argument(const std::filesystem::path& path) : Text(path.string()) {}
+  std::string Text;
+};
+
+inline Outcome runSorvel(std::initializer_list<Argument> args) {
+  std::vector<std::string> texts;
+  for (const Argument& a : args) texts.push_back(a.Text);
+  return runSorvel(texts);
+}
 
 }  // namespace sorvel::app::testing

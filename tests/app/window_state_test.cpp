@@ -35,6 +35,12 @@ TEST(WindowStateTest, TextRoundTrips) {
   EXPECT_EQ(*later, (WindowPlacement{{700, 400}, std::nullopt, false})) << "an x without a y places nothing";
 }
 
+TEST(WindowStateTest, LinesEndedWithCarriageReturnsReadTheSame) {
+  auto edited = parseWindowState("width 700\r\nheight 400\r\nx 5\r\ny 6\r\nmaximized 1\r\n");
+  ASSERT_TRUE(edited) << edited.error();
+  EXPECT_EQ(*edited, (WindowPlacement{{700, 400}, toolkit::Point{5, 6}, true}));
+}
+
 TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
   const struct {
     const char* text;

@@ -24,7 +24,7 @@ class FolderWatchTest : public ::testing::Test {
   ~FolderWatchTest() override { watch.reset(); }
   void start() {
     auto started = FolderWatch::Start(
-        folder,
+        folder.string(),
         [this](const dates::DateTime& day) {
           std::lock_guard lock(mutex);
           heard.insert(day.DayText());

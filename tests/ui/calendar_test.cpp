@@ -384,13 +384,15 @@ TEST_F(CalendarTest, ADayWithUntickedItemsCarriesADotUntilEveryItemIsTicked) {
 TEST_F(CalendarTest, ARebuildReadsNoDayFileWhoseStampIsUnchanged) {
   const DateTime day = DateTime::Local(2025, 3, 7);
   saveDay(day, {"[] milk"});
+  // In whole seconds, which every system's library can read back and set exactly.
+  const fs::path file = dayFile(day);
+  const fs::file_time_type written = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file));
+  fs::last_write_time(file, written);
   show(DateTime::Local(2025, 3, 20));
   ASSERT_TRUE(marked(7));
 
   // Rewritten in place to the same size, with its old modification time put back: nothing a
   // stamp sees has changed, so the rebuilds keep the summary read before.
-  const fs::path file = dayFile(day);
-  const fs::file_time_type written = fs::last_write_time(file);
   std::string text;
   std::getline(std::ifstream(file), text, '\0');
   const size_t at = text.find("[] milk");
