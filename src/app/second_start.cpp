@@ -1,5 +1,6 @@
 #include "app/second_start.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/machine_files.h"
@@ -24,9 +25,12 @@ std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> Lo
   auto folder = storage::FindStoragePath();
   if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
   std::vector<storage::InstanceLock> held;
+  std::vector<std::string> lockedPaths;
   for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
-    // Without a runtime folder the state folder's lock alone decides.
-    if (!path) continue;
+    // Without a runtime folder the state folder's lock alone decides. Where both are one folder (on
+    // Windows), its lock is taken once: a second take would find it held, by this very copy.
+    if (!path || std::ranges::find(lockedPaths, *path) != lockedPaths.end()) continue;
+    lockedPaths.push_back(*path);
     auto lock = storage::AcquireInstanceLock(*path);
     if (!lock) return std::unexpected(lock.error());
     held.push_back(std::move(*lock));

@@ -39,8 +39,9 @@ HANDLE inheritableFile(const std::filesystem::path& path) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Read as text: the line ends the C runtime wrote as CR LF come back as they were printed.
 std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
