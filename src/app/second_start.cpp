@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/machine_files.h"
 #include "app/messages.h"
@@ -25,12 +27,12 @@ std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> Lo
   auto folder = storage::FindStoragePath();
   if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
   std::vector<storage::InstanceLock> held;
-  std::vector<std::string> lockedPaths;
+  std::vector<std::string> locked;
   for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
-    // Without a runtime folder the state folder's lock alone decides. Where both are one folder (on
-    // Windows), its lock is taken once: a second take would find it held, by this very copy.
-    if (!path || std::ranges::find(lockedPaths, *path) != lockedPaths.end()) continue;
-    lockedPaths.push_back(*path);
+    // Without a runtime folder the state folder's lock alone decides. Where the two folders are one
+    // (Windows) the file is locked once: a second lock of it would be refused as another copy's.
+    if (!path || std::ranges::find(locked, *path) != locked.end()) continue;
+    locked.push_back(*path);
     auto lock = storage::AcquireInstanceLock(*path);
     if (!lock) return std::unexpected(lock.error());
     held.push_back(std::move(*lock));
