@@ -61,8 +61,11 @@ std::vector<unsigned char> pngOf(int width, int height, toolkit::Color color) {
   }
   const fs::path path = fs::temp_directory_path() / ("sorvel-picture-" + std::to_string(::getpid()) + ".png");
   EXPECT_TRUE(image.SavePng(path.string()));
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<unsigned char> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }  // closed first: Windows removes no open file
   fs::remove(path);
   return bytes;
 }
@@ -105,6 +108,9 @@ std::vector<unsigned char> fixture(const std::string& name) {
 }
 
 TEST(PictureDecode, AJpegDecodesAtTheSmallestEighthThatCoversWhatIsShown) {
+#if !SORVEL_JPEG
+  GTEST_SKIP() << "built without JPEG decoding";
+#endif
   const std::vector<unsigned char> jpeg = fixture("red-64x32.jpg");
   struct Case {
     geometry::Extent atLeast;
@@ -188,6 +194,9 @@ ShownImage askWhenDecoded(DecodedImages& images, const std::string& file, int wi
 }
 
 TEST_F(PicturePainter, ImagesAreDecodedAtTheSizeShownAndHeldWithinTheBound) {
+#if !SORVEL_JPEG
+  GTEST_SKIP() << "built without JPEG decoding";
+#endif
   const auto jpeg = storage::KeepPictureFile(fixture("red-64x32.jpg"), "jpg");
   const auto png = storage::KeepPictureFile(pngOf(40, 20, {10, 20, 30, 255}), "png");
   ASSERT_TRUE(jpeg && png);
