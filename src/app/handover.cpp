@@ -39,7 +39,7 @@ std::string HandoverMessage(const Handover& handover) {
 std::expected<std::string, std::string> HandoverSocketPath(const std::string& storageFolder) {
   auto runtime = system::FindUserFolder(system::UserFolder::Runtime);
   if (!runtime) return std::unexpected(runtime.error());
-  const std::string folder = *runtime + "/sorvel";
+  const std::string folder = *runtime + "/" + std::string(system::ProgramFolderName);
   if (auto made = system::EnsurePrivateFolder(folder); !made) return std::unexpected(made.error());
   return fmt::format("{}/{:016x}.sock", folder, stableHash(storageFolder));
 }
