@@ -42,7 +42,7 @@ class balloonNotifier final : public Notifier {
     thread_.Join();
   }
 
-  // Makes the window and its icon on the notifier's thread and waits for the outcome.
+  // Makes the window on the notifier's thread and waits for the outcome.
   std::expected<void, std::string> Start() {
     std::promise<std::expected<HWND, std::string>> started;
     auto outcome = started.get_future();
@@ -95,12 +95,6 @@ class balloonNotifier final : public Notifier {
     icon_.hIcon = ::LoadIconW(instance, L"GLFW_ICON");
     if (!icon_.hIcon) icon_.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
     copyInto(icon_.szTip, "Sorvel");
-    if (!addIcon()) {
-      const std::string why = LastError().message();
-      ::DestroyWindow(window);
-      started.set_value(std::unexpected("the notification area refused the icon: " + why));
-      return;
-    }
     started.set_value(window);
 
     MSG message;
@@ -110,11 +104,14 @@ class balloonNotifier final : public Notifier {
     }
   }
 
+  // The icon is put in the notification area with the first notification, not before: a program
+  // that has said nothing yet takes no place there.
   bool addIcon() {
     if (!::Shell_NotifyIconW(NIM_ADD, &icon_)) return false;
     // Version 4 reports the balloon's events in the low word of the message's lParam.
     icon_.uVersion = NOTIFYICON_VERSION_4;
     ::Shell_NotifyIconW(NIM_SETVERSION, &icon_);
+    iconShown_ = true;
     return true;
   }
 
@@ -125,6 +122,10 @@ class balloonNotifier final : public Notifier {
       taken.swap(queued_);
     }
     for (Notification& notification : taken) {
+      if (!iconShown_ && !addIcon()) {
+        if (notification.Failed) notification.Failed("the notification area refused the icon: " + LastError().message());
+        continue;
+      }
       NOTIFYICONDATAW balloon = icon_;
       balloon.uFlags = NIF_INFO;
       balloon.dwInfoFlags = NIIF_USER | NIIF_LARGE_ICON;
@@ -155,13 +156,13 @@ class balloonNotifier final : public Notifier {
       }
       return 0;
     }
-    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+    if (message == taskbarCreated_ && taskbarCreated_ != 0 && iconShown_) {
       addIcon();
       return 0;
     }
     switch (message) {
       case WM_CLOSE:
-        ::Shell_NotifyIconW(NIM_DELETE, &icon_);
+        if (iconShown_) ::Shell_NotifyIconW(NIM_DELETE, &icon_);
         ::DestroyWindow(window);
         return 0;
       case WM_DESTROY:
@@ -181,6 +182,7 @@ class balloonNotifier final : public Notifier {
   std::deque<Notification> queued_;
   // Only the notifier's thread touches these.
   NOTIFYICONDATAW icon_{};
+  bool iconShown_ = false;
   UINT taskbarCreated_ = 0;
   std::function<void()> chosen_;
   Thread thread_;
