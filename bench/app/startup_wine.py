@@ -30,6 +30,27 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+# Wine sets %APPDATA% and %LOCALAPPDATA% from the session's registry, whatever the environment says.
+SESSION_KEY = "HKCU\\Volatile Environment"
+
+
+def session_folder(name, value=None):
+    """The session's variable `name`; with `value`, set to it first."""
+    if value is not None:
+        subprocess.run(["wine", "reg.exe", "add", SESSION_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Into a file, not a pipe: Wine's services, started by the first program, would hold a pipe open.
+    with tempfile.TemporaryFile("w+") as answer:
+        subprocess.run(["wine", "reg.exe", "query", SESSION_KEY, "/v", name], stdout=answer, stderr=subprocess.DEVNULL)
+        answer.seek(0)
+        lines = answer.read().splitlines()
+    for line in lines:
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0] == name:
+            return parts[2].strip()
+    return ""
+
+
 def one_run(command, env):
     """Milliseconds from launch to the first frame on the script's clock, and from main to it on the
     program's."""
@@ -68,8 +89,11 @@ def main():
     keeper = subprocess.Popen(["wine", "cmd.exe"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     work = tempfile.mkdtemp(prefix="sorvel-startup-wine-")
+    config = os.path.join(work, "config")
+    folders_before = {name: session_folder(name) for name in ("APPDATA", "LOCALAPPDATA")}
     try:
-        time.sleep(5)
+        session_folder("APPDATA", windows_path(config))
+        session_folder("LOCALAPPDATA", windows_path(os.path.join(config, "state")))
         print(f"{'day':26} {'system':>8} {'first frame, median':>20} {'min':>8} {'max':>8} {'in the program':>15}"
               f"   (ms, {args.runs} runs)")
         for name, segments, cards in DAYS:
@@ -78,11 +102,9 @@ def main():
             if segments or cards:
                 subprocess.run([writer, str(segments), str(cards)], env=dict(os.environ, XDG_CONFIG_HOME=day),
                                check=True)
-            config = os.path.join(work, "config")
             linux_env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_STATE_HOME=os.path.join(config, "state"),
                              SORVEL_STARTUP_TIMING="1")
-            wine_env = dict(os.environ, APPDATA=windows_path(config), LOCALAPPDATA=windows_path(os.path.join(config, "state")),
-                            SORVEL_STARTUP_TIMING="1")
+            wine_env = dict(os.environ, SORVEL_STARTUP_TIMING="1")
             systems = {"Linux": ([sorvel], linux_env), "Wine": (["wine", sorvel_exe], wine_env)}
             results = {system: [] for system in systems}
             for run in range(args.runs + 1):
@@ -103,6 +125,8 @@ def main():
                 print(f"{name:26} {system:>8} {medians[system]:20.1f} {frames[0]:8.1f} {frames[-1]:8.1f} {inside:15.1f}")
             print(f"{name:26} {'ratio':>8} {medians['Wine'] / medians['Linux']:20.2f}")
     finally:
+        for name, value in folders_before.items():
+            session_folder(name, value)
         shutil.rmtree(work, ignore_errors=True)
         keeper.stdin.close()
         keeper.wait()
