@@ -14,6 +14,7 @@
 #include "sheet/day_file.h"
 #include "scene.h"
 #include "storage/storage.h"
+#include "system/memory.h"
 #include "system/wall_clock.h"
 #include "temp_config.h"
 
@@ -184,4 +185,13 @@ BENCHMARK(BM_StartUpToFirstFrame)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kM
 }  // namespace
 }  // namespace sorvel::canvas
 
-BENCHMARK_MAIN();
+// Freed large blocks stay mapped, as the program has them, so a day read after another reuses the
+// pages the last one was read into.
+int main(int argc, char** argv) {
+  sorvel::system::KeepFreedMemoryMapped();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <expected>
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "app/export.h"
+#include "app/second_start.h"
 #include "dates/date_time.h"
 #include "events/calendar_files.h"
 #include "storage/storage.h"
@@ -247,6 +249,19 @@ int listVersions(const ListVersions& job) {
 }
 
 int restore(const Restore& job) {
+  // The running copy restores the day itself, so that what it holds unsaved of the day becomes a
+  // version first and the restored day shows at once, rather than merging with it.
+  if (AnotherCopyRuns()) {
+    auto versions = storage::ListVersions(job.Day);
+    const bool known = versions && std::ranges::any_of(*versions, [&](const storage::DayVersion& v) {
+      return v.Name == job.Time || v.Path.ends_with("/" + job.Time + ".sorvel");
+    });
+    if (!known) {
+      fmt::print(stderr, "sorvel: cannot restore {}: no version '{}'\n", job.Day.DayText(), job.Time);
+      return 1;
+    }
+    return handOverToRunningCopy(Handover{job.Day, job.Time});
+  }
   if (auto done = storage::RestoreVersion(job.Day, job.Time, dates::DateTime::At(system::Now())); !done) {
     fmt::print(stderr, "sorvel: cannot restore {}: {}\n", job.Day.DayText(), done.error().Message);
     return 1;

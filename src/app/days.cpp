@@ -6,7 +6,10 @@
 
 #include "app/messages.h"
 #include "app/rescue.h"
+#include "cards/sorv_widget.h"
 #include "sheet/day_file.h"
+#include "storage/storage.h"
+#include "storage/versions.h"
 #include "storage/workspace_json.h"
 #include "system/wall_clock.h"
 
@@ -18,6 +21,8 @@ std::string savedKey(const dates::DateTime& date) { return "saved:" + date.DayTe
 std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + date.DayText(); }
 
 }  // namespace
+
+std::string ChangedOnDiskKey(const dates::DateTime& day) { return "changed-on-disk:" + day.DayText(); }
 
 Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay)
     : canvas_(std::move(canvas)),
@@ -35,11 +40,32 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
     // That save is the next try of any failed one.
     retry_.reset();
     retryDelay_ = FirstRetryDelay;
+    scheduleExitCopy();
   });
 }
 
+std::optional<Days::Editing> Days::EditedCard(const dates::DateTime& date) const {
+  if (shown_.DayText() != date.DayText()) return std::nullopt;
+  for (const auto& [key, item] : canvas_->Day().Items()) {
+    if (!std::holds_alternative<model::Card>(item)) continue;
+    if (auto widget = canvas_->CardWidget(key); widget && widget->HasFocus()) return Editing{key, widget->Selection()};
+  }
+  return std::nullopt;
+}
+
+void Days::KeepEditing(const std::optional<Editing>& edited) {
+  if (!edited) return;
+  if (auto widget = canvas_->CardWidget(edited->Card); widget && !widget->HasFocus()) {
+    canvas_->FocusCard(edited->Card);
+    widget->SelectText(edited->Selection.first, edited->Selection.second);
+  }
+}
+
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
+  // A save first merges what another program wrote meanwhile.
+  const auto edited = EditedCard(date);
   auto saved = store_.Save(date, dates::DateTime::At(system::Now()));
+  KeepEditing(edited);
   if (!saved) {
     saveFailed(date, saved.error());
     return saved;
@@ -49,11 +75,13 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
     notices_.Post({unreadableKey(date),
                    fmt::format("The unreadable file of {} was moved to {}", date.DayText(), saved->SetAsideTo)});
   }
+  if (saved->MergedIn) ReportMerge(date, *saved->MergedIn);
   if (!saved->ConflictKeptAs.empty()) {
-    log({"Kept the version of", date.DayText(), "written by another program as", saved->ConflictKeptAs});
-    notices_.Post({"changed-on-disk:" + date.DayText(),
-                   fmt::format("{} was also changed by another program: its version is kept as {}", date.DayText(),
-                               saved->ConflictKeptAs)});
+    log({"Kept the unreadable version of", date.DayText(), "written by another program as", saved->ConflictKeptAs});
+    notices_.Post({ChangedOnDiskKey(date),
+                   fmt::format("{} was also changed by another program, in a way that cannot be read: that version is "
+                               "kept as {}",
+                               date.DayText(), saved->ConflictKeptAs)});
   }
   if (!saved->KeptBeside.empty()) {
     log({"Could not replace the file of", date.DayText(), "- saved it as", saved->KeptBeside});
@@ -61,6 +89,8 @@ std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime
                                                     date.DayText(), saved->KeptBeside)});
   }
   saveSucceeded(date, saved->Written);
+  // A saved day no longer needs its copy.
+  if (saved->Written) scheduleExitCopy();
   if (saved->Written && onDaySaved_) onDaySaved_(date);
   return saved;
 }
@@ -88,6 +118,14 @@ void Days::retrySaves() {
   saveChanged();
 }
 
+void Days::ReportMerge(const dates::DateTime& date, const days::MergeReport& merged) {
+  if (!merged.KeptBothLines) return;
+  notices_.Post({ChangedOnDiskKey(date),
+                 fmt::format("{} was changed on another computer too: where both changed the same lines of a card, "
+                             "it holds both versions, theirs after yours.",
+                             date.DayText())});
+}
+
 std::expected<days::SaveReport, storage::Error> Days::Save() {
   if (!store_.Holds(shown_)) return days::SaveReport{};
   return save(shown_);
@@ -103,6 +141,7 @@ std::expected<void, storage::Error> Days::Load(const dates::DateTime& date) {
   shown_ = date;
   MakeRoutineCards(date);
   canvas_->ShowDay(store_.Content(date));
+  if (opened->MergedIn) ReportMerge(date, *opened->MergedIn);
   if (opened->ReplacedScale) {
     log({"Workspace for", date.DayText(), "has the unusable scale", fmt::format("{}", *opened->ReplacedScale),
          "- showing it at scale 1"});
@@ -186,6 +225,33 @@ bool Days::SwitchTo(const dates::DateTime& date) {
   return true;
 }
 
+bool Days::Restore(const dates::DateTime& date, const std::string& version) {
+  const dates::DateTime now = dates::DateTime::At(system::Now());
+  const std::string key = "restore:" + date.DayText();
+  if (store_.Holds(date) && store_.IsDirty(date)) {
+    if (auto kept = store_.KeepAsVersion(date, now); !kept) {
+      notices_.Post({key, fmt::format("Did not restore {}: its unsaved changes could not be kept first: {}",
+                                      date.DayText(), kept.error().Message)});
+      return false;
+    }
+  }
+  if (auto restored = storage::RestoreVersion(date, version, now); !restored) {
+    notices_.Post({key, fmt::format("Could not restore {}: {}", date.DayText(), restored.error().Message)});
+    return false;
+  }
+  if (store_.Holds(date)) {
+    if (auto taken = store_.TakeFile(date); !taken) log({"Could not read the restored", date.DayText(), ":", taken.error().Message});
+  }
+  print({"Restored", date.DayText(), "to its version", version});
+  return SwitchTo(date);
+}
+
+bool Days::SafeToQuit() {
+  pendingSave_.reset();
+  saveChanged();
+  return store_.DirtyDays().empty() || CanWriteRescueFile();
+}
+
 int Days::SaveOnExit() {
   pendingSave_.reset();
   saveChanged();
@@ -193,15 +259,14 @@ int Days::SaveOnExit() {
   int status = 0;
   for (const dates::DateTime& date : store_.DirtyDays()) {
     status = 1;
-    rescue(date);
+    const model::Day& day = *store_.Content(date);
+    rescue(date, sheet::ToWorkspaceState(day, day.View(), date.DayText()));
   }
   return status;
 }
 
-void Days::rescue(const dates::DateTime& date) {
+void Days::rescue(const dates::DateTime& date, const storage::WorkspaceState& state) {
   std::string document;
-  const model::Day& day = *store_.Content(date);
-  const auto state = sheet::ToWorkspaceState(day, day.View(), date.DayText());
   std::expected<std::filesystem::path, std::string> kept = std::unexpected(std::string());
   if (auto failed = storage::EncodeWorkspace(state, document))
     kept = std::unexpected(failed->Message);
@@ -212,6 +277,33 @@ void Days::rescue(const dates::DateTime& date) {
     return;
   }
   log({fmt::format("Could not save {}; kept it in {}", date.DayText(), kept->string())});
+}
+
+void Days::scheduleExitCopy() {
+  exitCopyDue_ = toolkit::After(ExitCopyDelay, [this] { keepExitCopy(); });
+}
+
+void Days::keepExitCopy() {
+  exitCopyDue_.reset();
+  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> copy;
+  for (const dates::DateTime& date : store_.DirtyDays()) {
+    const model::Day& day = *store_.Content(date);
+    copy.emplace_back(date, sheet::ToWorkspaceState(day, day.View(), date.DayText()));
+  }
+  std::lock_guard lock(exitCopyMutex_);
+  exitCopy_ = std::move(copy);
+}
+
+int Days::SaveExitCopy() {
+  std::lock_guard lock(exitCopyMutex_);
+  int status = 0;
+  for (const auto& [date, state] : exitCopy_) {
+    if (auto saved = storage::SaveWorkspace(date, state); !saved) {
+      status = 1;
+      rescue(date, state);
+    }
+  }
+  return status;
 }
 
 void Days::Undo() {

@@ -7,6 +7,10 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,12 +24,18 @@
 
 namespace sorvel::app {
 
+// The key of the notices about a day's file changed by another program.
+std::string ChangedOnDiskKey(const dates::DateTime& day);
+
 class Days {
  public:
   // A failed save is tried again after FirstRetryDelay, then after twice as long each time it
   // fails again, up to LastRetryDelay; a change or a successful save starts the series over.
   static constexpr toolkit::Duration FirstRetryDelay = std::chrono::seconds(2);
   static constexpr toolkit::Duration LastRetryDelay = std::chrono::seconds(60);
+  // How soon after a change the copy of the changed days is taken that an exit saves when it finds
+  // the window busy.
+  static constexpr toolkit::Duration ExitCopyDelay = std::chrono::milliseconds(100);
   // How long the notice of a save that succeeded after failures stays.
   static constexpr toolkit::Duration SavedAtLastShownFor = std::chrono::seconds(4);
 
@@ -43,6 +53,22 @@ class Days {
 
   // Saves the day shown (its view included) when it changed since it was read or written.
   std::expected<days::SaveReport, storage::Error> Save();
+  // Saves the held day of `date` when it changed since it was read or written.
+  std::expected<days::SaveReport, storage::Error> SaveDay(const dates::DateTime& date) { return save(date); }
+  // The card being edited on the day of `date` when it is shown, and where its caret and
+  // selection are, for KeepEditing.
+  struct Editing {
+    model::ItemKey Card;
+    std::pair<int64_t, int64_t> Selection;
+  };
+  std::optional<Editing> EditedCard(const dates::DateTime& date) const;
+  // After a merge: when another record took the place of the card being edited (one made
+  // elsewhere under its identifier, and it was renamed), the caret goes back into it, so typing
+  // goes on.
+  void KeepEditing(const std::optional<Editing>& edited);
+  // Says what merging another version into the day brought, when the user must know: that both
+  // versions of some lines were kept.
+  void ReportMerge(const dates::DateTime& date, const days::MergeReport& merged);
   // Shows the day of `date`; a failure changes nothing.
   std::expected<void, storage::Error> Load(const dates::DateTime& date);
 
@@ -57,6 +83,17 @@ class Days {
   void Step(int days);
   // A day picked in the calendar: save, show it; true when it is shown now.
   bool SwitchTo(const dates::DateTime& date);
+  // `sorvel restore` while this copy runs: puts back the day's version `version` and shows it at
+  // once; what the day held unsaved is kept as a version first. False (and a notice) when it fails.
+  bool Restore(const dates::DateTime& date, const std::string& version);
+  // For an exit that cannot wait for a busy window (a signal while a long carry runs, a logout):
+  // saves the changed days as they were the last time the window was free, ExitCopyDelay after
+  // their last change, each day that cannot be saved going to a rescue file. Any thread may call it.
+  // The exit status, as SaveOnExit gives it.
+  int SaveExitCopy();
+  // Saves every changed day now; whether quitting loses nothing: every day reached its file, or
+  // what did not can still go to a rescue file.
+  bool SafeToQuit();
   // The last saves on the way out: every day changed since its last save. A day that cannot be
   // saved is kept in a rescue file (rescue.h) and named on standard error. Returns the exit
   // status: 0 when every day reached its own file, else 1.
@@ -91,7 +128,10 @@ class Days {
   void saveSucceeded(const dates::DateTime& date, bool written);
   void retrySaves();
   // Keeps a day that could not be saved in a rescue file, and says where (or that it could not).
-  void rescue(const dates::DateTime& date);
+  static void rescue(const dates::DateTime& date, const storage::WorkspaceState& state);
+  // Takes the copy SaveExitCopy saves, at once or ExitCopyDelay from now.
+  void keepExitCopy();
+  void scheduleExitCopy();
 
   std::shared_ptr<canvas::SorvelCanvas> canvas_;
   days::DayStore store_;
@@ -100,6 +140,10 @@ class Days {
   toolkit::Duration autoSaveDelay_;
   std::shared_ptr<toolkit::Timer> pendingSave_;
   std::shared_ptr<toolkit::Timer> retry_;
+  std::shared_ptr<toolkit::Timer> exitCopyDue_;
+  std::mutex exitCopyMutex_;
+  // The days changed since their last save, as the window last left them.
+  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> exitCopy_;
   toolkit::Duration retryDelay_ = FirstRetryDelay;
   // The days whose last save failed.
   std::set<std::string> failing_;

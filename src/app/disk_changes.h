@@ -1,7 +1,7 @@
 // DiskChanges: follows day files that other programs change (a sync tool, an editor, a restore):
-// a held day with nothing unsaved is read again and, when it is the day on screen, shown again at
-// the same view; a day with unsaved work keeps it, and its next save keeps the other version beside.
-// Either way the window says so.
+// the other version is merged into the held day at once (on screen too, at the same view) and the
+// merged day saved; the window speaks only when both versions of some lines had to be kept, or
+// when the other version cannot be read.
 #pragma once
 
 #include <expected>
@@ -16,8 +16,16 @@ namespace sorvel::app {
 // Reacts on the user-interface thread to a change of `day`'s file made elsewhere.
 void FollowDayFile(Days& days, const dates::DateTime& day);
 
-// Watches the storage folder and hands every change of a day file to FollowDayFile on the
-// user-interface thread, for as long as it lives.
+// Merges a copy of `day` kept elsewhere (a sync tool's conflict copy, a rescue file) at `path`
+// into the day, held or opened for it, saves the day and moves the copy among the day's versions.
+// A copy that cannot be read stays.
+void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& path);
+// Every conflict copy in the storage folder, as MergeCopyOfDay takes one.
+void MergeConflictCopies(Days& days);
+
+// Watches the storage folder and hands every change of a day file to FollowDayFile, and every
+// conflict copy (those already there first) to MergeCopyOfDay, on the user-interface thread,
+// for as long as it lives.
 std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(const std::weak_ptr<Days>& days);
 
 }  // namespace sorvel::app

@@ -9,6 +9,7 @@
 #include "sheet/day_file.h"
 #include "system/output_file.h"
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 
 namespace sorvel::app {
 namespace {
@@ -92,6 +93,8 @@ std::expected<void, std::string> exportDays(const DayRange& days, const std::str
     return std::unexpected("a range of days goes to .md or .pdf, not to a picture: " + output);
   auto files = readDays(days);
   if (!files) return std::unexpected(files.error());
+  // Every file is read: the decoder's buffers make room for the picture's.
+  storage::ForgetDecodeBuffers();
   auto file = system::OutputFile::Create(output);
   if (!file) return std::unexpected(file.error());
   std::expected<void, std::string> written;

@@ -5,43 +5,44 @@
 
 #include <fmt/format.h>
 
-#include "system/user_folders.h"
+#include "app/machine_files.h"
 
 namespace sorvel::app {
 namespace {
 
 constexpr std::string_view Show = "show";
+constexpr std::string_view RestoreVerb = "restore ";
 constexpr std::string_view Accepted = "ok";
 constexpr std::string_view Refused = "refused";
 // Longer than any request; a peer that sends more is refused.
-constexpr size_t MaxMessage = 32;
-
-// FNV-1a: a short name that stays the same for the same folder from run to run.
-uint64_t stableHash(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
+constexpr size_t MaxMessage = 64;
 
 }  // namespace
 
 std::optional<Handover> ParseHandover(std::string_view message) {
   if (message == Show) return Handover{};
+  std::optional<std::string> version;
+  if (message.starts_with(RestoreVerb)) {
+    message.remove_prefix(RestoreVerb.size());
+    const size_t space = message.find(' ');
+    if (space == std::string_view::npos || space + 1 == message.size()) return std::nullopt;
+    version = std::string(message.substr(space + 1));
+    if (version->find(' ') != std::string::npos) return std::nullopt;
+    message = message.substr(0, space);
+  }
   const auto day = dates::DateTime::ParseDay(message);
   if (!day) return std::nullopt;
-  return Handover{dates::DateTime::Local(day->Year(), day->Month(), day->Day())};
+  return Handover{dates::DateTime::Local(day->Year(), day->Month(), day->Day()), std::move(version)};
 }
 
 std::string HandoverMessage(const Handover& handover) {
-  return handover.Day ? handover.Day->DayText() : std::string(Show);
+  if (!handover.Day) return std::string(Show);
+  if (handover.Version) return fmt::format("{}{} {}", RestoreVerb, handover.Day->DayText(), *handover.Version);
+  return handover.Day->DayText();
 }
 
 std::expected<std::string, std::string> HandoverSocketPath(const std::string& storageFolder) {
-  auto runtime = system::FindUserFolder(system::UserFolder::Runtime);
-  if (!runtime) return std::unexpected(runtime.error());
-  const std::string folder = *runtime + "/" + std::string(system::ProgramFolderName);
-  if (auto made = system::EnsurePrivateFolder(folder); !made) return std::unexpected(made.error());
-  return fmt::format("{}/{:016x}.sock", folder, stableHash(storageFolder));
+  return RuntimeFilePath(storageFolder, ".sock");
 }
 
 std::expected<std::unique_ptr<HandoverListener>, std::string> HandoverListener::Start(const std::string& socketPath,

@@ -1,7 +1,8 @@
 // The hand-over from a second start to the copy already running on the same storage folder: a
 // Unix socket in $XDG_RUNTIME_DIR/sorvel (a folder only its user may enter) through which the new
 // start asks the running copy to show a day, or just to come to the front. Only the socket's own
-// user is heard, and only a day ("YYYY-MM-DD") or "show"; anything else is refused.
+// user is heard, and only a day ("YYYY-MM-DD"), "show" or a restore of a day's version; anything
+// else is refused.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +18,15 @@
 
 namespace sorvel::app {
 
-// What a second start asks for: a day to show, or none to come to the front only.
+// What a second start asks for: a day to show, or none to come to the front only; or a version of
+// the day to restore and show.
 struct Handover {
   std::optional<dates::DateTime> Day;  // local midnight
+  std::optional<std::string> Version = std::nullopt;
 };
 
-// The request a message holds: exactly "show" or a day that exists; anything else is none.
+// The request a message holds: exactly "show", a day that exists, or "restore DAY VERSION" (a
+// version's name has no spaces); anything else is none.
 std::optional<Handover> ParseHandover(std::string_view message);
 // The message that asks for `handover`.
 std::string HandoverMessage(const Handover& handover);

@@ -2,14 +2,17 @@
 // until the window is closed or the program is told to stop; a second start hands its day over to
 // this copy. A day changed since its last save is saved on
 // the way out, or else kept in a rescue file and the exit status is 1.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include "app/cli.h"
 #include "app/disk_changes.h"
+#include "app/exit_safety.h"
 #include "app/key_help.h"
 #include "app/messages.h"
 #include "app/reminders.h"
@@ -19,9 +22,11 @@
 #include "model/due_time.h"
 #include "storage/instance_lock.h"
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 #include "system/command_line.h"
 #include "system/console.h"
 #include "system/exit_signals.h"
+#include "system/memory.h"
 #include "system/notifications.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
@@ -37,15 +42,26 @@ int main(int argc, char** argv) {
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);
   std::weak_ptr<toolkit::Window> mainWindow;
-  auto exitSignals = std::make_optional<system::ExitSignals>([&mainWindow] {
+  // Set once the days exist; read by the signal watcher.
+  std::atomic<std::shared_ptr<app::Days>> signalledDays;
+  auto exitSignals = std::make_optional<system::ExitSignals>([&mainWindow, &signalledDays] {
     // Before the application exists there is nothing to save.
     if (!toolkit::App::Current()) std::_Exit(1);
-    toolkit::RunOnUiThread([&mainWindow] {
+    const auto heard = std::make_shared<std::atomic<bool>>(false);
+    toolkit::RunOnUiThread([&mainWindow, heard] {
+      heard->store(true);
       if (auto w = mainWindow.lock()) w->Close();
     });
+    // A window busy past this (a long carry or search) is not waited for: the end of a session
+    // may follow with SIGKILL. The days go out as the window last left them.
+    constexpr auto step = std::chrono::milliseconds(50);
+    for (auto waited = step; waited <= app::BusyExitWait && !heard->load(); waited += step) std::this_thread::sleep_for(step);
+    if (heard->load()) return;
+    const auto days = signalledDays.load();
+    std::_Exit(days ? days->SaveExitCopy() : 1);
   });
 
-  auto lock = storage::AcquireInstanceLock();
+  auto lock = app::LockStorageFolder();
   if (!lock && lock.error().HeldByAnotherCopy) return app::handOverToRunningCopy(asked);
   // Without a lock (a folder that cannot be written, say) the program still runs; saves report
   // their own errors.
@@ -77,6 +93,7 @@ int main(int argc, char** argv) {
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
   auto [days, frame, search, week, routines, events, layers] = content.get();
+  signalledDays.store(days);
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -84,6 +101,8 @@ int main(int argc, char** argv) {
     days->GetNotices().Post({"watch-failed", "Days changed by other programs show only when Sorvel starts again: " +
                                                  watch.error().Message});
   }
+  app::AskBeforeLosingChanges(window, days);
+  app::OfferRescueFiles(days);
   app::setupKeyboardShortcuts(*window, days, frame);
   auto reminders = app::NewDesktopReminders(days);
   reminders->Start();
@@ -100,6 +119,10 @@ int main(int argc, char** argv) {
   window->RunAfterNextPresent([&calendar, firstDay, days, frame, week] {
     calendar = system::Thread([firstDay, weakDays = std::weak_ptr(days), frame, weakWeek = std::weak_ptr(week)] {
       app::attachCalendar(firstDay, weakDays, frame, weakWeek);
+      // Today's file has been read twice by now (the day, then the calendar's marks), and the window
+      // goes idle: the buffers that held it go back to the system.
+      storage::ForgetDecodeBuffers();
+      system::ReturnFreedMemory();
     });
   });
   window->ShowAndRun();

@@ -17,22 +17,36 @@
 
 namespace sorvel::app {
 
+// A choice a notice offers, shown as a button on it.
+struct NoticeAction {
+  std::string Label;
+  std::function<void()> Do;
+};
+
 struct Notice {
   std::string Key;
   std::string Text;
   // A passing notice goes by itself after this long; a standing one stays until resolved.
   std::optional<toolkit::Duration> ShownFor = std::nullopt;
+  std::vector<NoticeAction> Actions = {};
 };
+
+// A notice's text as it is shown: files named by their names, not their whole paths, and no stop
+// doubled where a sentence ends in a cause that ends in its own.
+std::string ReadableNoticeText(std::string_view text);
 
 class Notices {
  public:
-  // Shows the notice, in place of one with the same key (keeping its place) or after the others.
+  // Shows the notice (its text made readable), in place of one with the same key (keeping its
+  // place) or after the others.
   // A standing notice the user dismissed stays hidden until its key is resolved.
   void Post(Notice notice);
   // What the notice was about is over: it goes, and a dismissal of its key is forgotten.
   void Resolve(std::string_view key);
   // The user closed it.
   void Dismiss(std::string_view key);
+  // The user chose the notice's action `index`; nothing for one it does not offer.
+  void Act(std::string_view key, size_t index);
 
   // Oldest first.
   const std::vector<Notice>& Showing() const { return showing_; }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "system/replacing_file.h"
 #include "system/user_folders.h"
 
@@ -36,6 +39,35 @@ std::vector<fs::path> RescueFolders() {
   const fs::path temporary = fs::temp_directory_path(error);
   if (!error) folders.push_back(temporary);
   return folders;
+}
+
+bool CanWriteRescueFile() {
+  for (const fs::path& folder : RescueFolders()) {
+    // A file placed whole, as a rescue would be: a full disk fails it as it would fail the rescue.
+    if (auto probe = writeInto(folder, ".sorvel-probe", "{}")) {
+      std::error_code ignored;
+      fs::remove(*probe, ignored);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<RescueFile> ListRescueFiles() {
+  // "<YYYY-MM-DD>-<YYYYMMDDTHHMMSS>[-n].sorvel", as WriteRescueFile names them.
+  static const std::regex name(R"((\d{4}-\d{2}-\d{2})-\d{8}T\d{6}(-\d+)?\.sorvel)");
+  std::vector<RescueFile> found;
+  for (const fs::path& folder : RescueFolders()) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::smatch match;
+      const std::string file = it->path().filename().string();
+      if (!it->is_regular_file(error) || !std::regex_match(file, match, name)) continue;
+      if (auto day = dates::DateTime::ParseDay(match[1].str())) found.push_back({*day, it->path()});
+    }
+  }
+  std::ranges::sort(found, {}, &RescueFile::Path);
+  return found;
 }
 
 std::expected<fs::path, std::string> WriteRescueFile(const dates::DateTime& day, const dates::DateTime& now,

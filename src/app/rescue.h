@@ -16,6 +16,17 @@ namespace sorvel::app {
 // ($XDG_STATE_HOME, ~/.local/state), else the system's temporary folder.
 std::vector<std::filesystem::path> RescueFolders();
 
+// Whether a rescue file could be written now: one of RescueFolders takes a file.
+bool CanWriteRescueFile();
+
+struct RescueFile {
+  dates::DateTime Day;  // midnight UTC, as days are named
+  std::filesystem::path Path;
+};
+
+// The rescue files left in RescueFolders, oldest name first.
+std::vector<RescueFile> ListRescueFiles();
+
 // Writes `document` to "<day>-<YYYYMMDDTHHMMSS of now>.sorvel" in the first of RescueFolders that
 // takes it, "-2", "-3", ... added to the name when it is taken. The file appears whole or not at
 // all and never replaces another. Returns its path, or the last folder's cause of failure.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/machine_files.h"
 #include "app/messages.h"
 #include "storage/storage.h"
 #include "system/foreground.h"
@@ -18,6 +19,28 @@ std::expected<std::string, std::string> socketPath() {
 }
 
 }  // namespace
+
+std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> LockStorageFolder() {
+  auto folder = storage::FindStoragePath();
+  if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
+  std::vector<storage::InstanceLock> held;
+  for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
+    // Without a runtime folder the state folder's lock alone decides.
+    if (!path) continue;
+    auto lock = storage::AcquireInstanceLock(*path);
+    if (!lock) return std::unexpected(lock.error());
+    held.push_back(std::move(*lock));
+  }
+  if (held.empty()) {
+    return std::unexpected(storage::InstanceLockError{"failed to lock storage directory: no runtime or state folder"});
+  }
+  return held;
+}
+
+bool AnotherCopyRuns() {
+  auto lock = LockStorageFolder();
+  return !lock && lock.error().HeldByAnotherCopy;
+}
 
 int handOverToRunningCopy(const Handover& handover) {
   std::fprintf(stderr, "Sorvel is already running\n");
@@ -37,7 +60,8 @@ std::unique_ptr<HandoverListener> listenForSecondStarts(const std::shared_ptr<to
       auto w = weakWindow.lock();
       auto d = weakDays.lock();
       if (!w || !d) return;
-      if (request.Day) d->SwitchTo(*request.Day);
+      if (request.Version) d->Restore(*request.Day, *request.Version);
+      else if (request.Day) d->SwitchTo(*request.Day);
       w->Raise();
     });
   };

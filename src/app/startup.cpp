@@ -80,13 +80,18 @@ std::shared_ptr<ui::NoticeStrip> setupNoticeStrip(const std::shared_ptr<Days>& d
   auto strip = ui::NewNoticeStrip(BorderColor, [weakDays](const std::string& key) {
     if (auto d = weakDays.lock()) d->GetNotices().Dismiss(key);
   });
+  strip->SetOnAction([weakDays](const std::string& key, size_t index) {
+    if (auto d = weakDays.lock()) d->GetNotices().Act(key, index);
+  });
   auto show = [weakDays, weakStrip = std::weak_ptr(strip)] {
     auto d = weakDays.lock();
     auto s = weakStrip.lock();
     if (!d || !s) return;
     std::vector<ui::NoticeStrip::Entry> entries;
     for (const Notice& notice : d->GetNotices().Showing()) {
-      entries.push_back({notice.Key, notice.Text, d->GetNotices().GoesAt(notice.Key)});
+      std::vector<std::string> actions;
+      for (const NoticeAction& action : notice.Actions) actions.push_back(action.Label);
+      entries.push_back({notice.Key, notice.Text, d->GetNotices().GoesAt(notice.Key), std::move(actions)});
     }
     s->SetEntries(std::move(entries));
   };
@@ -167,8 +172,8 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
     canvas::SorvelCanvas& c = d->Canvas();
     tools::MakeCardAt(c, c.PointerPosition().value_or(c.Middle()));
   });
-  // The window owns its shortcuts, so it outlives this one.
-  w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.Close(); });
+  // The window owns its shortcuts, so it outlives this one. Asked as the close button asks.
+  w.AddShortcut({"Q", toolkit::ModControl}, [&w] { w.InjectClose(); });
   addZoomKeys(w, days);
   addStyleKeys(w, days);
   setupCarryKey(w, days);

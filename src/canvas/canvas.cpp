@@ -12,7 +12,6 @@
 #include "canvas/zoom.h"
 #include "canvas/zoom_preview.h"
 #include "cards/sorv_widget.h"
-#include "sheet/day_content.h"
 #include "theme/palette.h"
 #include "toolkit/window.h"
 
@@ -140,7 +139,7 @@ void SorvelCanvas::EndZoomGesture() {
 bool SorvelCanvas::ZoomGestureShown() const { return preview->Taken(); }
 
 void SorvelCanvas::ZoomToFit(EdgeCover cover) {
-  const auto bounds = sheet::ContentBounds(*day);
+  const auto bounds = scene.Measure.Box(*day);
   if (!bounds) return;
   SetView(FitView(bounds->Area(), Size(), cover));
 }

@@ -19,6 +19,7 @@ using model::ItemKey;
 
 void SorvelCanvas::onDayChanged(const Change& change) {
   scene.Marks->Heard(change);
+  scene.Measure.Heard(change, *day);
   const bool cardChanged = change.What == Change::Kind::CardAdded || change.What == Change::Kind::CardRemoved ||
                            change.What == Change::Kind::CardTextChanged || change.What == Change::Kind::CardMoved;
   // Sketched cards are drawn straight from the day: a card's change draws them again.

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "canvas/content_measure.h"
 #include "geometry/geometry.h"
 #include "model/records.h"
 #include "toolkit/app.h"
@@ -56,6 +57,8 @@ struct DayScene {
   std::shared_ptr<selectionMarks> Marks;
   // Above the content: the selection rectangle being drawn.
   std::shared_ptr<selectionBand> Band;
+  // The box around the day's content, for showing it whole.
+  contentMeasure Measure;
 };
 
 }  // namespace sorvel::canvas

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "days/day_merge.h"
 #include "sheet/day_file.h"
+#include "storage/conflict_copies.h"
 #include "storage/storage.h"
+#include "storage/versions.h"
 
 namespace sorvel::days {
 
@@ -25,6 +28,11 @@ struct DayStore::Held {
   // Where the day was last saved beside a file that could be neither read nor moved.
   std::string KeptBeside;
   std::optional<storage::DayFileStamp> Stamp;
+  // The day as its file was last read or written, what another version is merged against.
+  std::optional<sheet::DayRecords> Base;
+  // The digest of the file's bytes as last read or written: a file written again unchanged (a
+  // sync tool's or an editor's touch) needs no reading.
+  std::optional<uint64_t> Digest;
   uint64_t LastUse = 0;
 
   // Only the view changed: worth writing into an existing file, never a reason to create one.
@@ -37,6 +45,11 @@ namespace {
 std::optional<storage::DayFileStamp> stampOf(const dates::DateTime& date) {
   auto stamps = storage::StampDayFiles(std::span(&date, 1));
   return stamps ? stamps->front() : std::nullopt;
+}
+
+std::optional<uint64_t> digestOf(const dates::DateTime& date) {
+  auto digest = storage::DigestDayFile(date);
+  return digest ? *digest : std::nullopt;
 }
 
 }  // namespace
@@ -70,9 +83,15 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   if (auto it = days_.find(text); it != days_.end()) {
     Held& day = *it->second;
     day.LastUse = ++useCount_;
-    // Unsaved work is never replaced here; a file changed under it is kept by its next save.
-    if (day.Dirty || day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
+    // A file that could not be read is moved aside by the next save, not merged.
+    if (day.SetAsideFirst || !ChangedOnDisk(date)) return OpenReport{};
+    auto merged = MergeFile(date);
+    if (merged) return OpenReport{.ReplacedScale = std::nullopt, .MergedIn = *merged};
+    // Unsaved work is never hidden by a version that cannot be read: its next save keeps that aside.
+    if (!day.Dirty) return std::unexpected(merged.error());
+    return OpenReport{};
   }
+  const auto digest = digestOf(date);
   auto state = storage::LoadWorkspace(date);
   if (!state) return std::unexpected(state.error());
   if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
@@ -90,6 +109,8 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   day.Content->SetView(view);
   day.SavedView = view;
   day.Stamp = stampOf(date);
+  day.Base = RecordsOf(*day.Content);
+  day.Digest = digest;
   dropUnchanged(text);
   return report;
 }
@@ -112,19 +133,26 @@ std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date
 
 bool DayStore::ChangedOnDisk(const dates::DateTime& date) const { return stampOf(date) != held(date).Stamp; }
 
+bool DayStore::RemovedOnDisk(const dates::DateTime& date) const { return held(date).Stamp && !stampOf(date); }
+
 const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
 
 std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   SaveReport report;
+  const auto onDisk = stampOf(date);
+  bool unreadableElsewhere = false;
+  if (!day.SetAsideFirst && onDisk && onDisk != day.Stamp) {
+    // Another program's version of the day goes into it before ours replaces the file.
+    auto merged = MergeFile(date);
+    if (merged) report.MergedIn = *merged;
+    unreadableElsewhere = !merged;
+  }
   if (!day.NeedsSave()) return report;
   const geometry::ViewTransform view = day.Content->View();
   storage::WorkspaceState state = sheet::ToWorkspaceState(*day.Content, view, date.DayText());
-  const auto onDisk = stampOf(date);
-  const bool changedElsewhere = onDisk && onDisk != day.Stamp;
-  if (day.SetAsideFirst || changedElsewhere) {
-    // Saving now would replace the only copy of what the file holds: one that could not be read, or
-    // another program's version of the day.
+  if (day.SetAsideFirst || unreadableElsewhere) {
+    // Saving now would replace the only copy of what the file holds, which could not be read.
     const auto reason = day.SetAsideFirst ? storage::AsideReason::Unreadable : storage::AsideReason::Conflict;
     auto aside = storage::SetAsideDayFile(date, now, reason);
     if (!aside) return saveBeside(day, std::move(state), now);
@@ -136,9 +164,114 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
   day.Dirty = false;
   day.SavedView = view;
   day.Stamp = stampOf(date);
+  day.Base = RecordsOf(*day.Content);
+  day.Digest = digestOf(date);
   report.Written = true;
   if (onSaved_) onSaved_(date);
   return report;
+}
+
+sheet::DayRecords DayStore::baseOf(const Held& day) const {
+  if (day.Base) return *day.Base;
+  if (auto versions = storage::ListVersions(day.Date); versions && !versions->empty()) {
+    if (auto state = storage::ReadWorkspaceFile(versions->front().Path)) return sheet::ReadRecords(*state);
+  }
+  return {};
+}
+
+MergeReport DayStore::merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs,
+                            bool theirsIsTheFile) {
+  const bool wasDirty = day.Dirty;
+  DayMerge merged = MergeDay(base, *day.Content, theirs);
+  MergeReport report{.Changed = !merged.ChangesNothing(), .KeptBothLines = merged.KeptBothLines};
+  const bool theirsHoldsAll = merged.TheirsHoldsAll;
+  if (report.Changed) ApplyMerge(*day.Content, std::move(merged));
+  if (!theirsIsTheFile) {
+    // The day's own file holds none of the other version.
+    day.Dirty = wasDirty || report.Changed;
+  } else if (theirsHoldsAll) {
+    day.Dirty = false;
+    day.SavedView = day.Content->View();
+  } else {
+    day.Dirty = true;
+  }
+  return report;
+}
+
+std::expected<MergeReport, storage::Error> DayStore::MergeFile(const dates::DateTime& date) {
+  return mergeFile(held(date), false);
+}
+
+std::expected<MergeReport, storage::Error> DayStore::TakeFile(const dates::DateTime& date) {
+  return mergeFile(held(date), true);
+}
+
+std::expected<MergeReport, storage::Error> DayStore::mergeFile(Held& day, bool takeWhole) {
+  const dates::DateTime& date = day.Date;
+  // Taken before the read: a change after it is merged when it is heard of, never missed.
+  const auto stamp = stampOf(date);
+  if (!stamp) return MergeReport{};
+  const auto digest = digestOf(date);
+  if (!takeWhole && digest && digest == day.Digest) {
+    day.Stamp = stamp;
+    return MergeReport{};
+  }
+  auto state = storage::ReadDayFile(date);
+  if (!state) return std::unexpected(state.error());
+  if (!*state) return MergeReport{};
+  sheet::DayRecords theirs = sheet::ReadRecords(**state);
+  // Against the held day itself, everything the file lacks counts as removed by it. A file that
+  // took the place of ours, which a sync tool set aside, never saw what it lacks of ours.
+  const sheet::DayRecords base = takeWhole                ? RecordsOf(*day.Content)
+                                 : ourVersionSetAside(day) ? SharedBase(baseOf(day), theirs)
+                                                           : baseOf(day);
+  MergeReport report = merge(day, base, theirs, true);
+  day.Stamp = stamp;
+  day.Base = std::move(theirs);
+  day.Digest = digest;
+  day.SetAsideFirst = false;
+  return report;
+}
+
+bool DayStore::ourVersionSetAside(const Held& day) const {
+  if (!day.Digest) return false;
+  auto copies = storage::ListConflictCopies();
+  if (!copies) return false;
+  return std::ranges::any_of(*copies, [&](const storage::ConflictCopy& copy) {
+    if (copy.Day.DayText() != day.Date.DayText()) return false;
+    auto digest = storage::DigestFile(copy.Path);
+    return digest && *digest == *day.Digest;
+  });
+}
+
+std::expected<std::string, storage::Error> DayStore::KeepAsVersion(const dates::DateTime& date,
+                                                                   const dates::DateTime& now) {
+  const model::Day& content = *held(date).Content;
+  return storage::KeepStateAsVersion(date, sheet::ToWorkspaceState(content, content.View(), date.DayText()), now);
+}
+
+MergeReport DayStore::MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy) {
+  Held& day = held(date);
+  const sheet::DayRecords theirs = sheet::ReadRecords(copy);
+  return merge(day, SharedBase(baseOf(day), theirs), theirs, false);
+}
+
+bool DayStore::HasContent(const dates::DateTime& date) const { return !held(date).Content->Items().empty(); }
+
+void DayStore::MarkUnsaved(const dates::DateTime& date) { held(date).Dirty = true; }
+
+std::expected<void, storage::Error> DayStore::LetGo(const dates::DateTime& date, const dates::DateTime& now) {
+  Held& day = held(date);
+  const model::Day& content = *day.Content;
+  if (auto kept = KeepAsVersion(date, now); !kept) return std::unexpected(kept.error());
+  day.Content->BeginStep();
+  while (!content.Items().empty()) day.Content->Remove(content.Items().begin()->first);
+  day.Content->EndStep();
+  day.Dirty = false;
+  day.SavedView = content.View();
+  day.Stamp = stampOf(date);
+  day.Base = sheet::DayRecords{};
+  return {};
 }
 
 // The day's file can be neither read nor moved (a folder in its place that may not be written,

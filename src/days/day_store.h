@@ -18,15 +18,27 @@
 #include "days/joint_steps.h"
 #include "model/day.h"
 #include "model/history.h"
+#include "sheet/day_content.h"
 #include "storage/day_summary.h"
 #include "storage/workspace.h"
 
 namespace sorvel::days {
 
+// What merging another version of a day into the held one did.
+struct MergeReport {
+  // The held day changed.
+  bool Changed = false;
+  // Both versions of some lines that both sides changed were kept.
+  bool KeptBothLines = false;
+};
+
 // What opening a day had to mend.
 struct OpenReport {
   // The file's scale when it was unusable (zero, negative or not finite) and 1 took its place.
   std::optional<float> ReplacedScale;
+  // What merging the file's version another program wrote into the held day did; none when there
+  // was no such version.
+  std::optional<MergeReport> MergedIn = std::nullopt;
 };
 
 // What saving a day did.
@@ -35,9 +47,11 @@ struct SaveReport {
   bool Written = false;
   // Where an unreadable file of the day was moved before the save; empty when none was.
   std::string SetAsideTo;
-  // Where the file's version written by another program since it was last read or written was
-  // kept before the save replaced it; empty when none was.
+  // Where the file's version written by another program since it was last read or written, which
+  // could not be read and so not merged, was kept before the save replaced it; empty when none was.
   std::string ConflictKeptAs;
+  // What merging that version in before the save did; none when there was no such version.
+  std::optional<MergeReport> MergedIn;
   // Where the day was written instead, beside a file of the day that could be neither read nor
   // moved; empty when it went to its own file.
   std::string KeptBeside;
@@ -57,8 +71,9 @@ class DayStore {
   ~DayStore();
 
   // Makes the day of `date` held: from memory, or else from its file (an empty day without one).
-  // A held day with no unsaved change whose file another program changed is read again. A file
-  // that cannot be read is an error and nothing new is held for it.
+  // A held day whose file another program changed has that version merged in (MergeFile); one that
+  // cannot be read is an error unless the day has unsaved changes. A file that cannot be read is an
+  // error and nothing new is held for it.
   std::expected<OpenReport, storage::Error> Open(const dates::DateTime& date);
   // Holds an empty day in place of one whose file could not be read; that file is moved aside
   // before the first save, so no save ever replaces it.
@@ -73,12 +88,35 @@ class DayStore {
   // Whether the day's file is no longer the one last read or written (another program wrote,
   // replaced or removed it).
   bool ChangedOnDisk(const dates::DateTime& date) const;
+  // Whether the day's file, read or written before, is gone.
+  bool RemovedOnDisk(const dates::DateTime& date) const;
 
   // Writes the day's file when the day changed since it was read or written (or only its view
   // did, and it has a file); a day never changed gets no file. A file another program changed
-  // since is kept beside as a conflict copy; nothing is ever replaced unread. A failure leaves the
-  // day dirty.
+  // since is merged in first; one that cannot be read is kept beside as a conflict copy; nothing is
+  // ever replaced unread. A failure leaves the day dirty.
   std::expected<SaveReport, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
+
+  // Merges the version another program left in the day's file into the held day (days/day_merge.h),
+  // against the day as it was last read or written, as one undo step; the view stays. The day is
+  // left to be saved unless the file already holds the merged day. A missing file changes nothing.
+  std::expected<MergeReport, storage::Error> MergeFile(const dates::DateTime& date);
+  // Makes the held day the one its file holds (a version the user restored), as one undo step; the
+  // view stays.
+  std::expected<MergeReport, storage::Error> TakeFile(const dates::DateTime& date);
+  // Keeps the held day as it is in memory as a version of the day; its path.
+  std::expected<std::string, storage::Error> KeepAsVersion(const dates::DateTime& date, const dates::DateTime& now);
+  // Merges another version of the held day whose history is unknown (a sync tool's conflict copy):
+  // what the held day has and it lacks is kept.
+  MergeReport MergeCopy(const dates::DateTime& date, const storage::WorkspaceState& copy);
+  // Whether the held day has cards or strokes.
+  bool HasContent(const dates::DateTime& date) const;
+  // Marks the held day unsaved, so that the next save writes its file again (one removed
+  // elsewhere that the user keeps).
+  void MarkUnsaved(const dates::DateTime& date);
+  // Lets the held day go after its file was removed elsewhere: it is kept as a version of the day
+  // and emptied, with nothing left to save.
+  std::expected<void, storage::Error> LetGo(const dates::DateTime& date, const dates::DateTime& now);
 
   // The day's last step undone, or the last undone step redone; false when there is none. A step
   // joined to one of another day goes with it, and neither goes while the other day has steps of
@@ -104,6 +142,16 @@ class DayStore {
   // A fresh, empty day for the date, in place of any held before.
   Held& hold(const dates::DateTime& date);
   void listen(Held& day);
+  // The day as last read or written, else as its newest earlier version, else empty.
+  sheet::DayRecords baseOf(const Held& day) const;
+  // `theirsIsTheFile`: the other version is what the day's file holds now, so a merge it holds
+  // whole leaves nothing to save.
+  MergeReport merge(Held& day, const sheet::DayRecords& base, const sheet::DayRecords& theirs, bool theirsIsTheFile);
+  // Reads the day's file and merges it in, against the base or, to take it whole, against the
+  // held day itself.
+  std::expected<MergeReport, storage::Error> mergeFile(Held& day, bool takeWhole);
+  // Whether a sync tool just set the day's file as last read or written aside as a conflict copy.
+  bool ourVersionSetAside(const Held& day) const;
   std::expected<SaveReport, storage::Error> saveBeside(Held& day, storage::WorkspaceState state,
                                                        const dates::DateTime& now);
   void dropUnchanged(const std::string& keep);

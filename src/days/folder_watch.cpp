@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "storage/conflict_copies.h"
+
 namespace sorvel::days {
 namespace {
 
@@ -10,10 +12,16 @@ constexpr std::string_view DayFileExtension = ".sorvel";
 }  // namespace
 
 std::expected<std::unique_ptr<FolderWatch>, storage::Error> FolderWatch::Start(const std::string& folder,
-                                                                             OnDayFile onDayFile) {
-  auto watch = system::FolderWatch::Start(folder, [onDayFile = std::move(onDayFile)](std::string_view name) {
+                                                                             OnDayFile onDayFile,
+                                                                             OnConflictCopy onConflictCopy) {
+  auto watch = system::FolderWatch::Start(folder, [folder, onDayFile = std::move(onDayFile),
+                                                   onConflictCopy = std::move(onConflictCopy)](std::string_view name) {
     if (!name.ends_with(DayFileExtension)) return;
-    if (auto day = dates::DateTime::ParseDay(name.substr(0, name.size() - DayFileExtension.size()))) onDayFile(*day);
+    if (auto day = dates::DateTime::ParseDay(name.substr(0, name.size() - DayFileExtension.size()))) {
+      onDayFile(*day);
+    } else if (auto copied = storage::ConflictCopyDay(name); copied && onConflictCopy) {
+      onConflictCopy(*copied, folder + "/" + std::string(name));
+    }
   });
   if (!watch) return std::unexpected(storage::Error{"failed to watch the storage folder: " + watch.error()});
   return std::unique_ptr<FolderWatch>(new FolderWatch(std::move(*watch)));

@@ -10,9 +10,13 @@ namespace {
 // many items widen it.
 class boundsOf {
  public:
+  boundsOf() = default;
+  explicit boundsOf(const ContentBox& box) : left_(box.Left), top_(box.Top), right_(box.Right), bottom_(box.Bottom) {}
+
   void Add(const model::Card& card) { take(card.Area.X, card.Area.Y, card.Area.Right(), card.Area.Bottom()); }
+  void Add(const model::Segment& s) { take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y); }
   void Add(const model::Stroke& stroke) {
-    for (const model::Segment& s : stroke.Segments) take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y);
+    for (const model::Segment& s : stroke.Segments) Add(s);
   }
   std::optional<ContentBox> Box() const {
     if (left_ > right_) return std::nullopt;
@@ -30,6 +34,18 @@ class boundsOf {
 };
 
 }  // namespace
+
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Card& card) {
+  boundsOf bounds = box ? boundsOf(*box) : boundsOf();
+  bounds.Add(card);
+  return *bounds.Box();
+}
+
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Segment& segment) {
+  boundsOf bounds = box ? boundsOf(*box) : boundsOf();
+  bounds.Add(segment);
+  return *bounds.Box();
+}
 
 std::optional<ContentBox> ContentBounds(const DayContent& content) {
   boundsOf bounds;

@@ -36,5 +36,9 @@ struct ContentBox {
 // None when there are no cards and no segments.
 std::optional<ContentBox> ContentBounds(const DayContent& content);
 std::optional<ContentBox> ContentBounds(const model::Day& day);
+// The box (none for nothing yet) taking in one more card or segment, edge for edge as
+// ContentBounds would find it.
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Card& card);
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Segment& segment);
 
 }  // namespace sorvel::sheet

@@ -19,8 +19,10 @@ struct InstanceLockError {
 // releases the lock.
 using InstanceLock = system::InstanceLock;
 
-// Takes the lock on "<storage folder>/.lock" without waiting, creating the folder (as
-// GetStoragePath does) and the file (mode 0644 less the umask) if missing.
-std::expected<InstanceLock, InstanceLockError> AcquireInstanceLock();
+// Takes the storage folder's lock, the file `lockFile` (made with mode 0644 less the umask if
+// missing), without waiting. The lock is this machine's alone, so it lives apart from the folder,
+// which a sync tool may share: a lock file that earlier versions kept in the folder (".lock") is
+// removed when no copy holds it, and counts as held by another copy when one does.
+std::expected<InstanceLock, InstanceLockError> AcquireInstanceLock(const std::string& lockFile);
 
 }  // namespace sorvel::storage

@@ -1,6 +1,7 @@
 #include "storage/storage.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "storage/versions.h"
@@ -178,6 +179,24 @@ std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::Dat
     return notRegular(*path, info->Kind);
   }
   return ReadWorkspaceFile(*path);
+}
+
+std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTime& date) {
+  auto path = workspaceFilePath(date, FindStoragePath());
+  if (!path) return std::unexpected(path.error());
+  auto info = system::Stat(*path);
+  if (!info) {
+    if (info.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+  } else if (info->Kind != system::FileKind::Regular) {
+    return notRegular(*path, info->Kind);
+  }
+  return DigestFile(*path);
+}
+
+std::expected<uint64_t, Error> DigestFile(const std::string& path) {
+  auto file = readFile(path);
+  if (!file) return std::unexpected(file.error());
+  return std::hash<std::string_view>{}({file->Data.get(), file->Size});
 }
 
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {

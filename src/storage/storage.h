@@ -3,6 +3,7 @@
 // a time.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -47,8 +48,14 @@ std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
 // Reads any file of the day file format, e.g. a kept version.
 std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
 
-// Why a day's file is moved aside before a save: it could not be read, or another program changed
-// it since it was last read or written (its version is kept beside the one saved).
+// A digest of the bytes of the day's file, to tell cheaply whether a file rewritten elsewhere says
+// anything new; nullopt for a day without a file. Errors are those of ReadDayFile.
+std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTime& date);
+// The same digest of any file of the day file format.
+std::expected<uint64_t, Error> DigestFile(const std::string& path);
+
+// Why a day's file is moved aside before a save: it could not be read when the day was opened, or
+// another program wrote it since, in a way that cannot be read (so it cannot be merged).
 enum class AsideReason { Unreadable, Conflict };
 
 // Moves the day's file aside in the same folder, before a save replaces it:

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "storage/storage.h"
+#include "storage/workspace_json.h"
 #include "system/files.h"
 #include "system/replacing_file.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::string_view kVersionsFolder = ".versions";
 constexpr std::string_view kExtension = ".sorvel";
+constexpr std::string_view kKeepFailed = "failed to keep workspace version: ";
 constexpr std::string_view kRestoreFailed = "failed to restore workspace version: ";
 constexpr int64_t kVersionInterval = 10 * 60;
 constexpr int64_t kHour = 60 * 60;
@@ -184,6 +186,41 @@ bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, c
   if (!linked && !copyVersion(dayFile, base + std::string(kExtension))) return false;
   prune(dir, storedVersions(dir), now);
   return true;
+}
+
+// The day's versions folder, made when missing.
+std::expected<std::string, Error> versionsFolderMade(const dates::DateTime& date) {
+  auto folder = GetStoragePath();
+  if (!folder) return std::unexpected(folder.error());
+  const std::string dir = versionsFolderOf(*folder, date);
+  if (!makeFolder(*folder + "/" + std::string(kVersionsFolder)) || !makeFolder(dir)) {
+    return std::unexpected(Error{std::string(kKeepFailed) + "cannot make " + dir});
+  }
+  return dir;
+}
+
+std::expected<std::string, Error> KeepStateAsVersion(const dates::DateTime& date, WorkspaceState state,
+                                                     const dates::DateTime& now) {
+  state.Date = date.DayText();
+  std::string document;
+  if (auto error = EncodeWorkspace(state, document)) return std::unexpected(*error);
+  auto dir = versionsFolderMade(date);
+  if (!dir) return std::unexpected(dir.error());
+  system::ReplacingFile file(*dir + "/" + TimeStamp(now) + std::string(kExtension));
+  if (!file.Write(document)) return std::unexpected(Error{std::string(kKeepFailed) + "cannot write in " + *dir});
+  auto placed = file.PlaceUnderFreeName(kExtension);
+  if (!placed) return std::unexpected(Error{std::string(kKeepFailed) + placed.error()});
+  return *placed;
+}
+
+std::expected<std::string, Error> MoveIntoVersions(const std::string& file, const dates::DateTime& date,
+                                                   const dates::DateTime& now) {
+  auto dir = versionsFolderMade(date);
+  if (!dir) return std::unexpected(dir.error());
+  auto moved = system::PlaceUnderFreeName(*dir + "/" + TimeStamp(now), kExtension, "rename " + file + " to",
+                                          [&](const std::string& name) { return system::RenameWithoutReplacing(file, name); });
+  if (!moved) return std::unexpected(Error{std::string(kKeepFailed) + moved.error()});
+  return *moved;
 }
 
 std::expected<std::vector<DayVersion>, Error> ListVersions(const dates::DateTime& date) {

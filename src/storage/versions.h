@@ -31,6 +31,18 @@ enum class KeepWhen {
 bool KeepVersion(const std::string& storageFolder, const std::string& dayFile, const dates::DateTime& date,
                  const dates::DateTime& now, KeepWhen when);
 
+// Keeps `state` as a version of `date` made at `now`, written as SaveWorkspace writes a day, for a
+// day that has no file to keep. Returns its path. Errors begin with "failed to keep workspace
+// version: ".
+std::expected<std::string, Error> KeepStateAsVersion(const dates::DateTime& date, WorkspaceState state,
+                                                     const dates::DateTime& now);
+
+// Moves `file`, another version of `date` found beside the days, in among the day's versions as
+// one made at `now`, never replacing one. Returns its new path. Errors begin with "failed to keep
+// workspace version: " and leave the file where it was.
+std::expected<std::string, Error> MoveIntoVersions(const std::string& file, const dates::DateTime& date,
+                                                   const dates::DateTime& now);
+
 struct DayVersion {
   std::string Name;  // "2025-03-07T14:03:22", with the name's "-2", ... when it has one
   std::string Path;

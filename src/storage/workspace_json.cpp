@@ -351,6 +351,9 @@ constexpr size_t kSharedParserBytes = 64u << 20;
 // Nesting deeper than this in unknown members is refused rather than followed.
 constexpr int kMaxDepth = 512;
 
+// The parser a thread's decodes of documents up to kSharedParserBytes share.
+thread_local ondemand::parser sharedParser;
+
 class Decoder {
  public:
   // The cause of failure, empty on success.
@@ -359,9 +362,8 @@ class Decoder {
   bool decode(const char* data, size_t size, WorkspaceState& state) {
     // The parser's index buffers are kept for the next load of a similar size, which then costs no
     // fresh pages; an outsized document gets a parser of its own.
-    thread_local ondemand::parser shared;
     ondemand::parser oneOff(kMaxDocumentBytes);
-    ondemand::parser& parser = size <= kSharedParserBytes ? shared : oneOff;
+    ondemand::parser& parser = size <= kSharedParserBytes ? sharedParser : oneOff;
     ondemand::document doc;
     if (auto e = parser.iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
       return fail(e);
@@ -683,5 +685,7 @@ std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState
     return decodeValidUtf8(json.data(), json.size(), out);
   });
 }
+
+void ForgetDecodeBuffers() { sharedParser = ondemand::parser(); }
 
 }  // namespace sorvel::storage

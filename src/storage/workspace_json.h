@@ -45,4 +45,8 @@ std::optional<Error> DecodeWorkspace(std::string_view json, WorkspaceState& out)
 // The same without a copy, for a document followed by kJsonPadding readable bytes.
 std::optional<Error> DecodeWorkspacePadded(std::string_view json, WorkspaceState& out);
 
+// Frees the index buffers the calling thread keeps for its next decode, as large as the largest
+// document it decoded; for a thread done reading.
+void ForgetDecodeBuffers();
+
 }  // namespace sorvel::storage

@@ -7,17 +7,25 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "system/thread.h"
 
 namespace sorvel::system {
 namespace {
 
-// How long either side waits for the other.
+// How long a sender waits for its answer.
 constexpr int WaitMillis = 1000;
+// How long the listener waits for a peer's whole message: well within the sender's wait, so a
+// request it acts on is one whose sender still waits.
+constexpr int PeerMillis = 400;
+// Connections heard at once.
+constexpr size_t MaxPeers = 64;
 
 std::string errnoText(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -26,7 +34,13 @@ class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -102,6 +116,16 @@ struct ChannelListener::Running {
   Answer Reply;
   Thread Serving;  // last, so it stops before what it reads goes
 
+  // A connection whose message is still coming.
+  struct Peer {
+    Fd Socket;
+    std::string Message;
+    std::chrono::steady_clock::time_point Deadline;
+  };
+
+  // Every connection is heard side by side, so one slow or silent peer never keeps the others
+  // waiting; one that has not sent its whole message by its deadline is dropped unheard, while
+  // its sender still waits for an answer, so that nothing is done for a sender that gave up.
   void serve(std::stop_token stop) const {
     NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] {
@@ -109,25 +133,68 @@ struct ChannelListener::Running {
       while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {
       }
     });
+    std::vector<Peer> peers;
     for (;;) {
-      pollfd fds[] = {{Socket.get(), POLLIN, 0}, {StopRead.get(), POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
+      std::vector<pollfd> fds = {{Socket.get(), POLLIN, 0}, {StopRead.get(), POLLIN, 0}};
+      for (const Peer& peer : peers) fds.push_back({peer.Socket.get(), POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), waitMillis(peers)) < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents != 0) return;
-      Fd peer(::accept4(Socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (peer) answer(peer.get());
+      for (size_t i = 0; i < peers.size(); ++i) {
+        if (fds[i + 2].revents != 0) hear(peers[i]);
+      }
+      const auto now = std::chrono::steady_clock::now();
+      std::erase_if(peers, [now](const Peer& peer) { return !peer.Socket || now >= peer.Deadline; });
+      if (fds[0].revents != 0) accept(peers);
     }
   }
 
-  void answer(int peer) const {
-    setTimeouts(peer);
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const bool sameUser = ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-                          std::to_string(credentials.uid) == AllowedUser;
-    sendAll(peer, Reply(sameUser ? readMessage(peer, MaxMessage) : std::nullopt));
+  static int waitMillis(const std::vector<Peer>& peers) {
+    if (peers.empty()) return -1;
+    const auto first = std::ranges::min_element(peers, {}, &Peer::Deadline)->Deadline;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - std::chrono::steady_clock::now());
+    return int(std::max<int64_t>(left.count(), 0));
+  }
+
+  void accept(std::vector<Peer>& peers) const {
+    for (;;) {
+      Fd peer(::accept4(Socket.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (!peer) return;
+      ucred credentials{};
+      socklen_t length = sizeof credentials;
+      const bool sameUser = ::getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+                            std::to_string(credentials.uid) == AllowedUser;
+      // Past as many peers as anyone starts at once, a flood is refused at the door.
+      if (!sameUser || peers.size() >= MaxPeers) {
+        sendAll(peer.get(), Reply(std::nullopt));
+        continue;
+      }
+      peers.push_back({std::move(peer), {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerMillis)});
+    }
+  }
+
+  // Takes what the peer sent; once its message is whole (or too long), answers and lets it go.
+  void hear(Peer& peer) const {
+    char buffer[64];
+    for (;;) {
+      const ssize_t n = ::recv(peer.Socket.get(), buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      std::optional<std::string> message;
+      if (n > 0) {
+        peer.Message.append(buffer, size_t(n));
+        const size_t end = peer.Message.find('\n');
+        if (end == std::string::npos && peer.Message.size() <= MaxMessage) continue;
+        if (end != std::string::npos && end <= MaxMessage) message = peer.Message.substr(0, end);
+      } else if (n == 0) {
+        message = peer.Message;
+      }
+      if (n >= 0) sendAll(peer.Socket.get(), Reply(message));
+      peer.Socket = Fd();
+      return;
+    }
   }
 };
 
@@ -141,7 +208,8 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
   ::unlink(path.c_str());
   if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
     return std::unexpected(errnoText("cannot listen at " + path));
-  if (::listen(socket.get(), 8) != 0) return std::unexpected(errnoText("cannot listen at " + path));
+  if (::fcntl(socket.get(), F_SETFL, O_NONBLOCK) != 0) return std::unexpected(errnoText("cannot listen at " + path));
+  if (::listen(socket.get(), SOMAXCONN) != 0) return std::unexpected(errnoText("cannot listen at " + path));
   int stop[2];
   if (::pipe2(stop, O_CLOEXEC) != 0) return std::unexpected(errnoText("cannot make a pipe"));
   auto running = std::make_unique<Running>(Running{.Path = path,

@@ -13,6 +13,10 @@ void AdviseHugePages(void* data, size_t size);
 // after another reuses pages already mapped instead of faulting fresh ones in.
 void KeepFreedMemoryMapped();
 
+// Gives the pages of freed heap memory back to the system, for when a burst of large buffers (a day
+// file read and decoded) is over and the process is about to sit idle.
+void ReturnFreedMemory();
+
 // The bytes of this process's memory that are in RAM now.
 size_t ResidentBytes();
 

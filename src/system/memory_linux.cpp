@@ -21,6 +21,8 @@ void KeepFreedMemoryMapped() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+void ReturnFreedMemory() { ::malloc_trim(0); }
+
 size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   size_t size = 0, resident = 0;

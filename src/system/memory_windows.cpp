@@ -13,6 +13,9 @@ void AdviseHugePages(void*, size_t) {}
 // them: there is nothing to change.
 void KeepFreedMemoryMapped() {}
 
+// Large blocks went back when they were freed; compacting returns what the small ones left.
+void ReturnFreedMemory() { ::HeapCompact(::GetProcessHeap(), 0); }
+
 size_t ResidentBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;

@@ -97,7 +97,8 @@ class GlfwBackend : public WindowBackend {
   void Close() override;
   void Raise() override {
     if (!Usable()) return;
-    glfwRestoreWindow(handle_);
+    // Restoring a window that is not minimised would take back its maximised state and its size.
+    if (glfwGetWindowAttrib(handle_, GLFW_ICONIFIED)) glfwRestoreWindow(handle_);
     glfwFocusWindow(handle_);
   }
   void SetMinSize(Extent size) override;
@@ -198,7 +199,7 @@ class GlfwDriver : public Driver {
       for (const auto& w : app.Windows()) {
         auto* backend = static_cast<GlfwBackend*>(w->Backend());
         // A window that GLFW could not create can never be closed by the user.
-        if (!w->Closed() && backend && backend->Failed()) w->InjectClose();
+        if (!w->Closed() && backend && backend->Failed()) w->Close();
         if (!w->Closed()) open = true;
       }
       if (!open) break;

@@ -540,6 +540,9 @@ void Window::InjectScale(float scale) {
   if (Content()) Content()->Refresh();
 }
 
-void Window::InjectClose() { Close(); }
+void Window::InjectClose() {
+  if (onCloseRequest_ && !onCloseRequest_()) return;
+  Close();
+}
 
 }  // namespace sorvel::toolkit

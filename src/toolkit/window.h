@@ -58,6 +58,8 @@ class Window {
   void ShowAndRun();
   void Close();
   bool Closed() const { return closed_; }
+  // Asked when the user closes the window (InjectClose); false keeps it open. Close() asks nothing.
+  void SetOnCloseRequest(std::function<bool()> allow) { onCloseRequest_ = std::move(allow); }
   // Brings the window to the front of the screen and asks for the keyboard focus.
   void Raise();
 
@@ -133,6 +135,7 @@ class Window {
   bool closed_ = false;
   Cursor cursor_ = Cursor::Arrow;
   std::vector<std::function<void()>> afterNextPresent_;
+  std::function<bool()> onCloseRequest_;
   std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Dispatch> dispatch_;

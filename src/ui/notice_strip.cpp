@@ -52,7 +52,17 @@ size_t fittingPrefix(std::string_view text, float width) {
   return cut;
 }
 
-// Rows no wider than `width`, broken at spaces, and inside a word too long for a row (a path).
+// Where a word too long for a row breaks, at most `fits` bytes in: after the last stop, dash,
+// underscore or slash there (the parts of a file name), else at `fits` itself.
+size_t breakWithin(std::string_view word, size_t fits) {
+  for (size_t at = fits; at > 0; --at) {
+    if (std::string_view(".-_/").find(word[at - 1]) != std::string_view::npos) return at;
+  }
+  return fits;
+}
+
+// Rows no wider than `width`, broken at spaces, and within a word too long for a row (a file name)
+// where its parts meet.
 // A text too long for MaxLines rows loses its middle: its start says what happened, its end why
 // and what comes next, so the last row is "…" and the end.
 std::vector<std::string> wrap(std::string_view text, float width) {
@@ -76,7 +86,8 @@ std::vector<std::string> wrap(std::string_view text, float width) {
     }
     // A word longer than a row fills what is left of this one.
     const std::string lead = row.empty() ? "" : row + " ";
-    const size_t cut = std::max(fittingPrefix(word, width - widthOf(lead)), row.empty() ? nextCodePoint(word, 0) : 0);
+    const size_t cut =
+        std::max(breakWithin(word, fittingPrefix(word, width - widthOf(lead))), row.empty() ? nextCodePoint(word, 0) : 0);
     rows.push_back(lead + std::string(word.substr(0, cut)));
     row.clear();
     at += cut;
@@ -179,6 +190,11 @@ class noticeStripView : public toolkit::WidgetView {
       objects.insert(objects.end(), row.lines.begin(), row.lines.end());
       objects.insert(objects.end(), row.cross.begin(), row.cross.end());
       objects.push_back(row.closer);
+      for (const ActionButton& button : row.actions) {
+        objects.push_back(button.frame);
+        objects.push_back(button.label);
+        objects.push_back(button.tap);
+      }
     }
     return objects;
   }
@@ -195,7 +211,12 @@ class noticeStripView : public toolkit::WidgetView {
       const std::vector<std::string> texts = wrap(row.text, textWidth);
       float widest = 0;
       for (const std::string& text : texts) widest = std::max(widest, widthOf(text));
-      const toolkit::Extent box{widest + 2 * PadX + CrossWidth, static_cast<float>(texts.size()) * lineHeight + 2 * PadY};
+      float buttonsWidth = 0;
+      for (const ActionButton& button : row.actions) buttonsWidth += widthOf(button.label->Text()) + 2 * PadX + Gap;
+      widest = std::max(widest, buttonsWidth - Gap);
+      const float textHeight = static_cast<float>(texts.size()) * lineHeight;
+      const float buttonsHeight = row.actions.empty() ? 0 : Gap + lineHeight + PadY;
+      const toolkit::Extent box{widest + 2 * PadX + CrossWidth, textHeight + buttonsHeight + 2 * PadY};
       room = room && y + box.Height <= lowest;
       const float x = (size.Width - box.Width) / 2;
       place(*row.box, {x, y}, box, room);
@@ -215,6 +236,15 @@ class noticeStripView : public toolkit::WidgetView {
       for (auto& stroke : row.cross) setShown(*stroke, room);
       // The whole top right corner answers, as a "×" alone is a small target.
       place(*row.closer, {x + box.Width - PadX - CrossWidth, y}, {PadX + CrossWidth, lineHeight + 2 * PadY}, room);
+      float buttonX = x + PadX;
+      const float buttonY = y + PadY + textHeight + Gap;
+      for (ActionButton& button : row.actions) {
+        const toolkit::Extent size{widthOf(button.label->Text()) + 2 * PadX, lineHeight + PadY};
+        place(*button.frame, {buttonX, buttonY}, size, room);
+        place(*button.label, {buttonX + PadX, buttonY + PadY / 2}, {size.Width - 2 * PadX, lineHeight}, room);
+        place(*button.tap, {buttonX, buttonY}, size, room);
+        buttonX += size.Width + Gap;
+      }
       y += box.Height + Gap;
     }
   }
@@ -233,6 +263,15 @@ class noticeStripView : public toolkit::WidgetView {
         if (strip.onDismiss_) strip.onDismiss_(key);
       });
       row.goesAt = entry.GoesAt;
+      for (size_t i = 0; i < entry.Actions.size(); ++i) {
+        auto frame = std::make_shared<toolkit::RectShape>(toolkit::Color{0, 0, 0, 0});
+        frame->SetStrokeColor(TextColor);
+        frame->SetStrokeWidth(CrossStroke);
+        frame->SetCornerRadius(CornerRadius / 2);
+        row.actions.push_back({frame, whiteText(entry.Actions[i]), newInvisibleTappable([&strip = m, key = entry.Key, i] {
+                                 if (strip.onAction_) strip.onAction_(key, i);
+                               })});
+      }
       rows_.push_back(std::move(row));
     }
     Layout(m.Size());
@@ -242,6 +281,12 @@ class noticeStripView : public toolkit::WidgetView {
   }
 
  private:
+  // A choice the notice offers: a white outline around its label, all of it a target.
+  struct ActionButton {
+    std::shared_ptr<toolkit::RectShape> frame;
+    std::shared_ptr<toolkit::TextShape> label;
+    std::shared_ptr<invisibleTappable> tap;
+  };
   struct Row {
     std::string text;
     std::optional<toolkit::TimePoint> goesAt;
@@ -250,6 +295,7 @@ class noticeStripView : public toolkit::WidgetView {
     std::array<std::shared_ptr<toolkit::TextShape>, NoticeStrip::MaxLines> lines;
     std::array<std::shared_ptr<toolkit::LineShape>, 2> cross;
     std::shared_ptr<invisibleTappable> closer;
+    std::vector<ActionButton> actions;
   };
 
   static void setShown(toolkit::SceneObject& object, bool shown) {

@@ -1,6 +1,6 @@
 // NoticeStrip: the window's notices, laid over everything else: at the top of the window, centred,
 // one rounded box in the frame's colour per notice, its text white in the theme's font (wrapped,
-// at most MaxLines rows), and a "×" that dismisses it. A passing notice fades out before it goes. Input on a box stops there; everywhere else
+// at most MaxLines rows), the buttons of the choices it offers, and a "×" that dismisses it. A passing notice fades out before it goes. Input on a box stops there; everywhere else
 // it passes to the layers below. The boxes stay in the upper half of the window and clear of its
 // left edge, so they cover neither the toolbar nor the frame's tabs.
 #pragma once
@@ -27,6 +27,8 @@ class NoticeStrip : public toolkit::Widget {
     std::string Text;
     // When a passing notice goes, on the loop's clock: it fades out over FadeDuration before.
     std::optional<toolkit::TimePoint> GoesAt = std::nullopt;
+    // The labels of the choices it offers, as buttons below its text.
+    std::vector<std::string> Actions = {};
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
@@ -42,6 +44,9 @@ class NoticeStrip : public toolkit::Widget {
   // `onDismiss` gets the key of the notice whose "×" was tapped.
   NoticeStrip(toolkit::Color color, std::function<void(const std::string& key)> onDismiss);
 
+  // Gets the key of the notice one of whose buttons was tapped, and the button's place.
+  void SetOnAction(std::function<void(const std::string& key, size_t index)> onAction) { onAction_ = std::move(onAction); }
+
   // The notices to show, top to bottom.
   void SetEntries(std::vector<Entry> entries);
   const std::vector<Entry>& Entries() const { return entries_; }
@@ -54,6 +59,7 @@ class NoticeStrip : public toolkit::Widget {
 
   const toolkit::Color color_;
   std::function<void(const std::string&)> onDismiss_;
+  std::function<void(const std::string&, size_t)> onAction_;
   std::vector<Entry> entries_;
 };
 

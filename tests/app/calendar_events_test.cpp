@@ -102,7 +102,7 @@ TEST_F(CalendarEventsTest, ADamagedFileIsNamedAndSkipped) {
   read();
   ASSERT_EQ(content.Days->GetNotices().Showing().size(), 1u);
   EXPECT_EQ(content.Days->GetNotices().Showing()[0].Text,
-            "The calendar " + (folder / "broken.ics").string() + " cannot be read (not an iCalendar file (no VCALENDAR)); it is skipped");
+            "The calendar broken.ics cannot be read (not an iCalendar file (no VCALENDAR)); it is skipped");
   std::ofstream(folder / "broken.ics") << calendar(event("c", icalDay(Today) + "T180000", "Dinner"));
   read();
   EXPECT_TRUE(content.Days->GetNotices().Showing().empty()) << "mended, the notice goes";

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <future>
 #include <regex>
+#include <thread>
 
+#include "app/exit_safety.h"
 #include "app/rescue.h"
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
@@ -85,6 +87,31 @@ class DaysTest : public ::testing::Test {
 };
 
 const DateTime kDay = DateTime::Local(2025, 3, 7, 14, 3, 22);
+
+// `sorvel restore` while the day is open with unsaved changes: the version shows at once, and the
+// unsaved changes are a version of their own, never lost.
+TEST_F(DaysTest, ARestoreShowsTheVersionAtOnceAndKeepsUnsavedChangesAsAVersion) {
+  writeFile("2025-03-07", R"({"cards": [{"id": "card_1", "content": "saved"}]})");
+  fs::create_directories(config.Days() / ".versions" / "2025-03-07");
+  std::ofstream(config.Days() / ".versions" / "2025-03-07" / "20250307T100000.sorvel")
+      << R"({"cards": [{"id": "card_1", "content": "old"}]})";
+  start(kDay);
+  days->Canvas().SetView({{40, 20}, 1});
+  addCard("unsaved");
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(days->Restore(kDay, "2025-03-07T10:00:00"));
+  ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> shown;
+  for (const auto& [key, item] : canvas().Day().Items()) shown.push_back(std::get<model::Card>(item).Text);
+  EXPECT_EQ(shown, std::vector<std::string>{"old"});
+  EXPECT_EQ(canvas().View().Offset, (geometry::Point{40, 20}));
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  EXPECT_NE(Slurp(file("2025-03-07")).find("old"), std::string::npos);
+  std::string versions;
+  for (const auto& version : fs::directory_iterator(config.Days() / ".versions" / "2025-03-07")) versions += Slurp(version.path());
+  EXPECT_NE(versions.find("unsaved"), std::string::npos) << "the unsaved changes are a version";
+  EXPECT_NE(versions.find("\"saved\""), std::string::npos) << "the file the restore replaced is a version";
+}
 
 TEST_F(DaysTest, ABurstOfChangesIsSavedOnceTwoSecondsAfterItsLast) {
   start(kDay);
@@ -293,6 +320,98 @@ TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   for (const fs::path& path : rescued) EXPECT_EQ(Slurp(path), Slurp(file("2025-03-07")));
 }
 
+// An exit signal while the window is busy: the days go out from another thread as the window last
+// left them, never half way through what keeps it busy.
+TEST_F(DaysTest, ABusyWindowsExitSavesTheDaysAsTheWindowLastLeftThem) {
+  start(kDay);
+  addCard("[] before the long carry");
+  driver->Advance(Days::ExitCopyDelay);
+  // Busy from here on: nothing of the window's loop runs.
+  canvas().Day().AddCard({"card_2", "half carried", {30, 120, 90, 60}, 0, DateTime::At(system::Now())});
+  int status = -1;
+  std::thread([&] { status = days->SaveExitCopy(); }).join();
+  EXPECT_EQ(status, 0);
+  const std::string saved = Slurp(file("2025-03-07"));
+  EXPECT_NE(saved.find("before the long carry"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("half carried"), std::string::npos) << saved;
+}
+
+// Closing the window while a changed day can be kept nowhere asks first; with a way to keep it, or
+// once the user chose to lose it, the window closes.
+TEST_F(DaysTest, ClosingWhenNothingCanBeSavedAsksFirst) {
+  const fs::path root = fs::path(config.Days()).parent_path();
+  const fs::path blocked = root / "not-a-folder";
+  std::ofstream(blocked) << "";
+  start(kDay);
+  AskBeforeLosingChanges(window, days);
+  addCard("[] the last words");
+  fs::create_directories(file("2025-03-07"));
+  const auto closeQuestion = [&]() -> const Notice* {
+    for (const Notice& notice : days->GetNotices().Showing())
+      if (notice.Key == CloseQuestionKey) return &notice;
+    return nullptr;
+  };
+  {
+    ScopedEnv state("XDG_STATE_HOME", blocked), home("HOME", blocked), tmp("TMPDIR", blocked);
+    for (const char* choice : {"Keep Sorvel open", "Quit and lose"}) {
+      SCOPED_TRACE(choice);
+      ::testing::internal::CaptureStderr();
+      window->InjectClose();
+      ::testing::internal::GetCapturedStderr();
+      ASSERT_FALSE(window->Closed());
+      const Notice* asked = closeQuestion();
+      ASSERT_TRUE(asked);
+      ASSERT_EQ(asked->Actions.size(), 2u);
+      const size_t chosen = asked->Actions[0].Label == choice ? 0 : 1;
+      ASSERT_EQ(asked->Actions[chosen].Label, choice);
+      days->GetNotices().Act(CloseQuestionKey, chosen);
+      if (std::string_view(choice) == "Keep Sorvel open") {
+        EXPECT_FALSE(window->Closed());
+        EXPECT_FALSE(closeQuestion());
+      } else {
+        EXPECT_TRUE(window->Closed());
+      }
+    }
+  }
+}
+
+TEST_F(DaysTest, ClosingWhenARescueFileCanBeWrittenAsksNothing) {
+  const fs::path root = fs::path(config.Days()).parent_path();
+  ScopedEnv state("XDG_STATE_HOME", root / "state");
+  start(kDay);
+  AskBeforeLosingChanges(window, days);
+  addCard("[] the last words");
+  fs::create_directories(file("2025-03-07"));
+  ::testing::internal::CaptureStderr();
+  window->InjectClose();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(window->Closed());
+  EXPECT_FALSE(fs::exists(root / "state/sorvel/rescue/.sorvel-probe.sorvel")) << "the probe leaves nothing";
+}
+
+// A rescue file an earlier exit wrote: named at the next start, and merged into its day on request.
+TEST_F(DaysTest, ARescueFileOfAnEarlierExitIsNamedAndBroughtBack) {
+  const fs::path state = fs::path(config.Days()).parent_path() / "state";
+  ScopedEnv stateHome("XDG_STATE_HOME", state);
+  writeFile("2025-03-07", R"({"cards": [{"id": "card_1", "content": "saved"}]})");
+  fs::create_directories(state / "sorvel/rescue");
+  const fs::path rescue = state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel";
+  std::ofstream(rescue) << R"({"cards": [{"id": "card_1", "content": "saved"}, {"id": "card_2", "content": "rescued"}]})";
+  start(kDay);
+  OfferRescueFiles(days);
+  ASSERT_EQ(days->GetNotices().Showing().size(), 1u);
+  const Notice offer = days->GetNotices().Showing()[0];
+  EXPECT_NE(offer.Text.find("2025-03-07-20250307T180001.sorvel"), std::string::npos) << offer.Text;
+  ASSERT_EQ(offer.Actions.size(), 1u);
+  ::testing::internal::CaptureStdout();
+  days->GetNotices().Act(offer.Key, 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(days->GetNotices().Showing().empty());
+  EXPECT_EQ(canvas().Day().CardCount(), 2u);
+  EXPECT_NE(Slurp(file("2025-03-07")).find("rescued"), std::string::npos);
+  EXPECT_FALSE(fs::exists(rescue)) << "kept among the day's versions instead";
+}
+
 TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
   const fs::path state = fs::path(config.Days()).parent_path() / "state";
   ScopedEnv stateHome("XDG_STATE_HOME", state);
@@ -350,8 +469,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
   }
   EXPECT_EQ(asides, 1);
   ASSERT_EQ(notices().size(), 1u);
-  EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to " + config.Days().string() +
-                                       "/2025-03-07.sorvel.unreadable-"))
+  EXPECT_TRUE(notices()[0].starts_with("The unreadable file of 2025-03-07 was moved to 2025-03-07.sorvel.unreadable-"))
       << notices()[0];
   EXPECT_NE(Slurp(file("2025-03-07")).find("new work"), std::string::npos);
   ctrl("S");
@@ -495,14 +613,15 @@ TEST_F(DaysTest, UndoAndRedoWhileTypingPutTheCaretWhereTheEditWas) {
   EXPECT_EQ(window->Focused(), card) << "the card is still being edited";
 }
 
-TEST_F(DaysTest, AHistoryIsDroppedWhenItsDayFileChangedOrFailedToLoad) {
+TEST_F(DaysTest, AChangeOfTheDayFileIsMergedAsOneStepAndAFailedLoadKeepsTheHistory) {
   start(kDay);
   addCard("mine");
   ctrl("Right");
   writeFile("2025-03-07", "{\"cards\": [{\"id\": \"card_1\", \"content\": \"theirs\"}]}");
   ctrl("Left");
-  ctrl("Z");
   EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "theirs");
+  ctrl("Z");
+  EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "mine") << "the merge undone";
 
   addCard("after");
   writeFile("2025-03-08", "not json");

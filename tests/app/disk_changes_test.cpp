@@ -1,14 +1,17 @@
 // Day files changed by other programs while Sorvel runs: the day on screen follows a clean change,
-// unsaved work is never replaced (the other version is kept beside it), our own saves are no news,
-// and the folder watch brings the change to the user-interface thread by itself.
+// unsaved work and the other version are merged and saved at once, the window speaks only when both
+// versions of some lines were kept, our own saves are no news, and the folder watch brings the
+// change to the user-interface thread by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "app/disk_changes.h"
 #include "app/startup.h"
+#include "storage/versions.h"
 #include "temp_config.h"
 #include "toolkit/headless_driver.h"
 
@@ -63,29 +66,37 @@ TEST_F(DiskChangesTest, TheDayOnScreenFollowsACleanChangeAtTheSameView) {
   FollowDayFile(*days, DateTime::ParseDay("2025-03-07").value());
   EXPECT_EQ(texts(), std::vector<std::string>{"theirs"});
   EXPECT_EQ(days->Canvas().View().Offset, (geometry::Point{40, -20}));
-  EXPECT_EQ(notices(), 1u);
-  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "reading it again is no change";
+  EXPECT_EQ(notices(), 0u) << "nothing the user must know";
+  EXPECT_FALSE(days->Store().IsDirty(kDay)) << "the file holds the day";
 }
 
-TEST_F(DiskChangesTest, UnsavedWorkStaysAndTheOtherVersionIsKeptBesideIt) {
+TEST_F(DiskChangesTest, UnsavedWorkAndTheOtherVersionAreMergedAndSavedAtOnce) {
   days->Canvas().Day().AddCard({"card_2", "also mine", {0, 90, 90, 60}, 0, kDay});
   theyWrite(kTheirs);
-  FollowDayFile(*days, kDay);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "also mine"}));
-  EXPECT_EQ(notices(), 1u);
-
   ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  days->SaveManually();
-  const std::string logged = ::testing::internal::GetCapturedStderr();
+  FollowDayFile(*days, kDay);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(logged.find("Kept the version of 2025-03-07 written by another program as "), std::string::npos) << logged;
-  std::vector<fs::path> conflicts;
+  EXPECT_EQ(texts(), (std::vector<std::string>{"also mine", "theirs"}));
+  EXPECT_EQ(notices(), 0u);
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  const std::string saved = Slurp(file());
+  EXPECT_NE(saved.find("also mine"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("theirs"), std::string::npos) << saved;
   for (const auto& entry : fs::directory_iterator(config.Days()))
-    if (entry.path().filename().string().starts_with("2025-03-07.sorvel.conflict-")) conflicts.push_back(entry.path());
-  ASSERT_EQ(conflicts.size(), 1u);
-  EXPECT_EQ(Slurp(conflicts[0]), kTheirs);
-  EXPECT_NE(Slurp(file()).find("also mine"), std::string::npos);
+    EXPECT_FALSE(entry.path().filename().string().starts_with("2025-03-07.sorvel.")) << entry.path();
+  days->Undo();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "also mine"})) << "the merge is one step";
+}
+
+TEST_F(DiskChangesTest, BothVersionsOfALineKeptStandInANotice) {
+  days->Canvas().Day().SetCardText(days->Canvas().Day().Items().begin()->first, "mine, edited here");
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine, edited there", "width": 90, "height": 60}]})");
+  ::testing::internal::CaptureStdout();
+  FollowDayFile(*days, kDay);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(texts(), std::vector<std::string>{"mine, edited here\nmine, edited there"});
+  ASSERT_EQ(notices(), 1u);
+  EXPECT_FALSE(days->GetNotices().Showing()[0].ShownFor) << "it stands until dismissed";
 }
 
 TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
@@ -96,6 +107,80 @@ TEST_F(DiskChangesTest, OurOwnSavesAreNoNews) {
   FollowDayFile(*days, kDay);
   EXPECT_EQ(notices(), 0u);
   EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "more"}));
+}
+
+// Two computers saved the day at once: the sync tool set ours aside as a conflict copy and put
+// theirs in its place. Theirs never saw what ours added, so nothing of ours goes.
+TEST_F(DiskChangesTest, AFileThatTookThePlaceOfOursSetAsideRemovesNothingOfOurs) {
+  fs::rename(file(), config.Days() / "2025-03-07.sync-conflict-20250307-150000-AAAAAAA.sorvel");
+  theyWrite(kTheirs);
+  ::testing::internal::CaptureStdout();
+  FollowDayFile(*days, kDay);
+  MergeConflictCopies(*days);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_NE(Slurp(file()).find("mine"), std::string::npos);
+  EXPECT_FALSE(fs::exists(config.Days() / "2025-03-07.sync-conflict-20250307-150000-AAAAAAA.sorvel"));
+}
+
+// A removed file: the day stays until the user keeps it (saved again) or lets it go (a version).
+TEST_F(DiskChangesTest, ADayWhoseFileWasRemovedStaysUntilKeptOrLetGo) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keep it" : "let it go");
+    fs::remove(file());
+    FollowDayFile(*days, kDay);
+    EXPECT_EQ(texts(), std::vector<std::string>{"mine"});
+    ASSERT_EQ(notices(), 1u);
+    const Notice& notice = days->GetNotices().Showing()[0];
+    EXPECT_FALSE(notice.ShownFor) << "it stands";
+    ASSERT_EQ(notice.Actions.size(), 2u);
+    ::testing::internal::CaptureStdout();
+    days->GetNotices().Act(notice.Key, keep ? 0 : 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(notices(), 0u);
+    EXPECT_EQ(fs::exists(file()), keep);
+    if (keep) {
+      EXPECT_NE(Slurp(file()).find("mine"), std::string::npos);
+      FollowDayFile(*days, kDay);
+      EXPECT_EQ(notices(), 0u) << "our own save is no news";
+    }
+  }
+  EXPECT_TRUE(texts().empty());
+  const auto versions = storage::ListVersions(kDay);
+  ASSERT_TRUE(versions && !versions->empty());
+  EXPECT_NE(Slurp(versions->front().Path).find("mine"), std::string::npos);
+}
+
+// Each tool's copy: merged into its day (shown or not), saved, and moved among the day's versions.
+TEST_F(DiskChangesTest, ConflictCopiesAreMergedIntoTheirDaysAndKeptAsVersions) {
+  const char* copies[] = {
+      "2025-03-07.sync-conflict-20250307-150000-ABCDEFG.sorvel",
+      "2025-03-07 (conflicted copy 2025-03-07 150100).sorvel",
+      "2025-03-08 (Ann's conflicted copy 2025-03-08).sorvel",
+  };
+  int n = 0;
+  for (const char* copy : copies) {
+    std::ofstream(config.Days() / copy)
+        << R"({"cards": [{"id": "card_1", "content": "mine", "width": 90, "height": 60}, {"id": "card_)" << ++n + 10
+        << R"(", "content": "laptop )" << n << R"(", "width": 90, "height": 60}]})";
+  }
+  ::testing::internal::CaptureStdout();
+  MergeConflictCopies(*days);
+  ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> shown = texts();
+  std::ranges::sort(shown);
+  EXPECT_EQ(shown, (std::vector<std::string>{"laptop 1", "laptop 2", "mine"}));
+  EXPECT_NE(Slurp(file()).find("laptop 2"), std::string::npos);
+  EXPECT_NE(Slurp(config.Days() / "2025-03-08.sorvel").find("laptop 3"), std::string::npos);
+  EXPECT_NE(Slurp(config.Days() / "2025-03-08.sorvel").find("mine"), std::string::npos);
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(config.Days()))
+    if (entry.is_regular_file()) beside.push_back(entry.path().filename().string());
+  std::ranges::sort(beside);
+  EXPECT_EQ(beside, (std::vector<std::string>{"2025-03-07.sorvel", "2025-03-08.sorvel"}));
+  // The two copies, and the file the first save replaced.
+  EXPECT_EQ(std::distance(fs::directory_iterator(config.Days() / ".versions" / "2025-03-07"), {}), 3);
+  EXPECT_EQ(notices(), 0u);
 }
 
 TEST_F(DiskChangesTest, TheFolderWatchBringsAChangeToTheWindowByItself) {

@@ -1,6 +1,9 @@
 // The hand-over socket: a private folder under $XDG_RUNTIME_DIR, requests from the same user taken,
-// and another user's requests and junk refused without reaching the running copy.
+// and another user's requests and junk refused without reaching the running copy. The one-copy
+// lock beside it, out of the storage folder.
 #include "app/handover.h"
+#include "app/second_start.h"
+#include "temp_config.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +12,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sorvel::app {
@@ -56,6 +61,15 @@ class HandoverTest : public ::testing::Test {
     ::close(fd);
     return n > 0 ? std::string(answer, size_t(n)) : std::string();
   }
+  // A connection that says nothing yet.
+  int silentPeer() {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+  }
   std::vector<std::string> heardSoFar() {
     std::lock_guard lock(mutex);
     return heard;
@@ -85,11 +99,31 @@ TEST_F(HandoverTest, TheSocketLivesInAFolderOnlyItsUserMayEnter) {
   EXPECT_FALSE(HandoverSocketPath("/a"));
 }
 
+TEST_F(HandoverTest, TheOneCopyLockIsKeptOutOfTheStorageFolderAndFoundWithoutARuntimeFolder) {
+  testing::TempConfig config;
+  const fs::path state = runtime / "state";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  auto lock = LockStorageFolder();
+  ASSERT_TRUE(lock) << lock.error().Message;
+  EXPECT_EQ(std::distance(fs::directory_iterator(runtime / "sorvel"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(state / "sorvel"), {}), 1);
+  EXPECT_FALSE(fs::exists(config.Days())) << "nothing of this machine's in the folder a sync tool shares";
+  const auto second = LockStorageFolder();
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.error().HeldByAnotherCopy);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const auto withoutRuntime = LockStorageFolder();
+  ASSERT_FALSE(withoutRuntime);
+  EXPECT_TRUE(withoutRuntime.error().HeldByAnotherCopy);
+  ::unsetenv("XDG_STATE_HOME");
+}
+
 TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
   auto listener = listen(system::CurrentUser());
   ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24)}));
   ASSERT_TRUE(SendHandover(socket, Handover{}));
-  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show"}));
+  ASSERT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 24), "2026-12-24T10:00:00-2"}));
+  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"2026-12-24", "show", "restore 2026-12-24 2026-12-24T10:00:00-2"}));
   listener.reset();
   EXPECT_FALSE(fs::exists(socket)) << "the socket goes with the listener";
   EXPECT_FALSE(SendHandover(socket, Handover{})) << "nobody listens";
@@ -98,6 +132,8 @@ TEST_F(HandoverTest, TheSameUserHandsOverADayOrShow) {
 TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   auto listener = listen(system::CurrentUser());
   const std::string junks[] = {"", "tomorrow", "2026-02-30", "show me", "2026-12-24 ", "rm -rf ~\n",
+                               "restore 2026-12-24", "restore 2026-12-24 ", "restore x 2026-12-24T10:00:00",
+                               "restore 2026-12-24 a b",
                                std::string(4096, 'x')};
   for (const std::string& junk : junks) {
     EXPECT_EQ(raw(junk), "refused\n") << junk.substr(0, 20);
@@ -109,6 +145,25 @@ TEST_F(HandoverTest, JunkAndOtherUsersAreRefused) {
   EXPECT_EQ(raw("show\n"), "refused\n");
   EXPECT_FALSE(SendHandover(socket, Handover{}));
   EXPECT_EQ(heardSoFar(), std::vector<std::string>{"2026-12-24"});
+}
+
+// Starts that come at once are each answered within the sender's wait, however many peers say
+// nothing; a sender too slow to finish its request in time is dropped and its request never done.
+TEST_F(HandoverTest, AFloodOfSilentPeersDelaysNoStartAndALateRequestIsDropped) {
+  auto listener = listen(system::CurrentUser());
+  std::vector<int> silent;
+  for (int i = 0; i < 40; ++i) silent.push_back(silentPeer());
+  const int slow = silentPeer();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(SendHandover(socket, Handover{})) << "start " << i;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ::send(slow, "2026-12-24\n", 11, MSG_NOSIGNAL);
+  char answer[16] = {};
+  EXPECT_LE(::recv(slow, answer, sizeof answer, 0), 0) << "a late request got an answer: " << answer;
+  ::close(slow);
+  for (const int fd : silent) ::close(fd);
+  EXPECT_TRUE(SendHandover(socket, Handover{dates::DateTime::Local(2026, 12, 25)}));
+  EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"show", "show", "show", "show", "show", "2026-12-25"}));
 }
 
 }  // namespace

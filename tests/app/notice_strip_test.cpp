@@ -1,6 +1,7 @@
 // The notice strip in the real main window (600 × 500, at device scales 1 and 2): a failed save
 // shows its notice in the frame's colour over the sheet, a drag on it leaves the sheet alone, a
-// tap on its "×" takes it away, and the notice of a save that succeeded at last fades out.
+// tap on its "×" takes it away, the notice of a save that succeeded at last fades out, and a
+// notice's choices are buttons that act.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,8 +97,7 @@ TEST_P(NoticeStripTest, AFailedSaveShowsOverTheSheetUntilItsCrossIsTapped) {
   const Point firstAt = first->AbsolutePosition();
   EXPECT_GT(firstAt.X, 60) << "clear of the toolbar";
   EXPECT_EQ(at({firstAt.X - 4, firstAt.Y + 4}), BorderColor) << "the box reaches past the text";
-  EXPECT_TRUE(text("… ") && text("… ")->Text().ends_with("Is a directory. Sorvel keeps trying."))
-      << "a long notice keeps its end";
+  EXPECT_TRUE(text("2025-03-07.sorvel") || text("open 2025-03-07.sorvel")) << "the file by its name, not its path";
 
   window->InjectKey("1");  // the card tool: a drag on the sheet would make a card
   toolkit::Drag(*window, {firstAt.X + 10, firstAt.Y + 4}, {firstAt.X + 120, firstAt.Y + 10});
@@ -140,6 +140,42 @@ TEST_P(NoticeStripTest, ASaveThatSucceedsAtLastIsShownAndFadesOut) {
   window->Render();
   EXPECT_EQ(at(boxTop), sheet);
   EXPECT_FALSE(text("Saved 2025-03-07 at last."));
+}
+
+TEST_P(NoticeStripTest, ANoticesChoicesAreButtonsBelowItsTextThatActWhenTapped) {
+  std::string chosen;
+  content.Days->GetNotices().Post({"ask", "The file of 2025-03-07 was removed by another program.", std::nullopt,
+                                   {{"Keep it", [&] { chosen = "kept"; }}, {"Let it go", [&] { chosen = "let go"; }}}});
+  window->Render();
+  const toolkit::TextShape* notice = text("The file of 2025-03-07");
+  const toolkit::TextShape* keep = text("Keep it");
+  const toolkit::TextShape* letGo = text("Let it go");
+  ASSERT_TRUE(notice && keep && letGo);
+  EXPECT_GT(whitePixelsIn(*letGo), 10);
+  EXPECT_GT(keep->AbsolutePosition().Y, notice->AbsolutePosition().Y + notice->Size().Height - 1);
+  EXPECT_GT(letGo->AbsolutePosition().X, keep->AbsolutePosition().X + keep->Size().Width);
+  const Point at = letGo->AbsolutePosition();
+  toolkit::Tap(*window, {at.X + letGo->Size().Width / 2, at.Y + letGo->Size().Height / 2});
+  EXPECT_EQ(chosen, "let go");
+  EXPECT_EQ(content.Days->Canvas().Day().CardCount(), 0u) << "the tap reached the sheet";
+}
+
+TEST_P(NoticeStripTest, AFileNameTooLongForARowBreaksWhereItsPartsMeet) {
+  const std::string name = "2025-03-07.sorvel.unreadable-20250307T140322-kept-beside-the-day-by-another-program";
+  content.Days->GetNotices().Post({"long", "Moved " + name});
+  window->Render();
+  const toolkit::TextShape* first = text("Moved");
+  ASSERT_TRUE(first);
+  ASSERT_NE(first->Text(), "Moved " + name) << "the name fits one row: make it longer";
+  const std::string rest = name.substr(first->Text().size() - 6);
+  ASSERT_TRUE(text(rest.substr(0, 4)));
+  EXPECT_TRUE(first->Text().ends_with('-') || first->Text().ends_with('.')) << first->Text();
+
+  std::string words = "Too long:";
+  for (int i = 0; i < 60; ++i) words += " word" + std::to_string(i);
+  content.Days->GetNotices().Post({"longer", words + ". The end."});
+  window->Render();
+  EXPECT_TRUE(text("… ") && text("… ")->Text().ends_with("word59. The end.")) << "a long notice keeps its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceScales, NoticeStripTest, ::testing::Values(1.0f, 2.0f));

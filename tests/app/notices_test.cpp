@@ -1,5 +1,6 @@
 // Notices: a post with a known key replaces that notice in its place, a dismissed standing notice
 // stays hidden until its key is resolved, and a passing one goes by itself and never blocks the next.
+// What a notice says reads cleanly: file names, not paths, and single stops.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +68,34 @@ TEST_F(NoticesTest, APassingNoticeGoesByItselfAndItsDismissalBlocksNothing) {
   notices.Post({"saved", "now standing"});
   driver->Advance(10s);
   EXPECT_EQ(texts(), std::vector<std::string>{"now standing"}) << "a standing post stops the old countdown";
+}
+
+}  // namespace
+}  // namespace sorvel::app
+
+namespace sorvel::app {
+namespace {
+
+TEST(NoticeText, FilesAreNamedByNameAndNoStopIsDoubled) {
+  struct Case {
+    const char* raw;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Could not read 2025-03-07: failed to unmarshal workspace state: cards is not an array.. It is moved aside.",
+       "Could not read 2025-03-07: failed to unmarshal workspace state: cards is not an array. It is moved aside."},
+      {"Could not save 2025-03-07: open /home/ann/.config/Sorvel/2025-03-07.sorvel.tmp-12-ab: Is a directory. Sorvel "
+       "keeps trying.",
+       "Could not save 2025-03-07: open 2025-03-07.sorvel.tmp-12-ab: Is a directory. Sorvel keeps trying."},
+      {"The file of 2025-03-07 is saved as /home/ann/.config/Sorvel/2025-03-07.sorvel.kept-20250307T140322",
+       "The file of 2025-03-07 is saved as 2025-03-07.sorvel.kept-20250307T140322"},
+      {"Wait... then go.", "Wait... then go."},
+      {"A ratio 1/2 and and/or stay.", "A ratio 1/2 and and/or stay."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadableNoticeText(c.raw), c.shown);
+  }
+  EXPECT_EQ(ReadableNoticeText("kept in (/srv/days/), then /var/x.sorvel:"), "kept in (days), then x.sorvel:");
 }
 
 }  // namespace

@@ -40,9 +40,14 @@ TEST_F(StartupTest, CanvasIsDatedTodayAndAChangeStartsTheCountdown) {
   EXPECT_EQ(days->Shown(), today);
   EXPECT_FALSE(app->Loop().NextDeadline().has_value()) << "start-up schedules no save";
   days->Canvas().Day().AddStroke({1, {{{0, 0}, {30, 30}}}});
+  // First the copy that an exit finding the window busy saves, then the save.
   auto deadline = app->Loop().NextDeadline();
   ASSERT_TRUE(deadline.has_value());
-  EXPECT_EQ(*deadline - driver->GetClock().Now(), AutoSaveDelay);
+  EXPECT_EQ(*deadline - driver->GetClock().Now(), Days::ExitCopyDelay);
+  driver->Advance(Days::ExitCopyDelay);
+  deadline = app->Loop().NextDeadline();
+  ASSERT_TRUE(deadline.has_value());
+  EXPECT_EQ(*deadline - driver->GetClock().Now(), AutoSaveDelay - Days::ExitCopyDelay);
 }
 
 TEST_F(StartupTest, ContentBuiltOnAnotherThreadShowsTodayUnderTheFrameAndTheToolbar) {

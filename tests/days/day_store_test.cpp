@@ -14,6 +14,8 @@
 #include "../app/temp_config.h"
 #include "days/day_store.h"
 #include "sheet/day_file.h"
+#include "storage/storage.h"
+#include "storage/versions.h"
 
 namespace sorvel::days {
 namespace {
@@ -146,38 +148,101 @@ TEST_F(DayStoreTest, AFailedSaveKeepsTheDayDirty) {
 }
 
 // Another program (a sync tool, an editor) rewrites a day's file while the day is held.
-TEST_F(DayStoreTest, ADayChangedOnDiskIsReadAgainOrKeptBesideButNeverLost) {
-  const std::string theirs = R"({"cards": [{"id": "card_9", "content": "theirs"}]})";
+TEST_F(DayStoreTest, ADayChangedOnDiskIsMergedAndAnUnreadableVersionKeptBeside) {
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& [key, item] : store.Content(monday)->Items()) out.push_back(std::get<model::Card>(item).Text);
+    return out;
+  };
+  const auto theyWrite = [&](const std::string& text, int later) {
+    writeDay(monday, text);
+    fs::last_write_time(fileOf(monday), fs::last_write_time(fileOf(monday)) + std::chrono::seconds(later));
+  };
   writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
   ASSERT_TRUE(store.Open(monday));
-  const auto before = store.Content(monday);
+  const auto held = store.Content(monday);
 
-  // Nothing unsaved here: the next visit shows their version.
-  writeDay(monday, theirs);
-  fs::last_write_time(fileOf(monday), fs::last_write_time(fileOf(monday)) + std::chrono::seconds(5));
+  // The same bytes written again: nothing to merge, nothing to undo.
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine"}]})", 2);
+  EXPECT_TRUE(store.ChangedOnDisk(monday));
   ASSERT_TRUE(store.Open(monday));
-  ASSERT_NE(store.Content(monday), before);
-  EXPECT_EQ(store.Content(monday)->FindCard(store.Content(monday)->CardsMeeting({0, 0, 1, 1}).at(0))->Text, "theirs");
+  EXPECT_FALSE(store.ChangedOnDisk(monday));
+  EXPECT_EQ(store.History(monday).UndoCount(), 0u);
 
-  // Unsaved work here: a visit keeps it, and the save keeps their version beside ours.
+  // Nothing unsaved here: the next visit shows their version, in the same day, one step to undo.
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine"}, {"id": "card_9", "content": "theirs"}]})", 5);
+  ASSERT_TRUE(store.Open(monday));
+  EXPECT_EQ(store.Content(monday), held);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_FALSE(store.IsDirty(monday)) << "the file holds the merged day";
+  EXPECT_EQ(store.History(monday).UndoCount(), 1u);
+
+  // Unsaved work here: the save merges their change in first, and writes both.
   store.Content(monday)->AddCard(card("card_10"));
-  writeDay(monday, theirs + " ");
-  fs::last_write_time(fileOf(monday), fs::last_write_time(fileOf(monday)) + std::chrono::seconds(10));
-  ASSERT_TRUE(store.Open(monday));
-  EXPECT_EQ(store.Content(monday)->CardCount(), 2u);
+  theyWrite(R"({"cards": [{"id": "card_1", "content": "mine, edited"}, {"id": "card_9", "content": "theirs"}]})", 10);
   const auto saved = store.Save(monday, now);
   ASSERT_TRUE(saved);
-  ASSERT_FALSE(saved->ConflictKeptAs.empty());
-  std::ifstream kept(saved->ConflictKeptAs);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), theirs + " ");
-  EXPECT_TRUE(saved->ConflictKeptAs.starts_with(fileOf(monday).string() + ".conflict-")) << saved->ConflictKeptAs;
+  ASSERT_TRUE(saved->MergedIn);
+  EXPECT_TRUE(saved->MergedIn->Changed);
+  EXPECT_FALSE(saved->MergedIn->KeptBothLines);
+  EXPECT_TRUE(saved->ConflictKeptAs.empty());
   DayStore fresh{settings()};
   ASSERT_TRUE(fresh.Open(monday));
-  EXPECT_EQ(fresh.Content(monday)->CardCount(), 2u) << "ours is the day file";
+  EXPECT_EQ(fresh.Content(monday)->CardCount(), 3u) << "the file holds both sides";
+
+  // A version that cannot be read cannot be merged: it is kept beside ours.
+  store.Content(monday)->AddCard(card("card_11"));
+  theyWrite("{not a day", 15);
+  const auto unreadable = store.Save(monday, now);
+  ASSERT_TRUE(unreadable);
+  ASSERT_FALSE(unreadable->ConflictKeptAs.empty());
+  EXPECT_TRUE(unreadable->ConflictKeptAs.starts_with(fileOf(monday).string() + ".conflict-")) << unreadable->ConflictKeptAs;
+  std::ifstream kept(unreadable->ConflictKeptAs);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{not a day");
 
   // Our own saves are no conflict.
-  store.Content(monday)->AddCard(card("card_11"));
-  EXPECT_TRUE(store.Save(monday, now)->ConflictKeptAs.empty());
+  store.Content(monday)->AddCard(card("card_12"));
+  const auto own = store.Save(monday, now);
+  EXPECT_TRUE(own->ConflictKeptAs.empty());
+  EXPECT_FALSE(own->MergedIn);
+}
+
+// A copy of the day from elsewhere (a conflict copy, a rescue file) is not the day's file: unsaved
+// work stays unsaved, however much of it the copy holds, and what the copy brings is to be saved.
+TEST_F(DayStoreTest, ACopyMergedInLeavesTheDayToBeSaved) {
+  writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
+  ASSERT_TRUE(store.Open(monday));
+  store.Content(monday)->AddCard(card("card_2"));
+  storage::WorkspaceState copy = sheet::ToWorkspaceState(*store.Content(monday), {}, monday.DayText());
+  EXPECT_FALSE(store.MergeCopy(monday, copy).Changed);
+  EXPECT_TRUE(store.IsDirty(monday)) << "the copy holds the unsaved card, the file does not";
+  ASSERT_TRUE(store.Save(monday, now));
+  storage::SorvData brought;
+  brought.ID = "card_3";
+  brought.Content = "from the copy";
+  copy.Cards.push_back(brought);
+  EXPECT_TRUE(store.MergeCopy(monday, copy).Changed);
+  EXPECT_TRUE(store.IsDirty(monday));
+}
+
+// A day whose file went: it stays held until the user lets it go, and then it is a version.
+TEST_F(DayStoreTest, ADayLetGoIsKeptAsAVersionAndEmptied) {
+  writeDay(monday, R"({"cards": [{"id": "card_1", "content": "mine"}]})");
+  ASSERT_TRUE(store.Open(monday));
+  fs::remove(fileOf(monday));
+  ASSERT_TRUE(store.MergeFile(monday));
+  EXPECT_TRUE(store.HasContent(monday)) << "a missing file takes nothing away";
+  ASSERT_TRUE(store.LetGo(monday, now));
+  EXPECT_FALSE(store.HasContent(monday));
+  EXPECT_FALSE(store.Save(monday, now)->Written);
+  EXPECT_FALSE(fs::exists(fileOf(monday)));
+  const auto versions = storage::ListVersions(monday);
+  ASSERT_TRUE(versions);
+  ASSERT_EQ(versions->size(), 1u);
+  auto kept = storage::ReadWorkspaceFile(versions->front().Path);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->Cards.size(), 1u);
+  EXPECT_EQ(kept->Cards[0].Content, "mine");
 }
 
 // What another user's files and folders do to a save, seen as an ordinary user (tests run as root

@@ -1,5 +1,5 @@
 // The folder watch hears day files written, renamed into place and removed by other programs, and
-// nothing else.
+// sync tools' conflict copies of them, and nothing else (sync tools' own files included).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,11 +29,18 @@ class FolderWatchTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   void start() {
-    auto started = FolderWatch::Start(folder, [this](const dates::DateTime& day) {
-      std::lock_guard lock(mutex);
-      heard.insert(day.DayText());
-      changed.notify_all();
-    });
+    auto started = FolderWatch::Start(
+        folder,
+        [this](const dates::DateTime& day) {
+          std::lock_guard lock(mutex);
+          heard.insert(day.DayText());
+          changed.notify_all();
+        },
+        [this](const dates::DateTime& day, const std::string& path) {
+          std::lock_guard lock(mutex);
+          heard.insert("copy of " + day.DayText() + " at " + fs::path(path).filename().string());
+          changed.notify_all();
+        });
     ASSERT_TRUE(started) << started.error().Message;
     watch = std::move(*started);
   }
@@ -57,14 +64,21 @@ TEST_F(FolderWatchTest, HearsDayFilesChangedInEveryWayAndNothingElse) {
   write(folder / "2025-03-07.sorvel.tmp-1-ab", "{}");
   write(folder / "notes.txt", "x");
   write(folder / "2025-03-07.sorvel.conflict-20250307T100000", "{}");
+  fs::create_directory(folder / ".stfolder");
+  write(folder / ".syncthing.2025-03-07.sorvel.tmp", "{}");
+  write(folder / "~syncthing~2025-03-07.sorvel.tmp", "{}");
+  write(folder / ".sync_4f2a.db", "x");
   fs::rename(folder / "2025-03-07.sorvel.tmp-1-ab", folder / "2025-03-07.sorvel");  // as a save does
   EXPECT_TRUE(hears("2025-03-07"));
   write(folder / "2025-03-08.sorvel", "{}");  // as an editor does
   EXPECT_TRUE(hears("2025-03-08"));
   fs::remove(folder / "2025-03-09.sorvel");  // as a sync tool may
   EXPECT_TRUE(hears("2025-03-09"));
+  const std::string copy = "2025-03-08.sync-conflict-20250308-101500-ABCDEFG.sorvel";
+  write(folder / copy, "{}");
+  EXPECT_TRUE(hears("copy of 2025-03-08 at " + copy));
   std::lock_guard lock(mutex);
-  EXPECT_EQ(heard, (std::set<std::string>{"2025-03-07", "2025-03-08", "2025-03-09"}));
+  EXPECT_EQ(heard, (std::set<std::string>{"2025-03-07", "2025-03-08", "2025-03-09", "copy of 2025-03-08 at " + copy}));
 }
 
 TEST_F(FolderWatchTest, AMissingFolderIsAClearError) {

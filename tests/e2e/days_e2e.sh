@@ -94,7 +94,7 @@ cmp "$day_file" "$out/days_e2e_saved.sorvel" || e2e_fail "today changed on its w
 
 second_status=0
 # Without a socket to hand its day over to, the second copy only says why it stops.
-XDG_CONFIG_HOME=$E2E_CONFIG XDG_RUNTIME_DIR= timeout 10 "$binary" >"$out/days_e2e_second.log" 2>&1 || second_status=$?
+XDG_CONFIG_HOME=$E2E_CONFIG XDG_STATE_HOME=$E2E_CONFIG/state XDG_RUNTIME_DIR= timeout 10 "$binary" >"$out/days_e2e_second.log" 2>&1 || second_status=$?
 ((second_status == 1)) || e2e_fail "a second copy exited with status $second_status, expected 1"
 grep -qxF 'Sorvel is already running' "$out/days_e2e_second.log" || e2e_fail "a second copy did not say why it stopped"
 e2e_expect_running

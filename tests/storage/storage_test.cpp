@@ -611,15 +611,15 @@ TEST_F(Storage, LoadRefusesWhatIsNotARegularFileWithoutBlocking) {
 
 TEST_F(Storage, OnlyOneInstanceLockAtATime) {
   ScopedUmask mask(022);
-  auto first = AcquireInstanceLock();  // creates the folder too
+  const fs::path lockFile = root_ / "run" / "folder.lock";
+  fs::create_directories(lockFile.parent_path());
+  auto first = AcquireInstanceLock(lockFile);
   ASSERT_TRUE(first) << first.error().Message;
-  const fs::path lockFile = folder() / ".lock";
   EXPECT_EQ(mode(lockFile), 0644u);
-  EXPECT_EQ(mode(folder()), 0755u);
-  EXPECT_TRUE(ListSavedDates()->empty());
+  EXPECT_FALSE(fs::exists(folder())) << "nothing of the lock is in the storage folder";
 
   // Each acquisition opens the file anew, so this conflicts as a second process would.
-  const auto second = AcquireInstanceLock();
+  const auto second = AcquireInstanceLock(lockFile);
   ASSERT_FALSE(second);
   EXPECT_TRUE(second.error().HeldByAnotherCopy);
   EXPECT_EQ(second.error().Message, "failed to lock storage directory: lock " +
@@ -628,9 +628,9 @@ TEST_F(Storage, OnlyOneInstanceLockAtATime) {
   // Moving the lock keeps it held; only destroying its last owner releases it.
   std::optional<InstanceLock> moved(std::move(*first));
   first = std::unexpected(InstanceLockError{});
-  EXPECT_FALSE(AcquireInstanceLock());
+  EXPECT_FALSE(AcquireInstanceLock(lockFile));
   moved.reset();
-  auto again = AcquireInstanceLock();
+  auto again = AcquireInstanceLock(lockFile);
   ASSERT_TRUE(again) << again.error().Message;
 
   // A program this copy starts must not inherit the lock.
@@ -645,14 +645,29 @@ TEST_F(Storage, OnlyOneInstanceLockAtATime) {
   EXPECT_TRUE(found);
 }
 
+// The lock file earlier versions kept in the storage folder: removed when free, and heeded when a
+// copy still holds it.
+TEST_F(Storage, TheLockOfEarlierVersionsLeavesTheStorageFolder) {
+  const fs::path lockFile = root_ / "folder.lock";
+  const fs::path old = folder() / ".lock";
+  ASSERT_TRUE(GetStoragePath());
+  {
+    auto held = system::InstanceLock::Acquire(old);
+    ASSERT_TRUE(held);
+    const auto refused = AcquireInstanceLock(lockFile);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().HeldByAnotherCopy);
+  }
+  ASSERT_TRUE(AcquireInstanceLock(lockFile));
+  EXPECT_FALSE(fs::exists(old));
+}
+
 TEST_F(Storage, InstanceLockReportsAFolderItCannotCreate) {
   write(root_ / "file", "");
-  ScopedEnv blocked("XDG_CONFIG_HOME", (root_ / "file").string());
-  const auto lock = AcquireInstanceLock();
+  const auto lock = AcquireInstanceLock((root_ / "file" / "folder.lock").string());
   ASSERT_FALSE(lock);
   EXPECT_FALSE(lock.error().HeldByAnotherCopy);
-  EXPECT_TRUE(lock.error().Message.starts_with("failed to create storage directory: "))
-      << lock.error().Message;
+  EXPECT_TRUE(lock.error().Message.starts_with("failed to lock storage directory: ")) << lock.error().Message;
 }
 
 TEST_F(Storage, ErrorsNameTheFailedStepAndCause) {

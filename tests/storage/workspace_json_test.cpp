@@ -120,6 +120,14 @@ TEST(WorkspaceJson, RoundTripsEveryField) {
   EXPECT_EQ(encode(back), encode(state));
 }
 
+// A thread that let its decode buffers go decodes as before.
+TEST(WorkspaceJson, DecodesAsBeforeOnceTheBuffersAreForgotten) {
+  const std::string document = encode(layoutState());
+  const WorkspaceState before = decode(document);
+  ForgetDecodeBuffers();
+  expectSameBits(decode(document), before);
+}
+
 TEST(WorkspaceJson, EveryFloatComesBackBitForBit) {
   // A spread over the whole 32-bit space: every exponent, many mantissas, subnormals and both
   // signs. NaN and infinity patterns are skipped; they cannot be written.

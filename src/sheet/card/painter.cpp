@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -116,7 +117,21 @@ double onPixelGrid(double deviceCoordinate) { return std::floor(deviceCoordinate
 // bottom), each `radius` pixels square. One corner is composed, fill and edge together, and copied
 // mirrored to the others: each pixel then reaches the target in one step, the same whether it lands
 // on the sheet or first on a transparent layer that is laid on the sheet later.
-void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Color fillColor) {
+// The top-left corner tile of a face of `radius` pixels in `fillColor`. Tiles are kept per thread:
+// a day zoomed far out paints thousands of faces in a few colours and one radius.
+cairo_surface_t* cornerTile(int radius, toolkit::Color fillColor) {
+  struct keptTile {
+    int Radius;
+    toolkit::Color Fill;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> Tile;
+  };
+  // Eight card colours at the few radii of the zooms in use.
+  constexpr size_t KeptTiles = 32;
+  thread_local std::vector<keptTile> kept;
+  for (const keptTile& k : kept) {
+    if (k.Radius == radius && k.Fill == fillColor) return k.Tile.get();
+  }
+  if (kept.size() == KeptTiles) kept.clear();
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, radius, radius);
   cairo_t* tileCr = cairo_create(tile);
   cairo_arc(tileCr, radius, radius, radius, 0, 2 * std::numbers::pi);
@@ -126,6 +141,12 @@ void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Colo
   setInk(tileCr, theme::CardEdge);
   cairo_stroke(tileCr);
   cairo_destroy(tileCr);
+  kept.push_back({radius, fillColor, {tile, &cairo_surface_destroy}});
+  return tile;
+}
+
+void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Color fillColor) {
+  cairo_surface_t* tile = cornerTile(radius, fillColor);
   const auto [left, top, right, bottom] = box;
   for (const bool atRight : {false, true}) {
     for (const bool atBottom : {false, true}) {
@@ -141,7 +162,6 @@ void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Colo
       cairo_pattern_destroy(pattern);
     }
   }
-  cairo_surface_destroy(tile);
 }
 
 // A vector picture (a PDF) has no pixel grid to meet, and pieces laid side by side there leave

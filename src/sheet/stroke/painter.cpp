@@ -1,12 +1,14 @@
 #include "sheet/stroke/painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
 #include "sheet/stroke/bounds.h"
 #include "theme/palette.h"
 #include "toolkit/capsule_raster.h"
+#include "toolkit/capsule_raster_pool.h"
 
 namespace sorvel::sheet::stroke {
 namespace {
@@ -55,10 +57,26 @@ void Polylines::UseInk(const model::Stroke& stroke) {
   const Ink ink = InkOf(stroke);
   if (!Inks.empty() && Inks[look] == ink) return;
   // Widths are drawn to a sixteenth of a unit, so a day holds a few hundred inks at most.
-  const uint64_t key = uint64_t(InkSlot(stroke.ColorIndex)) << 32 | uint32_t(ink.Width * 16);
+  look = lookFor(uint64_t(InkSlot(stroke.ColorIndex)) << 32 | uint32_t(ink.Width * 16), ink);
+}
+
+uint16_t Polylines::lookFor(uint64_t key, const Ink& ink) {
   auto [it, isNew] = lookOfKey.emplace(key, uint16_t(Inks.size()));
-  if (isNew) Inks.push_back(ink);
-  look = it->second;
+  if (isNew) {
+    Inks.push_back(ink);
+    inkKeys.push_back(key);
+  }
+  return it->second;
+}
+
+void Polylines::Append(const Polylines& other) {
+  std::vector<uint16_t> looks;
+  looks.reserve(other.Inks.size());
+  for (size_t i = 0; i < other.Inks.size(); ++i) looks.push_back(lookFor(other.inkKeys[i], other.Inks[i]));
+  const auto base = uint32_t(Points.size());
+  Points.insert(Points.end(), other.Points.begin(), other.Points.end());
+  for (uint32_t end : other.Ends) Ends.push_back(base + end);
+  for (uint16_t otherLook : other.Looks) Looks.push_back(looks[otherLook]);
 }
 
 void Polylines::AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toDevice, float scale) {
@@ -193,6 +211,35 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float pixelsPerUnit, std::opti
   cairo_rectangle_list_destroy(clips);
 }
 
+namespace {
+
+// Gathers the strokes that meet `world` into `lines` in their order, groups of them on the pooled
+// threads at once: a whole day in view is a million points to transform and thin out.
+void gatherInParallel(Polylines& lines, std::span<const model::Stroke* const> strokes, const geometry::Rect& world,
+                      const geometry::Rect& bounds, const cairo_matrix_t& toDevice, float scale) {
+  // Showing the whole day (a fit), every stroke is drawn and none needs its box measured.
+  const bool everything = world.X <= bounds.X && world.Y <= bounds.Y && world.Right() >= bounds.Right() &&
+                          world.Bottom() >= bounds.Bottom();
+  // Enough strokes that a group's own lists cost little beside its work.
+  constexpr size_t GroupSize = 256;
+  std::vector<Polylines> groups((strokes.size() + GroupSize - 1) / GroupSize);
+  std::atomic<size_t> next = 0;
+  const auto gather = [&] {
+    for (size_t g = next++; g < groups.size(); g = next++) {
+      Polylines& group = groups[g];
+      group.Tolerance = lines.Tolerance;
+      for (const model::Stroke* stroke : strokes.subspan(g * GroupSize, std::min(GroupSize, strokes.size() - g * GroupSize))) {
+        if (everything || model::BoxesMeet(*InkBounds(*stroke), world)) group.AddStroke(*stroke, toDevice, scale);
+      }
+    }
+  };
+  if (groups.size() > 1) toolkit::capsule_pool::RunShared(gather);
+  else gather();
+  for (const Polylines& group : groups) lines.Append(group);
+}
+
+}  // namespace
+
 Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const geometry::Rect& bounds,
                      const cairo_matrix_t& toDevice, float scale, const model::ItemKeys& leftOut) {
   const auto drawn = [&](model::ItemKey key) { return leftOut.empty() || !leftOut.contains(key); };
@@ -218,15 +265,12 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
       lines.Add(segments[e.Part], continues, toDevice, scale);
     }
   } else {
-    // Showing the whole day (a fit), every stroke is drawn and none needs its box measured.
-    const bool everything = world.X <= bounds.X && world.Y <= bounds.Y && world.Right() >= bounds.Right() &&
-                            world.Bottom() >= bounds.Bottom();
+    std::vector<const model::Stroke*> strokes;
     for (const auto& [key, item] : day.Items()) {
       const auto* stroke = std::get_if<model::Stroke>(&item);
-      if (!stroke || stroke->Segments.empty() || !drawn(key)) continue;
-      if (!everything && !model::BoxesMeet(*InkBounds(*stroke), world)) continue;
-      lines.AddStroke(*stroke, toDevice, scale);
+      if (stroke && !stroke->Segments.empty() && drawn(key)) strokes.push_back(stroke);
     }
+    gatherInParallel(lines, strokes, world, bounds, toDevice, scale);
   }
   lines.Finish();
   return lines;

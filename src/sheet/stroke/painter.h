@@ -49,13 +49,19 @@ struct Polylines {
   void AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toDevice, float scale);
   // Ends the polyline being built, so the next segment starts one of its own.
   void Finish();
+  // Appends `other`'s polylines (both finished) as if its strokes had been added here, in order.
+  void Append(const Polylines& other);
 
  private:
   void keepRun();
+  // The place among Inks of the ink filed under `key`, added when it is new.
+  uint16_t lookFor(uint64_t key, const Ink& ink);
   // The points after the last one kept, which the line from it to the newest one stands for.
   std::vector<toolkit::Point> run;
   uint16_t look = 0;
   std::unordered_map<uint64_t, uint16_t> lookOfKey;
+  // Each of Inks' key in lookOfKey.
+  std::vector<uint64_t> inkKeys;
 };
 
 // The context's user-to-surface-pixel matrix, the surface's device offset included.
