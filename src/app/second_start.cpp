@@ -1,6 +1,9 @@
 #include "app/second_start.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/machine_files.h"
 #include "app/messages.h"
@@ -24,9 +27,12 @@ std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> Lo
   auto folder = storage::FindStoragePath();
   if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
   std::vector<storage::InstanceLock> held;
+  std::vector<std::string> locked;
   for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
-    // Without a runtime folder the state folder's lock alone decides.
-    if (!path) continue;
+    // Without a runtime folder the state folder's lock alone decides. Where the two folders are one
+    // (Windows) the file is locked once: a second lock of it would be refused as another copy's.
+    if (!path || std::ranges::find(locked, *path) != locked.end()) continue;
+    locked.push_back(*path);
     auto lock = storage::AcquireInstanceLock(*path);
     if (!lock) return std::unexpected(lock.error());
     held.push_back(std::move(*lock));
