@@ -21,6 +21,7 @@
 #include "app/window_state.h"
 #include "model/due_time.h"
 #include "storage/instance_lock.h"
+#include "storage/picture_files.h"
 #include "storage/storage.h"
 #include "storage/workspace_json.h"
 #include "system/command_line.h"
@@ -129,5 +130,11 @@ int main(int argc, char** argv) {
   app::keepWindowState(*window);
   // From here on a signal simply ends the program, as the save below is the last work left.
   exitSignals.reset();
-  return days->SaveOnExit();
+  const int exitCode = days->SaveOnExit();
+  // Every day is on disk now, so a picture file that none of them names is no longer wanted; a
+  // failed save may leave a day on disk that still needs its pictures.
+  if (lock && exitCode == 0) {
+    if (auto removed = storage::RemoveUnreferencedPictures(); !removed) app::log({"Could not remove unused pictures:", removed.error().Message});
+  }
+  return exitCode;
 }

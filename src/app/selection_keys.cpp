@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/picture_drops.h"
 #include "app/startup.h"
 #include "system/wall_clock.h"
 #include "tools/sheet_edits.h"
@@ -29,8 +30,13 @@ void setupSelectionKeys(toolkit::Window& w, const std::shared_ptr<Days>& days, s
   bind({"A", toolkit::ModControl}, [](canvas::SorvelCanvas& c) { tools::SelectAll(c); });
   bind({"C", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Copy(c); });
   bind({"X", toolkit::ModControl}, [clipboard](canvas::SorvelCanvas& c) { clipboard->Cut(c); });
-  bind({"V", toolkit::ModControl},
-       [clipboard](canvas::SorvelCanvas& c) { clipboard->Paste(c, dates::DateTime::At(system::Now())); });
+  w.AddShortcut({"V", toolkit::ModControl}, [clipboard, weak = std::weak_ptr<Days>(days)] {
+    auto d = weak.lock();
+    if (!d) return;
+    if (auto refused = clipboard->Paste(d->Canvas(), dates::DateTime::At(system::Now()))) {
+      d->GetNotices().Post({std::string(RefusedPictureNotice), std::move(*refused), RefusedPictureShownFor});
+    }
+  });
   bind({"D", toolkit::ModControl},
        [](canvas::SorvelCanvas& c) { tools::SheetClipboard::Duplicate(c, dates::DateTime::At(system::Now())); });
   // With nothing selected, or another tool, Escape keeps choosing the card tool.

@@ -8,6 +8,7 @@
 #include "app/carry_forward.h"
 #include "app/day_search.h"
 #include "app/messages.h"
+#include "app/picture_drops.h"
 #include "app/selection_keys.h"
 #include "app/style_control.h"
 #include "app/toolbar.h"
@@ -177,6 +178,7 @@ void setupKeyboardShortcuts(toolkit::Window& w, const std::shared_ptr<Days>& day
   addZoomKeys(w, days);
   addStyleKeys(w, days);
   setupCarryKey(w, days);
+  setupPictureDrops(w, days);
   setupSelectionKeys(w, days, [weakFrame = std::weak_ptr(frame)] {
     auto f = weakFrame.lock();
     return f && f->CloseCalendar();

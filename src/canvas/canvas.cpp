@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "canvas/grid.h"
+#include "canvas/picture_layer.h"
 #include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
 #include "canvas/sheet_input.h"
@@ -177,18 +178,20 @@ void SorvelCanvas::ShowSelectionBand(std::optional<geometry::Rect> area) { scene
 void SorvelCanvas::ShowSelectionMovedBy(std::optional<geometry::Point> by) {
   const bool wasLifted = scene.Marks->Lifted();
   if (!by && !wasLifted) return;
-  model::ItemKeys strokes;
+  // Strokes and pictures, which their layers draw moved.
+  model::ItemKeys layered;
   for (model::ItemKey key : Selection()) {
     if (const model::Card* card = day->FindCard(key)) {
       SetCardDisplayArea(key, by ? std::optional(geometry::Rect{card->Area.X + by->X, card->Area.Y + by->Y,
                                                                 card->Area.Width, card->Area.Height})
                                  : std::nullopt);
     } else {
-      strokes.insert(key);
+      layered.insert(key);
     }
   }
+  scene.Pictures->ShowMoved(layered, by);
   // The strokes leave the content's layer while lifted, and come back to it at the drop.
-  scene.Strokes->LeaveOut(by ? std::move(strokes) : model::ItemKeys{});
+  scene.Strokes->LeaveOut(by ? std::move(layered) : model::ItemKeys{});
   if (by && !wasLifted) scene.Content->Remove(*scene.Marks);
   scene.Marks->Lift(by);
   Refresh();

@@ -1,11 +1,12 @@
-// The canvas's scene kept in step with its day: one card widget per card, in the day's order, and
-// above them all one stroke layer that draws every stroke straight from the model, so the scene
-// holds a handful of objects however much ink the day has. Positions are left to the view.
+// The canvas's scene kept in step with its day: one picture layer below everything, one card widget
+// per card, in the day's order, and above them all one stroke layer that draws every stroke straight
+// from the model, so the scene holds a handful of objects however much ink the day has. Positions are left to the view.
 #include <ranges>
 
 #include "canvas/canvas.h"
 #include "canvas/card_sketches.h"
 #include "canvas/grid.h"
+#include "canvas/picture_layer.h"
 #include "canvas/selection_marks.h"
 #include "canvas/stroke_layer.h"
 #include "cards/sorv_widget.h"
@@ -52,6 +53,11 @@ void SorvelCanvas::onDayChanged(const Change& change) {
     case Change::Kind::StrokeRemoved:
       if (auto box = sheet::stroke::Bounds(*change.PreviousStroke))
         scene.Strokes->Changed(*box, *change.PreviousStroke);
+      break;
+    case Change::Kind::PictureAdded: scene.Pictures->Changed(day->FindPicture(change.Key)->Area); break;
+    case Change::Kind::PictureRemoved: scene.Pictures->Changed(change.PreviousPicture->Area); break;
+    case Change::Kind::PictureMoved:
+      scene.Pictures->Changed(model::BoxUnion(change.PreviousArea, day->FindPicture(change.Key)->Area));
       break;
     case Change::Kind::Cleared: rebuildScene(); break;
   }
@@ -101,10 +107,11 @@ void SorvelCanvas::rebuildScene() {
   scene.ShownCards.clear();
   scene.DisplayedCards.clear();
   scene.Strokes = std::make_shared<strokeLayer>(*this);
+  scene.Pictures = std::make_shared<pictureLayer>(*this);
   scene.Sketches = std::make_shared<cardSketches>(*this);
   scene.Sketches->Hide();
   scene.Marks = std::make_shared<selectionMarks>(*this);
-  scene.Content->SetObjects({scene.Grid, scene.Ghost, scene.Sketches, scene.Strokes, scene.Marks});
+  scene.Content->SetObjects({scene.Grid, scene.Ghost, scene.Pictures, scene.Sketches, scene.Strokes, scene.Marks});
   for (const auto& [key, item] : day->Items()) {
     if (std::holds_alternative<model::Card>(item)) showCard(key);
   }

@@ -28,6 +28,18 @@ void contentMeasure::Heard(const Change& change, const model::Day& day) {
       if (measured_) box_ = sheet::Widened(box_, *day.FindCard(change.Key));
       break;
     }
+    case Change::Kind::PictureAdded: box_ = sheet::Widened(box_, *day.FindPicture(change.Key)); break;
+    case Change::Kind::PictureRemoved: {
+      const geometry::Rect& was = change.PreviousPicture->Area;
+      forget(sheet::ContentBox{was.X, was.Y, was.Right(), was.Bottom()});
+      break;
+    }
+    case Change::Kind::PictureMoved: {
+      const geometry::Rect& was = change.PreviousArea;
+      forget(sheet::ContentBox{was.X, was.Y, was.Right(), was.Bottom()});
+      if (measured_) box_ = sheet::Widened(box_, *day.FindPicture(change.Key));
+      break;
+    }
     case Change::Kind::CardTextChanged: break;
     case Change::Kind::StrokeAdded: widen(*day.FindStroke(change.Key)); break;
     case Change::Kind::SegmentAppended: box_ = sheet::Widened(box_, day.FindStroke(change.Key)->Segments.back()); break;

@@ -3,6 +3,8 @@
 #include "canvas/canvas.h"
 #include "canvas/grid.h"
 #include "sheet/card/painter.h"
+#include "sheet/picture/folder_images.h"
+#include "sheet/picture/painter.h"
 #include "sheet/stroke/painter.h"
 #include "theme/palette.h"
 
@@ -25,6 +27,13 @@ void PaintDay(cairo_t* cr, const sheet::DayContent& day, const geometry::ViewTra
   cairo_clip(cr);
   const geometry::Rect world = clippedWorld(cr, view);
   if (options.Grid) PaintGrid(cr, view, GridSize, theme::GridLine, theme::GridBg);
+  if (!day.Pictures.empty()) {
+    sheet::picture::FolderImages kept;
+    sheet::picture::ImageSource& images = options.Images ? *options.Images : kept;
+    for (const model::Picture& picture : day.Pictures) {
+      if (model::BoxesMeet(picture.Area, world)) sheet::picture::PaintPicture(cr, picture, view, images, theme);
+    }
+  }
   for (const model::Card& card : day.Cards) {
     if (model::BoxesMeet(card.Area, world)) sheet::card::PaintCard(cr, card, view, theme);
   }

@@ -23,6 +23,7 @@ namespace sorvel::canvas {
 
 class GridPattern;
 class cardSketches;
+class pictureLayer;
 class selectionBand;
 class selectionMarks;
 class strokeLayer;
@@ -39,8 +40,8 @@ struct DayScene {
   // The outline of a card being drawn out, and where it lies, world units.
   std::shared_ptr<toolkit::RectShape> Ghost;
   std::optional<geometry::Rect> GhostArea;
-  // The grid, the ghost, each card in the day's order, then the strokes: ink lies above every
-  // card, as the day file keeps them. Cached, and opaque thanks to the grid, so a pan shifts one
+  // The grid, the ghost, the pictures, each card in the day's order, then the strokes: ink lies
+  // above every card, as the day file keeps them. Cached, and opaque thanks to the grid, so a pan shifts one
   // layer and copies it out.
   std::shared_ptr<toolkit::ObjectGroup> Content;
   // Ordered, so a card put back below newer ones finds its place among their widgets.
@@ -51,6 +52,8 @@ struct DayScene {
   // Cards shown at a display area of their own (a bounce), which may reach past their records.
   std::set<model::ItemKey> DisplayedCards;
   std::shared_ptr<strokeLayer> Strokes;
+  // Below the cards and their sketches.
+  std::shared_ptr<pictureLayer> Pictures;
   // Stands for the cards, hidden, when the zoom is too small for their text.
   std::shared_ptr<cardSketches> Sketches;
   // Above the strokes: the selection and its highlight; lifted above the content while dragged.

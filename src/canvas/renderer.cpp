@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/card_sketches.h"
+#include "canvas/picture_layer.h"
 #include "canvas/grid.h"
 #include "canvas/selection_band.h"
 #include "canvas/selection_marks.h"
@@ -64,6 +65,7 @@ class sorvelRenderer : public toolkit::WidgetView {
     if (rescaled) canvas.scene.Grid->Refresh();
     const geometry::Rect world = view.AreaToWorld({0, 0, size.Width, size.Height});
     placeStrokes(world, rescaled);
+    canvas.scene.Pictures->FollowView(rescaled);
     const bool sketched = view.Scale < SketchCardsBelow;
     placeSketches(sketched, rescaled);
     canvas.placeGhost();

@@ -61,6 +61,7 @@ void selectionMarks::Heard(const model::Change& change) {
   switch (change.What) {
     case Kind::CardRemoved:
     case Kind::StrokeRemoved:
+    case Kind::PictureRemoved:
       keys_.erase(change.Key);
       if (keys_.empty()) bounds_.reset();
       break;
@@ -69,6 +70,7 @@ void selectionMarks::Heard(const model::Change& change) {
       bounds_.reset();
       break;
     case Kind::CardMoved:
+    case Kind::PictureMoved:
     case Kind::SegmentAppended:
     case Kind::SegmentsReplaced:
       if (keys_.contains(change.Key)) {
@@ -77,6 +79,7 @@ void selectionMarks::Heard(const model::Change& change) {
       }
       break;
     case Kind::CardAdded:
+    case Kind::PictureAdded:
     case Kind::CardTextChanged:
     case Kind::StrokeAdded: break;
   }
@@ -130,14 +133,26 @@ void selectionMarks::Paint(cairo_t* cr) const {
   if (!lines.Points.empty()) {
     sheet::stroke::DrawInk(cr, lines, float(scale * toDevice.xx), theme::SelectionBlue);
   }
-  // The resize handle: a dot inside each selected card's bottom-right corner.
   cairo_set_source_rgba(cr, blue.R / 255.0, blue.G / 255.0, blue.B / 255.0, blue.A / 255.0);
+  // A selected picture has no face of its own to show it: an outline just outside its frame.
+  for (model::ItemKey key : keys_) {
+    const model::Picture* picture = day.FindPicture(key);
+    if (!picture || !model::BoxesMeet(picture->Area, world)) continue;
+    const Rect& a = picture->Area;
+    cairo_rectangle(cr, a.X * scale - 1, a.Y * scale - 1, a.Width * scale + 2, a.Height * scale + 2);
+  }
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // The resize handle: a dot inside each selected card's and picture's bottom-right corner.
   for (model::ItemKey key : keys_) {
     const model::Card* card = day.FindCard(key);
-    if (!card || !model::BoxesMeet(card->Area, world)) continue;
+    const model::Picture* picture = card ? nullptr : day.FindPicture(key);
+    if (!card && !picture) continue;
+    const Rect& area = card ? card->Area : picture->Area;
+    if (!model::BoxesMeet(area, world)) continue;
     constexpr double handle = tools::SelectTool::HandleSize;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, card->Area.Right() * scale - handle / 2, card->Area.Bottom() * scale - handle / 2, handle / 3, 0,
+    cairo_arc(cr, area.Right() * scale - handle / 2, area.Bottom() * scale - handle / 2, handle / 3, 0,
               2 * std::numbers::pi);
   }
   cairo_fill(cr);

@@ -266,11 +266,65 @@ bool changeInPlace(model::Day& day, ItemKey key, const model::Day::Item& item) {
     if (card->Text != held.Text) day.SetCardText(key, card->Text);
     return true;
   }
+  if (const auto* picture = std::get_if<model::Picture>(&item)) {
+    const model::Picture& held = *day.FindPicture(key);
+    if (picture->ID != held.ID || picture->File != held.File || !(picture->CreatedAt == held.CreatedAt)) return false;
+    day.MovePicture(key, picture->Area);
+    return true;
+  }
   const Stroke& stroke = std::get<Stroke>(item);
   const Stroke& held = *day.FindStroke(key);
   if (stroke.ID != held.ID || stroke.ColorIndex != held.ColorIndex || stroke.Width != held.Width) return false;
   day.ReplaceSegments(key, stroke.Segments);
   return true;
+}
+
+const model::Picture* pictureWithID(const std::vector<model::Picture>& pictures, const std::string& id) {
+  const auto it = std::ranges::find(pictures, id, &model::Picture::ID);
+  return it == pictures.end() ? nullptr : &*it;
+}
+
+// Pictures are the same picture when their identifiers agree: a side's move or removal is taken
+// where the other side left the picture as the base has it. Answers whether the merged pictures
+// are theirs exactly.
+bool mergePictures(const sheet::DayRecords& base, const model::Day& ours, const sheet::DayRecords& theirs,
+                   DayMerge& merge, std::set<ItemKey>& kept) {
+  bool asTheirs = true;
+  for (const auto& [key, item] : ours.Items()) {
+    const auto* picture = std::get_if<model::Picture>(&item);
+    if (!picture) continue;
+    const model::Picture* was = pictureWithID(base.Pictures, picture->ID);
+    const model::Picture* other = pictureWithID(theirs.Pictures, picture->ID);
+    const bool oursAsBase = was && *was == *picture;
+    if (!other) {
+      // Removed by them; a picture ours moved since stays.
+      if (!oursAsBase) {
+        kept.insert(key);
+        asTheirs = false;
+      }
+      continue;
+    }
+    kept.insert(key);
+    if (*other == *picture) continue;
+    if (oursAsBase) merge.Changed.emplace_back(key, *other);
+    else asTheirs = false;
+  }
+  for (const model::Picture& picture : theirs.Pictures) {
+    bool inOurs = false;
+    for (const auto& [key, item] : ours.Items()) {
+      const auto* held = std::get_if<model::Picture>(&item);
+      inOurs = inOurs || (held && held->ID == picture.ID);
+    }
+    if (inOurs) continue;
+    // Removed by us, unless they moved it since.
+    const model::Picture* was = pictureWithID(base.Pictures, picture.ID);
+    if (was && *was == picture) {
+      asTheirs = false;
+      continue;
+    }
+    merge.Added.emplace_back(picture);
+  }
+  return asTheirs;
 }
 
 }  // namespace
@@ -289,18 +343,25 @@ DayMerge MergeDay(const sheet::DayRecords& base, const model::Day& ours, const s
   for (const auto& stroke : strokes) {
     if (stroke.OursKey) kept.insert(*stroke.OursKey);
   }
+  const bool picturesAsTheirs = mergePictures(base, ours, theirs, merge, kept);
   for (const auto& [key, item] : ours.Items()) {
     if (!kept.contains(key)) merge.Removed.push_back(key);
   }
   size_t asTheirs = 0;
   collect(std::move(cards), ours, merge, asTheirs);
   collect(std::move(strokes), ours, merge, asTheirs);
-  merge.TheirsHoldsAll = asTheirs == mergedCount && mergedCount == theirs.Cards.size() + theirs.Strokes.size();
+  merge.TheirsHoldsAll = picturesAsTheirs && asTheirs == mergedCount &&
+                         mergedCount == theirs.Cards.size() + theirs.Strokes.size();
   return merge;
 }
 
 sheet::DayRecords SharedBase(const sheet::DayRecords& base, const sheet::DayRecords& theirs) {
-  return {sharedOf<CardKind>(base.Cards, theirs.Cards), sharedOf<StrokeKind>(base.Strokes, theirs.Strokes)};
+  std::vector<model::Picture> pictures;
+  for (const model::Picture& picture : base.Pictures) {
+    if (pictureWithID(theirs.Pictures, picture.ID)) pictures.push_back(picture);
+  }
+  return {sharedOf<CardKind>(base.Cards, theirs.Cards), sharedOf<StrokeKind>(base.Strokes, theirs.Strokes),
+          std::move(pictures)};
 }
 
 void ApplyMerge(model::Day& day, DayMerge merge) {
@@ -319,14 +380,6 @@ void ApplyMerge(model::Day& day, DayMerge merge) {
   day.EndStep();
 }
 
-sheet::DayRecords RecordsOf(const model::Day& day) {
-  sheet::DayRecords records;
-  records.Cards.reserve(day.CardCount());
-  for (const auto& [key, item] : day.Items()) {
-    if (const auto* card = std::get_if<Card>(&item)) records.Cards.push_back(*card);
-    else records.Strokes.push_back(std::get<Stroke>(item));
-  }
-  return records;
-}
+sheet::DayRecords RecordsOf(const model::Day& day) { return sheet::RecordsOf(day); }
 
 }  // namespace sorvel::days

@@ -38,9 +38,11 @@ void Day::notify(const Change& change) const {
 
 namespace {
 
-// N of an identifier "card_N"; none for other identifiers and numbers past 64 bits.
-std::optional<uint64_t> cardNumber(std::string_view id) {
-  constexpr std::string_view prefix = "card_";
+constexpr std::string_view CardPrefix = "card_";
+constexpr std::string_view PicturePrefix = "picture_";
+
+// N of an identifier "<prefix>N"; none for other identifiers and numbers past 64 bits.
+std::optional<uint64_t> numberAfter(std::string_view prefix, std::string_view id) {
   if (!id.starts_with(prefix) || id.size() == prefix.size()) return std::nullopt;
   uint64_t n = 0;
   const char* end = id.data() + id.size();
@@ -51,11 +53,15 @@ std::optional<uint64_t> cardNumber(std::string_view id) {
 
 }  // namespace
 
-std::string Day::NewCardID() const { return "card_" + std::to_string(highestCardNumber_ + 1); }
+std::string Day::NewCardID() const { return std::string(CardPrefix) + std::to_string(highestCardNumber_ + 1); }
+
+std::string Day::NewPictureID() const {
+  return std::string(PicturePrefix) + std::to_string(highestPictureNumber_ + 1);
+}
 
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {
   const ItemKey key = placeFor(at);
-  if (const auto n = cardNumber(card.ID)) highestCardNumber_ = std::max(highestCardNumber_, *n);
+  if (const auto n = numberAfter(CardPrefix, card.ID)) highestCardNumber_ = std::max(highestCardNumber_, *n);
   nextKey_ = std::max(nextKey_, key + 1);
   cardIndex_.Insert({card.Area, key, IndexEntry::WholeItem});
   items_.emplace(key, std::move(card));
@@ -200,8 +206,42 @@ void Day::RemoveStroke(ItemKey key) {
   notify({.What = Change::Kind::StrokeRemoved, .Key = key, .PreviousStroke = &stroke});
 }
 
+ItemKey Day::AddPicture(Picture picture, std::optional<ItemKey> at) {
+  const ItemKey key = placeFor(at);
+  if (const auto n = numberAfter(PicturePrefix, picture.ID)) highestPictureNumber_ = std::max(highestPictureNumber_, *n);
+  nextKey_ = std::max(nextKey_, key + 1);
+  pictureIndex_.Insert({picture.Area, key, IndexEntry::WholeItem});
+  items_.emplace(key, std::move(picture));
+  ++pictureCount_;
+  notify({.What = Change::Kind::PictureAdded, .Key = key});
+  return key;
+}
+
+void Day::RemovePicture(ItemKey key) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Picture>(it->second)) return;
+  const Picture picture = std::move(std::get<Picture>(it->second));
+  items_.erase(it);
+  pictureIndex_.Remove({picture.Area, key, IndexEntry::WholeItem});
+  --pictureCount_;
+  notify({.What = Change::Kind::PictureRemoved, .Key = key, .PreviousPicture = &picture});
+}
+
+void Day::MovePicture(ItemKey key, Rect area) {
+  auto it = items_.find(key);
+  if (it == items_.end() || !std::holds_alternative<Picture>(it->second)) return;
+  Picture& picture = std::get<Picture>(it->second);
+  if (picture.Area == area) return;
+  const Rect previous = picture.Area;
+  pictureIndex_.Remove({previous, key, IndexEntry::WholeItem});
+  picture.Area = area;
+  pictureIndex_.Insert({area, key, IndexEntry::WholeItem});
+  notify({.What = Change::Kind::PictureMoved, .Key = key, .PreviousArea = previous});
+}
+
 std::optional<ItemKey> Day::Put(Item item, std::optional<ItemKey> at) {
   if (Card* card = std::get_if<Card>(&item)) return AddCard(std::move(*card), at);
+  if (Picture* picture = std::get_if<Picture>(&item)) return AddPicture(std::move(*picture), at);
   return AddStroke(std::move(std::get<Stroke>(item)), at);
 }
 
@@ -209,6 +249,7 @@ void Day::Remove(ItemKey key) {
   auto it = items_.find(key);
   if (it == items_.end()) return;
   if (std::holds_alternative<Card>(it->second)) RemoveCard(key);
+  else if (std::holds_alternative<Picture>(it->second)) RemovePicture(key);
   else RemoveStroke(key);
 }
 
@@ -221,9 +262,10 @@ void Day::Clear() {
   strokeIDs_.clear();
   index_.Clear();
   cardIndex_.Clear();
-  cardCount_ = segmentCount_ = 0;
+  pictureIndex_.Clear();
+  cardCount_ = segmentCount_ = pictureCount_ = 0;
   nextStrokeID_ = 1;
-  highestCardNumber_ = 0;
+  highestCardNumber_ = highestPictureNumber_ = 0;
   notify({.What = Change::Kind::Cleared});
 }
 
@@ -243,6 +285,11 @@ std::optional<uint64_t> Day::OpenStep() const {
 const Card* Day::FindCard(ItemKey key) const {
   auto it = items_.find(key);
   return it == items_.end() ? nullptr : std::get_if<Card>(&it->second);
+}
+
+const Picture* Day::FindPicture(ItemKey key) const {
+  auto it = items_.find(key);
+  return it == items_.end() ? nullptr : std::get_if<Picture>(&it->second);
 }
 
 const Stroke* Day::FindStroke(ItemKey key) const {
@@ -269,6 +316,7 @@ std::vector<IndexEntry> Day::ItemsMeeting(const Rect& area) const {
   std::vector<IndexEntry> found;
   auto take = [&](const IndexEntry& e) { found.push_back(e); };
   cardIndex_.Visit(area, take);
+  pictureIndex_.Visit(area, take);
   index_.Visit(area, take);
   std::sort(found.begin(), found.end(), below);
   return found;
@@ -277,6 +325,13 @@ std::vector<IndexEntry> Day::ItemsMeeting(const Rect& area) const {
 std::vector<ItemKey> Day::CardsMeeting(const Rect& area) const {
   std::vector<ItemKey> found;
   cardIndex_.Visit(area, [&](const IndexEntry& e) { found.push_back(e.Key); });
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<ItemKey> Day::PicturesMeeting(const Rect& area) const {
+  std::vector<ItemKey> found;
+  pictureIndex_.Visit(area, [&](const IndexEntry& e) { found.push_back(e.Key); });
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -1,5 +1,5 @@
-// Day: the content of one day, the single source of truth behind the canvas. Cards and strokes
-// are plain records in drawing order; every change goes through one of the operations below and
+// Day: the content of one day, the single source of truth behind the canvas. Cards, strokes and
+// pictures are plain records in drawing order; every change goes through one of the operations below and
 // reports exactly one Change to the listeners (nothing for a change that changes nothing), which is
 // where the dirty mark, undo and redraw hook in.
 #pragma once
@@ -48,6 +48,9 @@ struct Change {
     SegmentAppended,
     SegmentsReplaced,  // PreviousSegments holds the old segments
     StrokeRemoved,     // Previous holds the removed stroke
+    PictureAdded,
+    PictureRemoved,    // Previous holds the removed picture
+    PictureMoved,      // PreviousArea holds the old area
     Cleared,
   };
   Kind What;
@@ -55,6 +58,7 @@ struct Change {
   // What the item was before the change, for those kinds that lose it; valid during the call.
   const Card* PreviousCard = nullptr;
   const Stroke* PreviousStroke = nullptr;
+  const Picture* PreviousPicture = nullptr;
   Rect PreviousArea{};
   const TextEdit* Text = nullptr;
   const std::vector<Segment>* PreviousSegments = nullptr;
@@ -73,7 +77,7 @@ class Day {
  public:
   using Listener = std::function<void(const Change&)>;
   using ListenerID = uint64_t;
-  using Item = std::variant<Card, Stroke>;
+  using Item = std::variant<Card, Stroke, Picture>;
 
   Day() = default;
   Day(const Day&) = delete;
@@ -108,7 +112,12 @@ class Day {
   void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
   void RemoveStroke(ItemKey key);
 
-  // Any kind of item, as AddCard and AddStroke take it; none when it could not go in.
+  // Pictures. Moving one is also how it is resized: the area is all it has.
+  ItemKey AddPicture(Picture picture, std::optional<ItemKey> at = std::nullopt);
+  void RemovePicture(ItemKey key);
+  void MovePicture(ItemKey key, Rect area);
+
+  // Any kind of item, as AddCard, AddStroke and AddPicture take it; none when it could not go in.
   std::optional<ItemKey> Put(Item item, std::optional<ItemKey> at = std::nullopt);
   // Whatever kind of item is at `key`.
   void Remove(ItemKey key);
@@ -132,6 +141,8 @@ class Day {
   // A card identifier "card_N", N above the number of every "card_<digits>" card the day has held
   // since it was last cleared, so a card erased and brought back by undo never shares it.
   std::string NewCardID() const;
+  // The same for pictures, "picture_N".
+  std::string NewPictureID() const;
 
   // A free stroke identifier: the one past every identifier a stroke was added with, or, once a
   // stroke holds the largest there is, the lowest free one.
@@ -140,18 +151,22 @@ class Day {
 
   const Card* FindCard(ItemKey key) const;
   const Stroke* FindStroke(ItemKey key) const;
+  const Picture* FindPicture(ItemKey key) const;
   std::optional<ItemKey> StrokeWithID(int64_t strokeID) const;
 
   // Every item, bottom to top.
   const std::map<ItemKey, Item>& Items() const { return items_; }
   size_t CardCount() const { return cardCount_; }
   size_t SegmentCount() const { return segmentCount_; }
+  size_t PictureCount() const { return pictureCount_; }
 
-  // Cards and segments whose boxes meet `area`, edges included, bottom to top; a segment is
-  // reported with part index, a card with IndexEntry::WholeItem.
+  // Cards, pictures and segments whose boxes meet `area`, edges included, bottom to top; a segment
+  // is reported with part index, a card or picture with IndexEntry::WholeItem.
   std::vector<IndexEntry> ItemsMeeting(const Rect& area) const;
   // Cards whose areas meet `area`, edges included, bottom to top; the cost follows those cards.
   std::vector<ItemKey> CardsMeeting(const Rect& area) const;
+  // The same for pictures.
+  std::vector<ItemKey> PicturesMeeting(const Rect& area) const;
   // Every segment whose box meets `area`, edges included, in no set order; the cost follows those
   // segments.
   void VisitSegments(const Rect& area, const std::function<void(const SegmentRef&)>& visit) const;
@@ -168,13 +183,16 @@ class Day {
   std::unordered_map<int64_t, ItemKey> strokeIDs_;
   SpatialIndex index_;      // segments
   SpatialIndex cardIndex_;  // cards, apart so card queries need not sift through handwriting
+  SpatialIndex pictureIndex_;
   ItemKey nextKey_ = 1;
   int64_t nextStrokeID_ = 1;
   uint64_t highestCardNumber_ = 0;
+  uint64_t highestPictureNumber_ = 0;
   int stepDepth_ = 0;
   uint64_t stepSerial_ = 0;
   size_t cardCount_ = 0;
   size_t segmentCount_ = 0;
+  size_t pictureCount_ = 0;
   struct ListenerEntry {
     ListenerID ID;
     Listener Hear;

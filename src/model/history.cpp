@@ -88,12 +88,15 @@ void History::recordIntoLast(const Day& day, const Change& change) {
   switch (change.What) {
     case Kind::CardAdded:
     case Kind::StrokeAdded:
+    case Kind::PictureAdded:
       add(Presence{key, std::nullopt});
       addedInStep_.insert(key);
       break;
     case Kind::CardRemoved: add(Presence{key, Day::Item(*change.PreviousCard)}); break;
     case Kind::StrokeRemoved: add(Presence{key, Day::Item(*change.PreviousStroke)}); break;
+    case Kind::PictureRemoved: add(Presence{key, Day::Item(*change.PreviousPicture)}); break;
     case Kind::CardMoved:
+    case Kind::PictureMoved:
       if (reshapedInStep_.insert(key).second) add(Placement{key, change.PreviousArea});
       break;
     case Kind::CardTextChanged: add(spliceOf(day, change)); break;
@@ -242,11 +245,15 @@ void History::swapSides(Day& day, Action& action, bool forward) {
             }
           },
           [&](Placement& m) {
-            const Card* card = day.FindCard(m.Key);
-            if (!card) return;
-            const Rect now = card->Area;
-            day.MoveCard(m.Key, m.Other);
-            m.Other = now;
+            if (const Card* card = day.FindCard(m.Key)) {
+              const Rect now = card->Area;
+              day.MoveCard(m.Key, m.Other);
+              m.Other = now;
+            } else if (const Picture* picture = day.FindPicture(m.Key)) {
+              const Rect now = picture->Area;
+              day.MovePicture(m.Key, m.Other);
+              m.Other = now;
+            }
           },
           [&](Splice& s) {
             const Card* card = day.FindCard(s.Key);

@@ -61,7 +61,7 @@ class History {
     ItemKey Key;
     std::optional<Day::Item> Away;
   };
-  struct Placement {  // a card's area on the other side
+  struct Placement {  // a card's or picture's area on the other side
     ItemKey Key;
     Rect Other;
   };

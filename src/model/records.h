@@ -1,4 +1,4 @@
-// The plain records a day is made of: note cards and freehand strokes, in world units.
+// The plain records a day is made of: note cards, freehand strokes and pictures, in world units.
 #pragma once
 
 #include <algorithm>
@@ -51,8 +51,20 @@ struct Stroke {
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
+// An image shown over an area of the sheet; the image itself lives in a file of its own that any
+// number of pictures may share.
+struct Picture {
+  std::string ID;
+  std::string File;  // the image file's name among the day's pictures
+  Rect Area;         // world units
+  dates::DateTime CreatedAt;
+
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
 // What a record holds on the heap beyond its own size, as the history counts it.
 inline size_t HeldBytes(const Card& card) { return card.ID.capacity() + card.Text.capacity(); }
+inline size_t HeldBytes(const Picture& picture) { return picture.ID.capacity() + picture.File.capacity(); }
 inline size_t HeldBytes(const Stroke& stroke) { return stroke.Segments.capacity() * sizeof(Segment); }
 
 // The axis-aligned box around a segment (zero width or height for straight runs).

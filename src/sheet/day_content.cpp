@@ -14,6 +14,9 @@ class boundsOf {
   explicit boundsOf(const ContentBox& box) : left_(box.Left), top_(box.Top), right_(box.Right), bottom_(box.Bottom) {}
 
   void Add(const model::Card& card) { take(card.Area.X, card.Area.Y, card.Area.Right(), card.Area.Bottom()); }
+  void Add(const model::Picture& picture) {
+    take(picture.Area.X, picture.Area.Y, picture.Area.Right(), picture.Area.Bottom());
+  }
   void Add(const model::Segment& s) { take(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y); }
   void Add(const model::Stroke& stroke) {
     for (const model::Segment& s : stroke.Segments) Add(s);
@@ -35,6 +38,16 @@ class boundsOf {
 
 }  // namespace
 
+DayRecords RecordsOf(const model::Day& day) {
+  DayRecords records;
+  for (const auto& [key, item] : day.Items()) {
+    if (const auto* card = std::get_if<model::Card>(&item)) records.Cards.push_back(*card);
+    else if (const auto* picture = std::get_if<model::Picture>(&item)) records.Pictures.push_back(*picture);
+    else records.Strokes.push_back(std::get<model::Stroke>(item));
+  }
+  return records;
+}
+
 ContentBox Widened(const std::optional<ContentBox>& box, const model::Card& card) {
   boundsOf bounds = box ? boundsOf(*box) : boundsOf();
   bounds.Add(card);
@@ -47,10 +60,17 @@ ContentBox Widened(const std::optional<ContentBox>& box, const model::Segment& s
   return *bounds.Box();
 }
 
+ContentBox Widened(const std::optional<ContentBox>& box, const model::Picture& picture) {
+  boundsOf bounds = box ? boundsOf(*box) : boundsOf();
+  bounds.Add(picture);
+  return *bounds.Box();
+}
+
 std::optional<ContentBox> ContentBounds(const DayContent& content) {
   boundsOf bounds;
   for (const model::Card& card : content.Cards) bounds.Add(card);
   for (const model::Stroke& stroke : content.Strokes) bounds.Add(stroke);
+  for (const model::Picture& picture : content.Pictures) bounds.Add(picture);
   return bounds.Box();
 }
 

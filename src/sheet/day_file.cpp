@@ -1,6 +1,7 @@
 #include "sheet/day_file.h"
 
 #include "sheet/card/file_records.h"
+#include "sheet/picture/file_records.h"
 #include "sheet/stroke/file_records.h"
 
 namespace sorvel::sheet {
@@ -17,6 +18,7 @@ storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::
   // The file keeps every card before every segment, whatever the drawing order.
   for (const auto& [key, item] : day.Items()) {
     if (const auto* c = std::get_if<model::Card>(&item)) state.Cards.push_back(card::ToRecord(*c));
+    else if (const auto* p = std::get_if<model::Picture>(&item)) state.Pictures.push_back(picture::ToRecord(*p));
     else stroke::AppendRecords(std::get<model::Stroke>(item), state.Strokes);
   }
   return state;
@@ -27,12 +29,15 @@ DayRecords ReadRecords(const storage::WorkspaceState& state) {
   records.Cards.reserve(state.Cards.size());
   for (const storage::SorvData& c : state.Cards) records.Cards.push_back(card::FromRecord(c));
   records.Strokes = stroke::FromRecords(state.Strokes);
+  records.Pictures.reserve(state.Pictures.size());
+  for (const storage::PictureData& p : state.Pictures) records.Pictures.push_back(picture::FromRecord(p));
   return records;
 }
 
 geometry::ViewTransform LoadWorkspaceState(model::Day& day, const storage::WorkspaceState& state) {
   day.Clear();
   DayRecords records = ReadRecords(state);
+  for (model::Picture& p : records.Pictures) day.AddPicture(std::move(p));
   for (model::Card& c : records.Cards) day.AddCard(std::move(c));
   for (model::Stroke& s : records.Strokes) day.AddStroke(std::move(s));
   return {{state.OffsetX, state.OffsetY}, state.Scale};

@@ -5,6 +5,8 @@
 
 #include "sheet/card/bounds.h"
 #include "sheet/card/edits.h"
+#include "sheet/picture/bounds.h"
+#include "sheet/picture/edits.h"
 #include "sheet/stroke/bounds.h"
 #include "sheet/stroke/edits.h"
 #include "sheet/stroke/hit_test.h"
@@ -16,6 +18,9 @@ namespace {
 using card::Bounds;
 using card::MoveBy;
 using card::PastedCopy;
+using picture::Bounds;
+using picture::MoveBy;
+using picture::PastedCopy;
 using stroke::Bounds;
 using stroke::MoveBy;
 using stroke::PastedCopy;
@@ -40,6 +45,8 @@ struct StepScope {
 model::ItemKeys ItemsInArea(const model::Day& day, const geometry::Rect& area) {
   const std::vector<model::ItemKey> cards = day.CardsMeeting(area);
   model::ItemKeys found(cards.begin(), cards.end());
+  const std::vector<model::ItemKey> pictures = day.PicturesMeeting(area);
+  found.insert(pictures.begin(), pictures.end());
   const auto strokes = stroke::StrokesMeeting(day, area);
   found.insert(strokes.begin(), strokes.end());
   return found;

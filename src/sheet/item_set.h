@@ -12,7 +12,7 @@
 
 namespace sorvel::sheet {
 
-// Cards whose areas meet `area` and strokes with a segment that meets it (the segment itself, not
+// Cards and pictures whose areas meet `area` and strokes with a segment that meets it (the segment itself, not
 // its box), edges included.
 model::ItemKeys ItemsInArea(const model::Day& day, const geometry::Rect& area);
 // Every item of the day.
@@ -35,7 +35,7 @@ struct Clip {
 
 Clip CopyItems(const model::Day& day, const model::ItemKeys& keys);
 // Adds the clip's items on top of the day, shifted by `by`, each with a fresh identifier (cards
-// "card_N", strokes the day's next one) and cards made at `now`; answers the new items' keys.
+// "card_N", pictures "picture_N", strokes the day's next one) and cards made at `now`; answers the new items' keys.
 model::ItemKeys PasteItems(model::Day& day, const Clip& clip, geometry::Point by, const dates::DateTime& now);
 
 }  // namespace sorvel::sheet

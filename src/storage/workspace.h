@@ -36,6 +36,20 @@ struct StrokeData {
   friend bool operator==(const StrokeData&, const StrokeData&) = default;
 };
 
+// One picture: the image file it shows, kept once in the pictures folder beside the days, and the
+// world area it is shown over.
+struct PictureData {
+  std::string ID;
+  std::string File;  // "<sha256>.<ext>", a name in the pictures folder
+  float PosX = 0;
+  float PosY = 0;
+  float Width = 0;
+  float Height = 0;
+  dates::DateTime CreatedAt;
+
+  friend bool operator==(const PictureData&, const PictureData&) = default;
+};
+
 // The whole workspace of one day.
 struct WorkspaceState {
   float Scale = 0;
@@ -43,6 +57,8 @@ struct WorkspaceState {
   float OffsetY = 0;
   std::vector<SorvData> Cards;
   std::vector<StrokeData> Strokes;
+  // Written only when there are any, so a day without pictures keeps the file it always had.
+  std::vector<PictureData> Pictures;
   std::string Date;  // "YYYY-MM-DD"
 
   friend bool operator==(const WorkspaceState&, const WorkspaceState&) = default;

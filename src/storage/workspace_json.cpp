@@ -32,6 +32,7 @@ constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace sta
 constexpr size_t kStateBytes = 256;
 constexpr size_t kCardBytes = 320 + 4 * kMaxFloat32Text;
 constexpr size_t kStrokeBytes = 256 + 5 * kMaxFloat32Text;
+constexpr size_t kPictureBytes = 320 + 4 * kMaxFloat32Text;
 // Streaming goes through a buffer of this size, small enough to stay in cache.
 constexpr size_t kChunkBytes = 256 << 10;
 
@@ -90,27 +91,32 @@ std::string at(std::string_view list, size_t index, std::string_view key) {
 
 // Everything that can make the state unwritable, checked before a byte is written. Collects the
 // cards' time texts.
+std::optional<std::string> checkTime(const dates::DateTime& time, std::string_view where,
+                                     std::vector<std::string>& times) {
+  auto text = time.FormatRfc3339();
+  if (!text) {
+    return std::string(where) + ": cannot be written as RFC 3339 (year " + std::to_string(time.Year()) +
+           ", offset " + std::to_string(time.OffsetSeconds()) +
+           " s): the year must lie in 0 to 9999 and the offset within a day";
+  }
+  times.push_back(std::move(*text));
+  return std::nullopt;
+}
+
 std::optional<std::string> checkWritable(const WorkspaceState& state,
                                          std::vector<std::string>& times) {
   for (auto [value, key] : {std::pair{state.Scale, "scale"}, std::pair{state.OffsetX, "offset_x"},
                             std::pair{state.OffsetY, "offset_y"}}) {
     if (!std::isfinite(value)) return nonFinite(value, key);
   }
-  times.reserve(state.Cards.size());
+  times.reserve(state.Cards.size() + state.Pictures.size());
   for (size_t i = 0; i < state.Cards.size(); ++i) {
     const SorvData& c = state.Cards[i];
     for (auto [value, key] : {std::pair{c.PosX, "pos_x"}, std::pair{c.PosY, "pos_y"},
                               std::pair{c.Width, "width"}, std::pair{c.Height, "height"}}) {
       if (!std::isfinite(value)) return nonFinite(value, at("cards", i, key));
     }
-    auto time = c.CreatedAt.FormatRfc3339();
-    if (!time) {
-      return at("cards", i, "created_at") + ": cannot be written as RFC 3339 (year " +
-             std::to_string(c.CreatedAt.Year()) + ", offset " +
-             std::to_string(c.CreatedAt.OffsetSeconds()) +
-             " s): the year must lie in 0 to 9999 and the offset within a day";
-    }
-    times.push_back(std::move(*time));
+    if (auto cause = checkTime(c.CreatedAt, at("cards", i, "created_at"), times)) return cause;
   }
   for (size_t i = 0; i < state.Strokes.size(); ++i) {
     const StrokeData& s = state.Strokes[i];
@@ -124,11 +130,50 @@ std::optional<std::string> checkWritable(const WorkspaceState& state,
       if (!std::isfinite(value)) return nonFinite(value, at("strokes", i, key));
     }
   }
+  for (size_t i = 0; i < state.Pictures.size(); ++i) {
+    const PictureData& p = state.Pictures[i];
+    for (auto [value, key] : {std::pair{p.PosX, "pos_x"}, std::pair{p.PosY, "pos_y"},
+                              std::pair{p.Width, "width"}, std::pair{p.Height, "height"}}) {
+      if (!std::isfinite(value)) return nonFinite(value, at("pictures", i, key));
+    }
+    if (auto cause = checkTime(p.CreatedAt, at("pictures", i, "created_at"), times)) return cause;
+  }
   return std::nullopt;
 }
 
 size_t cardBytes(const SorvData& card, const std::string& time) {
   return kCardBytes + 6 * (card.ID.size() + card.Content.size()) + time.size();
+}
+
+size_t pictureBytes(const PictureData& picture, const std::string& time) {
+  return kPictureBytes + 6 * (picture.ID.size() + picture.File.size()) + time.size();
+}
+
+// `times` holds the pictures' time texts, in order.
+void writePictures(Writer& w, const std::vector<PictureData>& pictures, std::span<const std::string> times) {
+  w.text(",\n  \"pictures\": [");
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const PictureData& p = pictures[i];
+    w.reserve(pictureBytes(p, times[i]));
+    if (i > 0) w.text(",");
+    w.text("\n    {\n      \"id\": ");
+    w.string(p.ID);
+    w.text(",\n      \"file\": ");
+    w.string(p.File);
+    w.text(",\n      \"pos_x\": ");
+    w.number(p.PosX);
+    w.text(",\n      \"pos_y\": ");
+    w.number(p.PosY);
+    w.text(",\n      \"width\": ");
+    w.number(p.Width);
+    w.text(",\n      \"height\": ");
+    w.number(p.Height);
+    w.text(",\n      \"created_at\": ");
+    w.string(times[i]);
+    w.text("\n    }");
+  }
+  w.reserve(kStateBytes);
+  w.text("\n  ]");
 }
 
 void writeState(Writer& w, const WorkspaceState& state, std::span<const std::string> times) {
@@ -197,6 +242,10 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
   } else {
     w.text("\n  ]");
   }
+  if (!state.Pictures.empty()) {
+    writePictures(w, state.Pictures, times.subspan(state.Cards.size()));
+    w.reserve(kStateBytes + 6 * state.Date.size());
+  }
 
   w.text(",\n  \"date\": ");
   w.string(state.Date);
@@ -208,12 +257,12 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
 
 // Where a member's value goes.
 using Target = std::variant<float*, int64_t*, std::string*, dates::DateTime*,
-                            std::vector<SorvData>*, std::vector<StrokeData>*>;
+                            std::vector<SorvData>*, std::vector<StrokeData>*, std::vector<PictureData>*>;
 
 struct StateFields {
   using Record = WorkspaceState;
-  static constexpr std::array<std::string_view, 6> kKeys{"scale",   "offset_x", "offset_y",
-                                                         "cards",   "strokes",  "date"};
+  static constexpr std::array<std::string_view, 7> kKeys{"scale",   "offset_x", "offset_y", "cards",
+                                                         "strokes", "pictures", "date"};
   static Target target(WorkspaceState& s, size_t i) {
     switch (i) {
       case 0: return &s.Scale;
@@ -221,6 +270,7 @@ struct StateFields {
       case 2: return &s.OffsetY;
       case 3: return &s.Cards;
       case 4: return &s.Strokes;
+      case 5: return &s.Pictures;
       default: return &s.Date;
     }
   }
@@ -240,6 +290,23 @@ struct CardFields {
       case 5: return &c.Height;
       case 6: return &c.ColorIdx;
       default: return &c.CreatedAt;
+    }
+  }
+};
+
+struct PictureFields {
+  using Record = PictureData;
+  static constexpr std::array<std::string_view, 7> kKeys{"id",    "file",   "pos_x",     "pos_y",
+                                                         "width", "height", "created_at"};
+  static Target target(PictureData& p, size_t i) {
+    switch (i) {
+      case 0: return &p.ID;
+      case 1: return &p.File;
+      case 2: return &p.PosX;
+      case 3: return &p.PosY;
+      case 4: return &p.Width;
+      case 5: return &p.Height;
+      default: return &p.CreatedAt;
     }
   }
 };
@@ -527,6 +594,9 @@ class Decoder {
   bool readRecord(ondemand::value& v, StrokeData& stroke, int depth) {
     return readRecordOf<StrokeFields>(v, stroke, depth);
   }
+  bool readRecord(ondemand::value& v, PictureData& picture, int depth) {
+    return readRecordOf<PictureFields>(v, picture, depth);
+  }
 
   template <typename Fields>
   bool readRecordOf(ondemand::value& v, typename Fields::Record& record, int depth) {
@@ -640,6 +710,9 @@ std::optional<Error> EncodeWorkspace(const WorkspaceState& state, std::string& o
     }
     size_t bound = kStateBytes + 6 * state.Date.size() + state.Strokes.size() * kStrokeBytes;
     for (size_t i = 0; i < state.Cards.size(); ++i) bound += cardBytes(state.Cards[i], times[i]);
+    for (size_t i = 0; i < state.Pictures.size(); ++i) {
+      bound += pictureBytes(state.Pictures[i], times[state.Cards.size() + i]);
+    }
     // Written in place, so a string reused from an earlier save needs no fresh memory.
     out.resize_and_overwrite(bound, [&](char* p, size_t) {
       Writer w(p);

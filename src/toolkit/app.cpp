@@ -131,6 +131,12 @@ std::string ClipboardText() {
   return app ? app->GetDriver().ClipboardText() : std::string();
 }
 
+std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes) {
+  App* app = App::Current();
+  if (!app) return std::nullopt;
+  return app->GetDriver().ClipboardImage(mimeTypes);
+}
+
 void SetPrimarySelectionText(const std::string& text) {
   if (App* app = App::Current()) app->GetDriver().SetPrimarySelectionText(text);
 }

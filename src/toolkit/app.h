@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/clock.h"
+#include "toolkit/driver.h"
 #include "toolkit/geometry.h"
 #include "toolkit/theme.h"
 
@@ -85,6 +86,8 @@ const Theme& CurrentTheme();
 // The system clipboard through the current app's driver; without an app it holds nothing.
 void SetClipboardText(const std::string& text);
 std::string ClipboardText();
+// The clipboard's image in the first of `mimeTypes` it offers, the same way (Driver::ClipboardImage).
+std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes);
 // The primary selection the same way.
 void SetPrimarySelectionText(const std::string& text);
 std::string PrimarySelectionText();

@@ -1,10 +1,13 @@
 // The platform behind the toolkit: a window backend per window, the clock and the loop's wait.
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/clock.h"
 #include "toolkit/geometry.h"
@@ -23,6 +26,13 @@ struct WindowPlacement {
   bool Maximized = false;
 
   bool operator==(const WindowPlacement&) const = default;
+};
+
+// An image file's bytes as another program offers them, with their MIME type ("image/png").
+struct ImageBytes {
+  std::string MimeType;
+  std::vector<unsigned char> Bytes;
+  bool operator==(const ImageBytes&) const = default;
 };
 
 class WindowBackend {
@@ -71,6 +81,9 @@ class Driver {
   // without one keep none.
   virtual void SetPrimarySelectionText(const std::string&) {}
   virtual std::string PrimarySelectionText() { return {}; }
+  // The clipboard's image in the first of `mimeTypes` it offers; none when it holds none. The cause
+  // when it cannot be read, or is not read on this platform yet.
+  virtual std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes) = 0;
 };
 
 }  // namespace sorvel::toolkit

@@ -241,6 +241,10 @@ class GlfwDriver : public Driver {
 
   std::string PrimarySelectionText() override { return platform_->PrimarySelectionText(); }
 
+  std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes) override {
+    return platform_->ClipboardImage(mimeTypes);
+  }
+
   GLFWcursor* StandardCursor(Cursor cursor) {
     auto index = static_cast<size_t>(cursor);
     if (!cursors_[index]) {
@@ -350,6 +354,16 @@ void GlfwBackend::InstallCallbacks() {
     }
     self->buttonsDown_ = std::max(0, self->buttonsDown_ + (action == GLFW_PRESS ? 1 : -1));
     self->window_.InjectMouseButton(self->Pointer(), b, action == GLFW_PRESS, ModsFrom(mods));
+  });
+  glfwSetDropCallback(handle_, [](GLFWwindow* w, int count, const char** paths) {
+    auto* self = Receiving(w);
+    if (!self || count <= 0) return;
+    // The drag may have brought no motion events with it: where the pointer is now is where it fell.
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    self->pointer_ = self->ToUnits(x, y);
+    self->pointerKnown_ = true;
+    self->window_.InjectDrop(self->pointer_, std::vector<std::string>(paths, paths + count));
   });
   glfwSetCursorEnterCallback(handle_, [](GLFWwindow* w, int entered) {
     auto* self = Receiving(w);

@@ -3,9 +3,14 @@
 // implementation per system, picked by the build.
 #pragma once
 
+#include <expected>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "toolkit/driver.h"
 #include "toolkit/presenter.h"
 
 struct GLFWwindow;
@@ -23,6 +28,9 @@ class GlfwPlatform {
   // without one keep none.
   virtual void SetPrimarySelectionText(const std::string&) {}
   virtual std::string PrimarySelectionText() const { return {}; }
+  // The clipboard's image, as Driver::ClipboardImage answers.
+  virtual std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(
+      std::span<const std::string_view> mimeTypes) const = 0;
 };
 
 // Once GLFW has started.

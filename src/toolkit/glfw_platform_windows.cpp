@@ -26,6 +26,12 @@ class WindowsPlatform : public GlfwPlatform {
   std::unique_ptr<Presenter> NewPresenter(GLFWwindow* window) const override {
     return NewGdiPresenter(glfwGetWin32Window(window));
   }
+
+  // The clipboard's bitmap formats (CF_DIB, "PNG") are not read yet.
+  std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(
+      std::span<const std::string_view>) const override {
+    return std::unexpected("pictures cannot be pasted from the clipboard on Windows yet; drop the image file instead");
+  }
 };
 
 }  // namespace

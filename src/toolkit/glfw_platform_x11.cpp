@@ -9,6 +9,7 @@
 
 #include "toolkit/gl_presenter.h"
 #include "toolkit/glfw_platform.h"
+#include "toolkit/glfw_platform_x11_clipboard.h"
 #include "toolkit/x11_presenter.h"
 
 // GLFW's X11 selection calls, as GLFW/glfw3native.h declares them: that header's X11 part also
@@ -64,6 +65,7 @@ class X11Platform : public GlfwPlatform {
   }
 
   std::unique_ptr<Presenter> NewPresenter(GLFWwindow* window) const override {
+    if (x11_.Present()) ownWindow_ = x11_.window(window);
     if (path_ == PresentPath::Gl) return NewGlPresenter(window);
     return NewX11Presenter(x11_.display(), x11_.window(window), path_ == PresentPath::X11SharedMemory);
   }
@@ -75,9 +77,17 @@ class X11Platform : public GlfwPlatform {
     return text ? text : "";
   }
 
+  std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(
+      std::span<const std::string_view> mimeTypes) const override {
+    if (!x11_.Present()) return std::unexpected("pictures cannot be pasted without an X server yet");
+    return ReadX11ClipboardImage(mimeTypes, ownWindow_);
+  }
+
  private:
   X11Access x11_;
   PresentPath path_;
+  // A window of this program's connection: the clipboard owned by its client is this program.
+  mutable unsigned long ownWindow_ = 0;
 };
 
 }  // namespace

@@ -75,6 +75,12 @@ void HeadlessDriver::Advance(Duration duration) {
   settle();
 }
 
+std::expected<std::optional<ImageBytes>, std::string> HeadlessDriver::ClipboardImage(
+    std::span<const std::string_view> mimeTypes) {
+  if (!clipboardImage_ || std::ranges::find(mimeTypes, clipboardImage_->MimeType) == mimeTypes.end()) return std::nullopt;
+  return clipboardImage_;
+}
+
 void HeadlessDriver::Flush() {
   App& app = app_ ? *app_ : TheApp(*this);
   while (app.Loop().HasQueuedWork()) app.Loop().RunDue();

@@ -26,6 +26,9 @@ class HeadlessDriver : public Driver {
   // And a primary selection of its own, for the same reason.
   void SetPrimarySelectionText(const std::string& text) override { primarySelection_ = text; }
   std::string PrimarySelectionText() override { return primarySelection_; }
+  std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes) override;
+  // What the clipboard holds as an image, as another program would offer it.
+  void SetClipboardImage(std::optional<ImageBytes> image) { clipboardImage_ = std::move(image); }
 
   // Moves the virtual clock forward, firing each timer at its own deadline in order and running
   // work handed to the user-interface thread (also from other threads) along the way. Work that
@@ -42,6 +45,7 @@ class HeadlessDriver : public Driver {
   App* app_ = nullptr;
   std::string clipboard_;
   std::string primarySelection_;
+  std::optional<ImageBytes> clipboardImage_;
 };
 
 // Conveniences over a window's Inject* calls (window units, primary button unless given).

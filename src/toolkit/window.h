@@ -69,6 +69,10 @@ class Window {
   std::shared_ptr<SceneObject> Focused() const;
   // Key presses while nothing has the focus and no shortcut takes them.
   void SetOnKeyDown(std::function<void(const KeyEvent&)> hook);
+  // Files dropped on the window: where they fell (window units) and their paths.
+  void SetOnFilesDropped(std::function<void(Point at, const std::vector<std::string>& paths)> hook) {
+    filesDropped_ = std::move(hook);
+  }
   // Fires when exactly the shortcut's modifiers are held and the focused object, if any, did not
   // take the key.
   void AddShortcut(Shortcut shortcut, std::function<void()> action);
@@ -117,6 +121,9 @@ class Window {
   void InjectResize(Extent size);
   void InjectScale(float scale);
   void InjectClose();
+  void InjectDrop(Point position, const std::vector<std::string>& paths) {
+    if (filesDropped_) filesDropped_(position, paths);
+  }
 
   WindowBackend* Backend() const { return backend_.get(); }
 
@@ -135,6 +142,7 @@ class Window {
   bool closed_ = false;
   Cursor cursor_ = Cursor::Arrow;
   std::vector<std::function<void()>> afterNextPresent_;
+  std::function<void(Point, const std::vector<std::string>&)> filesDropped_;
   std::function<bool()> onCloseRequest_;
   std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<Renderer> renderer_;

@@ -1,12 +1,14 @@
 #include "tools/erase_tool.h"
 
 #include "sheet/card/hit_test.h"
+#include "sheet/picture/hit_test.h"
 #include "sheet/stroke/hit_test.h"
 
 namespace sorvel::tools {
 namespace {
 
-// Cards go first: a point inside a card erases the card even where a stroke runs over it.
+// Cards go first: a point inside a card erases the card even where a stroke runs over it; a picture,
+// under the ink, goes only where no stroke is near.
 void eraseAt(Context& c, Point screenPos) {
   model::Day& day = c.Day();
   const Point p = c.ScreenToWorld(screenPos);
@@ -14,6 +16,8 @@ void eraseAt(Context& c, Point screenPos) {
     day.RemoveCard(*card);
   } else if (auto segment = sheet::stroke::SegmentNear(day, p, EraseTool::Reach / c.View().Scale)) {
     day.RemoveStroke(segment->Stroke);
+  } else if (auto picture = sheet::picture::PictureAt(day, p)) {
+    day.RemovePicture(*picture);
   }
 }
 

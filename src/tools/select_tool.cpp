@@ -5,6 +5,8 @@
 
 #include "sheet/card/hit_test.h"
 #include "sheet/item_set.h"
+#include "sheet/picture/edits.h"
+#include "sheet/picture/hit_test.h"
 #include "sheet/stroke/hit_test.h"
 #include "toolkit/app.h"
 #include "tools/card_tool.h"
@@ -23,14 +25,27 @@ std::optional<model::ItemKey> strokeAt(Context& c, Point world) {
   return segment->Stroke;
 }
 
-// What a click takes: the topmost card under the point, else the topmost stroke near it.
+// What a click takes: the topmost card under the point, else the topmost stroke near it, else the
+// picture under both.
 std::optional<model::ItemKey> itemAt(Context& c, Point world) {
   if (auto card = sheet::card::CardAt(c.Day(), world)) return card;
-  return strokeAt(c, world);
+  if (auto stroke = strokeAt(c, world)) return stroke;
+  return sheet::picture::PictureAt(c.Day(), world);
 }
 
-bool onHandle(Context& c, model::ItemKey card, Point screen) {
-  const geometry::Rect area = c.View().AreaToScreen(c.Day().FindCard(card)->Area);
+// The topmost card under the point, else the picture: the items taken by their areas.
+std::optional<model::ItemKey> areaItemAt(const model::Day& day, Point world) {
+  if (auto card = sheet::card::CardAt(day, world)) return card;
+  return sheet::picture::PictureAt(day, world);
+}
+
+const geometry::Rect& areaOf(const model::Day& day, model::ItemKey key) {
+  if (const model::Card* card = day.FindCard(key)) return card->Area;
+  return day.FindPicture(key)->Area;
+}
+
+bool onHandle(Context& c, model::ItemKey item, Point screen) {
+  const geometry::Rect area = c.View().AreaToScreen(areaOf(c.Day(), item));
   return screen.X >= area.Right() - SelectTool::HandleSize && screen.Y >= area.Bottom() - SelectTool::HandleSize;
 }
 
@@ -79,22 +94,22 @@ void SelectTool::begin(Context& c, Point pressed) {
     bandStart = world;
     return;
   }
-  const auto card = sheet::card::CardAt(day, world);
+  const auto card = areaItemAt(day, world);
   if (card && onHandle(c, *card, pressed)) {
     gesture = Gesture::Resizing;
     resized = *card;
-    const geometry::Rect& area = day.FindCard(*card)->Area;
+    const geometry::Rect& area = areaOf(day, *card);
     anchor = {area.Right(), area.Bottom()};
   } else if (const auto stroke = strokeAt(c, world); (card && c.Selection().contains(*card)) ||
                                                      (stroke && c.Selection().contains(*stroke))) {
     gesture = Gesture::Moving;
-    // Cards stay on the grid: the one picked up lands on a grid corner, the rest go by as much.
-    const model::Card* picked = card ? day.FindCard(*card) : nullptr;
-    anchor = picked ? Point{picked->Area.X, picked->Area.Y} : Point{};
+    // Cards and pictures stay on the grid: the one picked up lands on a grid corner, the rest go by
+    // as much.
+    anchor = card ? Point{areaOf(day, *card).X, areaOf(day, *card).Y} : Point{};
   } else if (card) {
     c.SetSelection({*card});
     gesture = Gesture::Moving;
-    anchor = {day.FindCard(*card)->Area.X, day.FindCard(*card)->Area.Y};
+    anchor = {areaOf(day, *card).X, areaOf(day, *card).Y};
   } else {
     gesture = Gesture::Panning;
     return;
@@ -159,13 +174,20 @@ void SelectTool::drop(Context& c) {
 
 void SelectTool::resize(Context& c, Point movement) {
   const model::Card* card = c.Day().FindCard(resized);
-  if (!card) {
+  const model::Picture* picture = card ? nullptr : c.Day().FindPicture(resized);
+  if (!card && !picture) {
     endStep(c);
     gesture = Gesture::Spent;
     return;
   }
   const float scale = scaleOf(c);
   raw += Point{movement.X / scale, movement.Y / scale};
+  if (picture) {
+    // A picture keeps its aspect, so it follows the pointer rather than the grid.
+    const geometry::Rect& area = picture->Area;
+    c.Day().MovePicture(resized, sheet::picture::ResizedArea(area, {area.X, area.Y}, anchor + raw));
+    return;
+  }
   geometry::Rect area = card->Area;
   // Never below the card tool's smallest card: one cell from where the card starts.
   const float right = std::max(c.Snap(anchor.X + raw.X), c.SnapUp(area.X + 1));

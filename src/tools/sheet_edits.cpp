@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sheet/card/edits.h"
+#include "sheet/picture/intake.h"
 #include "system/wall_clock.h"
 #include "toolkit/app.h"
 #include "toolkit/text.h"
@@ -13,6 +14,8 @@ namespace {
 
 // Where pasted text goes when the pointer is off the sheet, screen units: clear of the toolbar.
 constexpr Point TextCardPlace{90, 90};
+// Where a pasted picture's middle goes then: about the middle of a window's sheet.
+constexpr Point PicturePlace{400, 300};
 
 // One cell right and down, however the grid lies.
 Point oneCell(const Context& c) { return {c.SnapUp(1), c.SnapUp(1)}; }
@@ -38,6 +41,28 @@ void pasteTextCard(Context& c, const std::string& text, Point screenAt, const da
 }
 
 }  // namespace
+
+std::vector<std::string> DropImageFiles(Context& c, Point at, const std::vector<std::string>& paths,
+                                        const dates::DateTime& now) {
+  std::vector<std::string> refused;
+  model::ItemKeys added;
+  Point centre = c.ScreenToWorld(at);
+  // However many files, one undo takes them all back.
+  c.Day().BeginStep();
+  for (const std::string& path : paths) {
+    auto key = sheet::picture::PutImageFile(c.Day(), path, centre, now);
+    if (!key) {
+      refused.push_back(std::move(key.error()));
+      continue;
+    }
+    added.insert(*key);
+    centre += oneCell(c);
+  }
+  c.Day().EndStep();
+  if (!added.empty()) c.SetSelection(std::move(added));
+  c.Refresh();
+  return refused;
+}
 
 void PastePrimarySelection(Context& c, Point at) {
   const std::string text = toolkit::PrimarySelectionText();
@@ -88,19 +113,42 @@ void SheetClipboard::Cut(Context& c) {
   DeleteSelection(c);
 }
 
-void SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
+std::optional<std::string> SheetClipboard::Paste(Context& c, const dates::DateTime& now) {
   const auto pointer = c.PointerPosition();
   const std::string text = toolkit::ClipboardText();
-  if (!clip_.Empty() && text == text_) {
+  const auto pasteClip = [&] {
     Point by = oneCell(c);
     if (pointer) {
       const Point at = c.ScreenToWorld(*pointer), from = anchorOf(clip_);
       by = {c.Snap(at.X - from.X), c.Snap(at.Y - from.Y)};
     }
     pasteSelected(c, clip_, by, now);
-    return;
+  };
+  // Items without cards leave no text to tell whether another program took the clipboard since:
+  // an image it put there comes first.
+  const bool ours = !clip_.Empty() && text == text_;
+  if (ours && !text_.empty()) {
+    pasteClip();
+    return std::nullopt;
   }
-  if (!text.empty()) pasteTextCard(c, text, pointer.value_or(TextCardPlace), now);
+  static constexpr std::string_view imageTypes[] = {"image/png", "image/jpeg"};
+  const auto image = toolkit::ClipboardImage(imageTypes);
+  if (image && *image) {
+    const Point at = c.ScreenToWorld(pointer.value_or(PicturePlace));
+    auto key = sheet::picture::PutImage(c.Day(), (*image)->Bytes, "the clipboard's image", at, now);
+    if (!key) return std::move(key.error());
+    c.SetSelection({*key});
+    c.Refresh();
+    return std::nullopt;
+  }
+  if (ours) {
+    pasteClip();
+  } else if (!text.empty()) {
+    pasteTextCard(c, text, pointer.value_or(TextCardPlace), now);
+  } else if (!image) {
+    return "Cannot paste the clipboard's image: " + image.error();
+  }
+  return std::nullopt;
 }
 
 void SheetClipboard::Duplicate(Context& c, const dates::DateTime& now) {

@@ -75,16 +75,6 @@ std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color, float size, 
   return shape;
 }
 
-// The day's cards and strokes, each bottom to top, as a picture takes them.
-sheet::DayRecords recordsOf(const model::Day& day) {
-  sheet::DayRecords records;
-  for (const auto& [key, item] : day.Items()) {
-    if (const auto* card = std::get_if<model::Card>(&item)) records.Cards.push_back(*card);
-    else records.Strokes.push_back(std::get<model::Stroke>(item));
-  }
-  return records;
-}
-
 int untickedItems(const model::Day& day) {
   int count = 0;
   for (const auto& [key, item] : day.Items()) {
@@ -240,7 +230,7 @@ class weekPanelView : public toolkit::WidgetView {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, image.Width() / size.Width, image.Height() / size.Height);
     if (day) {
-      const sheet::DayRecords records = recordsOf(*day);
+      const sheet::DayRecords records = sheet::RecordsOf(*day);
       m.source_.Paint(cr, records.Content(), m.PictureView(column), size);
     } else {
       cairo_set_source_rgb(cr, UnreadableColor.R / 255.0, UnreadableColor.G / 255.0, UnreadableColor.B / 255.0);

@@ -14,6 +14,7 @@
 
 #include "dates/date_time.h"
 #include "run_sorvel.h"
+#include "storage/picture_files.h"
 #include "storage/storage.h"
 #include "temp_config.h"
 #include "theme/palette.h"
@@ -135,6 +136,37 @@ TEST_F(Export, APdfCardFaceHasNoSeamBesideItsCorner) {
     }
   }
   EXPECT_EQ(lighter, 0);
+}
+
+// A picture lies below the cards and ink, from its kept file, in both kinds of picture export; one
+// whose file is gone shows its placeholder and the export still succeeds.
+TEST_F(Export, PicturesAreInThePngAndThePdf) {
+  constexpr toolkit::Color red{200, 30, 40, 255};
+  toolkit::Image photo(60, 30);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 60; ++x) photo.Set(x, y, red);
+  }
+  ASSERT_TRUE(photo.SavePng(out / "photo.png"));
+  const std::string bytes = readAll(out / "photo.png");
+  const auto kept = storage::KeepPictureFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, "png");
+  ASSERT_TRUE(kept) << kept.error().Message;
+  auto day = storage::LoadWorkspace(*dates::DateTime::ParseDay("2025-03-07"));
+  ASSERT_TRUE(day);
+  day->Pictures = {{"picture_1", *kept, 200, 200, 120, 60, {}}, {"picture_2", "gone.png", 600, 60, 60, 30, {}}};
+  ASSERT_TRUE(storage::SaveWorkspace(*dates::DateTime::ParseDay("2025-03-07"), *day));
+
+  ASSERT_EQ(runSorvel({"export", "2025-03-07", out / "day.png", "--scale", "1"}).ExitCode, 0);
+  const toolkit::Image png = decode(out / "day.png");
+  EXPECT_EQ(png.Width(), 690) << "the pictures widen the content";
+  EXPECT_EQ(png.At(260, 230 - 30), red);
+
+  ASSERT_EQ(runSorvel({"export", "2025-03-07", out / "day.pdf"}).ExitCode, 0);
+  const fs::path page = out / "page";
+  ASSERT_EQ(std::system(("pdftoppm -q -r 72 -png -singlefile '" + (out / "day.pdf").string() + "' '" + page.string() + "'").c_str()), 0);
+  const toolkit::Color inPdf = decode(out / "page.png").At(260, 230 - 30);
+  EXPECT_NEAR(inPdf.R, red.R, 3);
+  EXPECT_NEAR(inPdf.G, red.G, 3);
+  EXPECT_NEAR(inPdf.B, red.B, 3);
 }
 
 TEST_F(Export, MarkdownListsCardsInReadingOrder) {

@@ -35,6 +35,7 @@ sheet::DayRecords version(std::vector<Card> cards, std::vector<Stroke> strokes =
 }
 
 void fill(model::Day& day, const sheet::DayRecords& records) {
+  for (const model::Picture& p : records.Pictures) day.AddPicture(p);
   for (const Card& c : records.Cards) day.AddCard(c);
   for (const Stroke& s : records.Strokes) day.AddStroke(s);
 }
@@ -45,6 +46,8 @@ std::vector<std::string> summary(const model::Day& day) {
   for (const auto& [key, item] : day.Items()) {
     if (const auto* c = std::get_if<Card>(&item)) {
       out.push_back(c->ID + ":" + c->Text + "@" + std::to_string(int(c->Area.X)) + "#" + std::to_string(c->ColorIndex));
+    } else if (const auto* p = std::get_if<model::Picture>(&item)) {
+      out.push_back(p->ID + "@" + std::to_string(int(p->Area.X)));
     } else {
       const auto& s = std::get<Stroke>(item);
       out.push_back("stroke " + std::to_string(s.ID) + "@" + std::to_string(int(s.Segments[0].P1.X)) + "#" +
@@ -137,6 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"one stroke identifier drawn on both computers: both strokes", version({}), version({}, {stroke(1, 0, 3)}),
              version({}, {stroke(1, 50, 2)}), {"stroke 1@0#0/3", "stroke 2@50#0/2"}, false, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Rule" + std::to_string(info.index); });
+
+// Pictures are matched by identifier: either side's move, addition or removal is taken where the
+// other left the picture as it was, and a picture one side moved stays when the other removed it.
+TEST(DayMerge, PicturesTakeEitherSidesChange) {
+  const auto picture = [](std::string id, float x) {
+    return model::Picture{std::move(id), "ab.png", {x, 0, 64, 48}, kMonday};
+  };
+  const auto only = [](std::vector<model::Picture> pictures) { return sheet::DayRecords{{}, {}, std::move(pictures)}; };
+  const sheet::DayRecords base = only({picture("picture_1", 0)});
+  struct PictureCase {
+    const char* rule;
+    sheet::DayRecords ours, theirs;
+    std::vector<std::string> expected;
+  };
+  const PictureCase cases[] = {
+      {"moved by them", base, only({picture("picture_1", 90)}), {"picture_1@90"}},
+      {"moved by us", only({picture("picture_1", 90)}), base, {"picture_1@90"}},
+      {"added by them", base, only({picture("picture_1", 0), picture("picture_2", 30)}), {"picture_1@0", "picture_2@30"}},
+      {"removed by them", base, only({}), {}},
+      {"removed by us", only({}), base, {}},
+      {"moved by us, removed by them", only({picture("picture_1", 90)}), only({}), {"picture_1@90"}},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(merge(base, c.ours, c.theirs).Items, c.expected);
+  }
+}
 
 TEST(DayMerge, OnlyTheOtherVersionsChangeIsAppliedAndItIsOneUndoStep) {
   model::Day day;

@@ -64,9 +64,14 @@ struct Recorded {
   History history;
 };
 
-// A little day with cards and strokes interleaved in the drawing order.
+Picture picture(std::string id, float x) {
+  return {std::move(id), "0a1b.png", {x, 200, 64, 48}, dates::DateTime::FromUnix(1741352602, 0, 0)};
+}
+
+// A little day with cards, strokes and a picture interleaved in the drawing order.
 struct Fixture : Recorded {
   Fixture() {
+    photo = day.AddPicture(picture("picture_1", 0));
     lower = day.AddCard(card("card_1", "[] milk\n[x] eggs", 0));
     stroke = *day.AddStroke({0, {{{0, 0}, {10, 10}}, {{10, 10}, {20, 0}}}});
     upper = day.AddCard(card("card_2", "plain", 90));
@@ -74,7 +79,7 @@ struct Fixture : Recorded {
     last = *day.AddStroke({0, {{{70, 50}, {80, 60}}}});
     now += 2s;
   }
-  ItemKey lower, stroke, upper, top, last;
+  ItemKey photo, lower, stroke, upper, top, last;
 };
 
 TEST(HistoryTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
@@ -97,6 +102,15 @@ TEST(HistoryTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
       {"stroke drawn and simplified in a step", [](Fixture& f) { f.draw({{0, 0}, {5, 1}, {10, 0}, {15, 1}}); }},
       {"stroke erased below others", [](Fixture& f) { f.day.RemoveStroke(f.stroke); }},
       {"stroke drawn on", [](Fixture& f) { f.day.AppendSegment(f.stroke, {{20, 0}, {30, 5}}); }},
+      {"picture put in", [](Fixture& f) { f.day.AddPicture(picture("picture_2", 300)); }},
+      {"picture moved and resized in a step",
+       [](Fixture& f) {
+         f.step([&] {
+           f.day.MovePicture(f.photo, {40, 40, 64, 48});
+           f.day.MovePicture(f.photo, {40, 40, 128, 96});
+         });
+       }},
+      {"picture erased below others", [](Fixture& f) { f.day.RemovePicture(f.photo); }},
       {"three strokes erased in one sweep, the step nested in another",
        [](Fixture& f) {
          f.step([&] {

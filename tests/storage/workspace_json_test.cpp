@@ -113,6 +113,26 @@ TEST(WorkspaceJson, WritesTheLayoutByteForByte) {
   EXPECT_EQ(encode(empty), readData("empty.sorvel"));
 }
 
+// A day with pictures writes them as one more list before the date; days without keep the layout
+// above, which the test before holds to the byte.
+TEST(WorkspaceJson, WritesPicturesOnlyForADayThatHasThem) {
+  WorkspaceState state = layoutState();
+  state.Pictures.push_back({"picture_1", "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08.png",
+                            -40.5f, 12, 480, 270.25f, DateTime::WithOffset(2025, 3, 7, 9, 0, 1, 0, -18000)});
+  state.Pictures.push_back({"picture_2", "b.jpg", 0, 0, 1e-7f, 1.5e21f, {}});
+  EXPECT_EQ(encode(state), readData("pictures.sorvel"));
+
+  const WorkspaceState back = decode(readData("pictures.sorvel"));
+  expectSameBits(state, back);
+  EXPECT_EQ(back.Pictures, state.Pictures);
+
+  state.Pictures[1].Height = std::numeric_limits<float>::infinity();
+  std::string out;
+  const auto refused = EncodeWorkspace(state, out);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Message, "failed to marshal workspace state: unsupported value +Inf in pictures[1].height");
+}
+
 TEST(WorkspaceJson, RoundTripsEveryField) {
   const WorkspaceState state = layoutState();
   const WorkspaceState back = decode(encode(state));
