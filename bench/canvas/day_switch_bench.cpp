@@ -1,9 +1,9 @@
-// Moving to another busy day as the program does (keep the shown day's view, save it, open the
-// other in the day store, show it on the canvas, first frame), and starting up on today's busy file
-// (new canvas, open, first frame), with real day files in a throw-away configuration folder. A day
-// visited earlier comes from the store's memory; a cold switch first writes the changed day shown
-// and then reads the other day's file. The parts are counters: thread CPU ms, and wall ms for the
-// save, whose flush to disk is mostly waiting.
+// Moving to another busy day as the program does (open the other in the day store, show it on the
+// canvas, first frame, then save the day left), and starting up on today's busy file (new canvas,
+// open, first frame), with real day files in a throw-away configuration folder. A day visited
+// earlier comes from the store's memory; a cold switch reads the other day's file and writes the
+// changed day left once the first frame is drawn. The parts are counters: thread CPU ms, wall ms for
+// the save, whose flush to disk is mostly waiting, and wall ms to the first frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -72,8 +72,7 @@ bool writeDay(const dates::DateTime& date, int segments, unsigned seed) {
 bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Scene& scene,
                const dates::DateTime& shown, const dates::DateTime& target) {
   parts.Start();
-  const bool saved = store.Save(shown, dates::DateTime::At(system::Now())).has_value();
-  parts.Stop(state, "save", true);
+  const auto start = std::chrono::steady_clock::now();
   const bool opened = store.Open(target).has_value();
   parts.Stop(state, "open");
   if (!opened) return false;
@@ -81,6 +80,10 @@ bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Sce
   parts.Stop(state, "show");
   benchmark::DoNotOptimize(scene.window->Render());
   parts.Stop(state, "frame");
+  state.counters["to_first_frame_wall_ms"] +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const bool saved = store.Save(shown, dates::DateTime::At(system::Now())).has_value();
+  parts.Stop(state, "save", true);
   return saved && &scene.canvas->Day() == store.Content(target).get();
 }
 

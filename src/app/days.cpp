@@ -207,22 +207,34 @@ void Days::SaveManually() {
 }
 
 void Days::Step(int days) {
+  const dates::DateTime left = shown_;
   const dates::DateTime target = shown_.AddDays(days);
-  if (auto saved = Save(); !saved) log({"Failed to save before navigating:", saved.error().Message});
   if (auto loaded = Load(target); !loaded) {
     log({days < 0 ? "Failed to load previous day:" : "Failed to load next day:", loaded.error().Message});
   }
+  saveLeftDaySoon(left);
   print({"Navigated to:", target.DayText()});
 }
 
 bool Days::SwitchTo(const dates::DateTime& date) {
-  if (auto saved = Save(); !saved) log({"Failed to save workspace:", saved.error().Message});
-  if (auto loaded = Load(date); !loaded) {
+  const dates::DateTime left = shown_;
+  auto loaded = Load(date);
+  saveLeftDaySoon(left);
+  if (!loaded) {
     log({"Failed to load workspace for", date.DayText(), ":", loaded.error().Message});
     return false;
   }
   print({"Switched to workspace:", date.DayText()});
   return true;
+}
+
+// Writing a big day takes longer than showing the next one, so the write waits until the next
+// day's first frame is on the screen; until then the day left stays held and changed, so every
+// exit path still saves it.
+void Days::saveLeftDaySoon(const dates::DateTime& left) {
+  const auto dirty = store_.DirtyDays();
+  if (std::ranges::none_of(dirty, [&](const dates::DateTime& day) { return day.DayText() == left.DayText(); })) return;
+  pendingSave_ = toolkit::After(LeftDaySaveDelay, [this] { AutoSave(); });
 }
 
 bool Days::Restore(const dates::DateTime& date, const std::string& version) {

@@ -36,6 +36,9 @@ class Days {
   // How soon after a change the copy of the changed days is taken that an exit saves when it finds
   // the window busy.
   static constexpr toolkit::Duration ExitCopyDelay = std::chrono::milliseconds(100);
+  // A day switched away from is saved by the auto-save this long after the switch: later than the
+  // other day's first frame, which the loop draws before it runs a timer this far off.
+  static constexpr toolkit::Duration LeftDaySaveDelay = std::chrono::milliseconds(50);
   // How long the notice of a save that succeeded after failures stays.
   static constexpr toolkit::Duration SavedAtLastShownFor = std::chrono::seconds(4);
 
@@ -79,9 +82,10 @@ class Days {
   void AutoSave();
   // Ctrl+S.
   void SaveManually();
-  // Ctrl+Left (-1) and Ctrl+Right (+1): save, then show the neighbouring day at the same clock time.
+  // Ctrl+Left (-1) and Ctrl+Right (+1): show the neighbouring day at the same clock time; the day
+  // left is saved LeftDaySaveDelay later.
   void Step(int days);
-  // A day picked in the calendar: save, show it; true when it is shown now.
+  // A day picked in the calendar: show it, the day left saved as by Step; true when it is shown now.
   bool SwitchTo(const dates::DateTime& date);
   // `sorvel restore` while this copy runs: puts back the day's version `version` and shows it at
   // once; what the day held unsaved is kept as a version first. False (and a notice) when it fails.
@@ -124,6 +128,8 @@ class Days {
  private:
   std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
   void saveChanged();
+  // Brings the auto-save forward to LeftDaySaveDelay from now when the day `left` has changes.
+  void saveLeftDaySoon(const dates::DateTime& left);
   void saveFailed(const dates::DateTime& date, const storage::Error& error);
   void saveSucceeded(const dates::DateTime& date, bool written);
   void retrySaves();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "app/machine_files.h"
 #include "app/messages.h"
@@ -27,15 +25,16 @@ std::expected<std::vector<storage::InstanceLock>, storage::InstanceLockError> Lo
   auto folder = storage::FindStoragePath();
   if (!folder) return std::unexpected(storage::InstanceLockError{folder.error().Message});
   std::vector<storage::InstanceLock> held;
-  std::vector<std::string> locked;
+  std::vector<std::string> lockedPaths;
   for (auto path : {RuntimeFilePath(*folder, ".lock"), StateFilePath(*folder, ".lock")}) {
-    // Without a runtime folder the state folder's lock alone decides. Where the two folders are one
-    // (Windows) the file is locked once: a second lock of it would be refused as another copy's.
-    if (!path || std::ranges::find(locked, *path) != locked.end()) continue;
-    locked.push_back(*path);
+    // Without a runtime folder the state folder's lock alone decides. Where the two are one folder
+    // (on Windows both are the local application data) its lock is taken once: a second lock of the
+    // same file would be refused, even to this process.
+    if (!path || std::ranges::find(lockedPaths, *path) != lockedPaths.end()) continue;
     auto lock = storage::AcquireInstanceLock(*path);
     if (!lock) return std::unexpected(lock.error());
     held.push_back(std::move(*lock));
+    lockedPaths.push_back(*path);
   }
   if (held.empty()) {
     return std::unexpected(storage::InstanceLockError{"failed to lock storage directory: no runtime or state folder"});

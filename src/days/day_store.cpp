@@ -91,13 +91,12 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
     if (!day.Dirty) return std::unexpected(merged.error());
     return OpenReport{};
   }
-  const auto digest = digestOf(date);
-  auto state = storage::LoadWorkspace(date);
-  if (!state) return std::unexpected(state.error());
+  auto loaded = storage::LoadWorkspaceWithDigest(date);
+  if (!loaded) return std::unexpected(loaded.error());
   if (auto it = days_.find(text); it != days_.end()) it->second->Content->RemoveListener(it->second->Listener);
   Held& day = hold(date);
   // Filled before anyone listens: reading a day is not changing it.
-  geometry::ViewTransform view = sheet::LoadWorkspaceState(*day.Content, *state);
+  geometry::ViewTransform view = sheet::LoadWorkspaceState(*day.Content, loaded->State);
   listen(day);
   OpenReport report;
   // Every position is divided by the scale: one that is not a positive finite number would make
@@ -110,7 +109,7 @@ std::expected<OpenReport, storage::Error> DayStore::Open(const dates::DateTime& 
   day.SavedView = view;
   day.Stamp = stampOf(date);
   day.Base = RecordsOf(*day.Content);
-  day.Digest = digest;
+  day.Digest = loaded->Digest;
   dropUnchanged(text);
   return report;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "storage/versions.h"
@@ -99,6 +100,28 @@ class FileSink final : public DocumentSink {
   system::ReplacingFile& file_;
 };
 
+// The day's file when it has one; anything but a regular file is an error, refused unopened:
+// opening a device can have effects of its own.
+std::expected<std::optional<std::string>, Error> existingDayFile(const dates::DateTime& date) {
+  auto path = workspaceFilePath(date, FindStoragePath());
+  if (!path) return std::unexpected(path.error());
+  auto info = system::Stat(*path);
+  if (!info) {
+    if (info.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+  } else if (info->Kind != system::FileKind::Regular) {
+    return notRegular(*path, info->Kind);
+  }
+  return *path;
+}
+
+std::expected<WorkspaceState, Error> decodeFile(const system::FileBytes& file) {
+  WorkspaceState state;
+  if (auto error = DecodeWorkspacePadded({file.Data.get(), file.Size}, state)) return std::unexpected(*error);
+  return state;
+}
+
+uint64_t digestOf(const system::FileBytes& file) { return std::hash<std::string_view>{}({file.Data.get(), file.Size}); }
+
 WorkspaceState defaultState(const dates::DateTime& date) {
   WorkspaceState state;
   state.Scale = 1;
@@ -161,48 +184,47 @@ std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& dat
 std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path) {
   auto file = readFile(path);
   if (!file) return std::unexpected(file.error());
-  WorkspaceState state;
-  if (auto error = DecodeWorkspacePadded({file->Data.get(), file->Size}, state)) {
-    return std::unexpected(*error);
-  }
-  return state;
+  return decodeFile(*file);
 }
 
 std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::DateTime& date) {
-  auto path = workspaceFilePath(date, FindStoragePath());
+  auto path = existingDayFile(date);
   if (!path) return std::unexpected(path.error());
-  auto info = system::Stat(*path);
-  if (!info) {
-    if (info.error() == std::errc::no_such_file_or_directory) return std::nullopt;
-  } else if (info->Kind != system::FileKind::Regular) {
-    // Refused unopened: opening a device can have effects of its own.
-    return notRegular(*path, info->Kind);
-  }
-  return ReadWorkspaceFile(*path);
+  if (!*path) return std::nullopt;
+  return ReadWorkspaceFile(**path);
 }
 
 std::expected<std::optional<uint64_t>, Error> DigestDayFile(const dates::DateTime& date) {
-  auto path = workspaceFilePath(date, FindStoragePath());
+  auto path = existingDayFile(date);
   if (!path) return std::unexpected(path.error());
-  auto info = system::Stat(*path);
-  if (!info) {
-    if (info.error() == std::errc::no_such_file_or_directory) return std::nullopt;
-  } else if (info->Kind != system::FileKind::Regular) {
-    return notRegular(*path, info->Kind);
-  }
-  return DigestFile(*path);
+  if (!*path) return std::nullopt;
+  return DigestFile(**path);
 }
 
 std::expected<uint64_t, Error> DigestFile(const std::string& path) {
   auto file = readFile(path);
   if (!file) return std::unexpected(file.error());
-  return std::hash<std::string_view>{}({file->Data.get(), file->Size});
+  return digestOf(*file);
 }
 
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date) {
   auto state = ReadDayFile(date);
   if (!state) return std::unexpected(state.error());
   return *state ? std::move(**state) : defaultState(date);
+}
+
+std::expected<LoadedWorkspace, Error> LoadWorkspaceWithDigest(const dates::DateTime& date) {
+  auto path = existingDayFile(date);
+  if (!path) return std::unexpected(path.error());
+  if (!*path) return LoadedWorkspace{defaultState(date), std::nullopt};
+  auto file = readFile(**path);
+  if (!file) return std::unexpected(file.error());
+  // A big day's bytes take a while to hash; that runs beside the decoding, which only reads them too.
+  auto digest = std::async(std::launch::async, [&bytes = *file] { return digestOf(bytes); });
+  auto state = decodeFile(*file);
+  const uint64_t digested = digest.get();
+  if (!state) return std::unexpected(state.error());
+  return LoadedWorkspace{std::move(*state), digested};
 }
 
 std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, const dates::DateTime& now,

@@ -45,6 +45,12 @@ std::expected<std::optional<WorkspaceState>, Error> ReadDayFile(const dates::Dat
 // ReadDayFile, with the default state for a day without a file: Scale 1, offsets 0, no cards or
 // strokes, Date the day of `date`.
 std::expected<WorkspaceState, Error> LoadWorkspace(const dates::DateTime& date);
+// LoadWorkspace together with the DigestDayFile of the very bytes it decoded, from one read.
+struct LoadedWorkspace {
+  WorkspaceState State;
+  std::optional<uint64_t> Digest;
+};
+std::expected<LoadedWorkspace, Error> LoadWorkspaceWithDigest(const dates::DateTime& date);
 // Reads any file of the day file format, e.g. a kept version.
 std::expected<WorkspaceState, Error> ReadWorkspaceFile(const std::string& path);
 

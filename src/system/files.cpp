@@ -3,8 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "system/memory.h"
-
 namespace sorvel::system {
 namespace {
 
@@ -58,7 +56,6 @@ std::expected<FileBytes, ReadError> ReadRegularFile(const std::string& path, siz
   try {
     size_t capacity = static_cast<size_t>(info->Stamp.Size) + 1;
     FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity + padding), 0};
-    AdviseHugePages(bytes.Data.get(), capacity + padding);
     for (;;) {
       if (bytes.Size == capacity) {  // the file grew since it was looked at
         if (capacity > maxBytes) return tooLarge;

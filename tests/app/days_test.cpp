@@ -161,6 +161,10 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
     const auto [printed, logged] = ctrl(c.key);
     EXPECT_EQ(printed, std::string("Navigated to: ") + c.reached + "\n");
     EXPECT_EQ(logged, "");
+    EXPECT_FALSE(fs::exists(file(c.left))) << "the day left waits for the next one's first frame";
+    ::testing::internal::CaptureStdout();
+    driver->Advance(Days::LeftDaySaveDelay);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("Auto-saved workspace for ") + c.left + "\n");
     EXPECT_NE(Slurp(file(c.left)).find(c.left), std::string::npos) << "the day left was saved";
     EXPECT_EQ(days->Shown().DayText(), c.reached);
     EXPECT_EQ(days->Shown().Hour(), c.from.Hour()) << "the clock time is kept";
@@ -180,6 +184,7 @@ TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
   canvas().SetView({{90, 0}, 0.5f});
   ctrl("Left");
   EXPECT_EQ(canvas().View(), view);
+  driver->Advance(Days::LeftDaySaveDelay);
   const std::string saved = Slurp(file("2025-03-07"));
   ctrl("S");
   EXPECT_EQ(Slurp(file("2025-03-07")), saved) << "the day came back exactly";
@@ -617,6 +622,7 @@ TEST_F(DaysTest, AChangeOfTheDayFileIsMergedAsOneStepAndAFailedLoadKeepsTheHisto
   start(kDay);
   addCard("mine");
   ctrl("Right");
+  driver->Advance(Days::LeftDaySaveDelay);
   writeFile("2025-03-07", "{\"cards\": [{\"id\": \"card_1\", \"content\": \"theirs\"}]}");
   ctrl("Left");
   EXPECT_EQ(canvas().Day().FindCard(canvas().Day().Items().begin()->first)->Text, "theirs");
@@ -667,7 +673,7 @@ TEST_F(CalendarPickTest, APickedDayIsShownOnTheFrameAndClosesThePanel) {
   open();
   addCard("left behind");
   const auto [printed, logged] = pick(10);
-  EXPECT_EQ(printed, "Switched to workspace: 2025-03-10\n");
+  EXPECT_EQ(printed, "Switched to workspace: 2025-03-10\nAuto-saved workspace for 2025-03-07\n");
   EXPECT_EQ(logged, "");
   EXPECT_EQ(days->Shown().DayText(), "2025-03-10");
   EXPECT_EQ(frame->DateLabel().Text(), "2025 / 03 / 10 - Monday");

@@ -18,7 +18,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 TEST(Assets, EveryFileOfTheFolderIsEmbeddedByBareName) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(SORVEL_ASSETS_DIR)) {
-    std::string name = entry.path().filename();
+    std::string name = entry.path().filename().string();
     auto resource = sorvel::assets::loadEmbeddedResource(name);
     ASSERT_TRUE(resource.has_value()) << name << ": " << resource.error();
     EXPECT_EQ(resource->Name, name);

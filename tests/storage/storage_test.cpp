@@ -168,6 +168,31 @@ TEST_F(Storage, SaveWritesTheDaysFileAndLoadReadsItBack) {
   EXPECT_EQ(LoadWorkspace(kDay)->Cards.size(), 0u);
 }
 
+// The one read that opens a day gives what the separate read and digest give, and the day without
+// a file its default state and no digest.
+TEST_F(Storage, LoadingWithTheDigestMatchesReadingAndDigestingApart) {
+  WorkspaceState state;
+  state.Scale = 2;
+  state.Strokes.push_back({1.5f, 2.5f, 3.5f, 4.5f, 0, 2, 42});
+  ASSERT_TRUE(SaveWorkspace(kDay, state));
+  const auto loaded = LoadWorkspaceWithDigest(kDay);
+  ASSERT_TRUE(loaded) << loaded.error().Message;
+  EXPECT_EQ(loaded->State, *LoadWorkspace(kDay));
+  ASSERT_TRUE(loaded->Digest);
+  EXPECT_EQ(loaded->Digest, *DigestDayFile(kDay));
+  state.Strokes[0].P2X = 9;
+  ASSERT_TRUE(SaveWorkspace(kDay, state));
+  EXPECT_NE(LoadWorkspaceWithDigest(kDay)->Digest, loaded->Digest);
+
+  const auto blank = LoadWorkspaceWithDigest(kDay.AddDays(1));
+  ASSERT_TRUE(blank) << blank.error().Message;
+  EXPECT_EQ(blank->State, *LoadWorkspace(kDay.AddDays(1)));
+  EXPECT_FALSE(blank->Digest);
+
+  write(folder() / "2025-03-09.sorvel", "{ broken");
+  EXPECT_FALSE(LoadWorkspaceWithDigest(kDay.AddDays(2)));
+}
+
 TEST_F(Storage, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
   struct Case {
     mode_t umask;
