@@ -45,6 +45,8 @@ std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::strin
     size_t end = std::min(text.find('\n', at), text.size());
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
+    // A file edited by hand on Windows ends its lines with CR LF.
+    if (line.ends_with('\r')) line.remove_suffix(1);
     size_t space = line.find(' ');
     if (line.empty() || space == std::string_view::npos) continue;
     std::string_view name = line.substr(0, space), value = line.substr(space + 1);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,9 @@
 
 namespace sorvel::app::testing {
 namespace {
+
+// The whole text against an ECMAScript pattern: GoogleTest's own patterns lack brackets on Windows.
+MATCHER_P(MatchesPattern, pattern, "matches " + std::string(pattern)) { return std::regex_match(arg, std::regex(pattern)); }
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -34,7 +38,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
   const Outcome version = runSorvel({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_THAT(version.Out, ::testing::MatchesRegex("sorvel [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(version.Out, MatchesPattern("sorvel [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_EQ(version.Err, "");
 }
 
@@ -116,7 +120,7 @@ TEST(CommandLine, VersionsListsAndRestorePutsOneBackKeepingTheCurrentDay) {
 
   const Outcome listed = runSorvel({"versions", day});
   EXPECT_EQ(listed.ExitCode, 0) << listed.Err;
-  EXPECT_THAT(listed.Out, ::testing::MatchesRegex(newerName + "  1 cards  4 strokes  [0-9]+ bytes\n" +
+  EXPECT_THAT(listed.Out, MatchesPattern(newerName + "  1 cards  4 strokes  [0-9]+ bytes\n" +
                                                   olderName + "  2 cards  0 strokes  [0-9]+ bytes\n"));
 
   // By the listed name, then by the file stem.

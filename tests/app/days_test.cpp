@@ -304,7 +304,7 @@ TEST_F(DaysTest, ADayThatCannotBeSavedOnTheWayOutIsKeptInARescueFile) {
   std::vector<fs::path> rescued;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEnv state("XDG_STATE_HOME", c.stateHome), home("HOME", c.home), tmp("TMPDIR", c.tmp);
+    ScopedEnv state("XDG_STATE_HOME", c.stateHome.string()), home("HOME", c.home.string()), tmp("TMPDIR", c.tmp.string());
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(days->SaveOnExit(), 1);
     const std::string logged = ::testing::internal::GetCapturedStderr();
@@ -357,7 +357,7 @@ TEST_F(DaysTest, ClosingWhenNothingCanBeSavedAsksFirst) {
     return nullptr;
   };
   {
-    ScopedEnv state("XDG_STATE_HOME", blocked), home("HOME", blocked), tmp("TMPDIR", blocked);
+    ScopedEnv state("XDG_STATE_HOME", blocked.string()), home("HOME", blocked.string()), tmp("TMPDIR", blocked.string());
     for (const char* choice : {"Keep Sorvel open", "Quit and lose"}) {
       SCOPED_TRACE(choice);
       ::testing::internal::CaptureStderr();
@@ -382,7 +382,7 @@ TEST_F(DaysTest, ClosingWhenNothingCanBeSavedAsksFirst) {
 
 TEST_F(DaysTest, ClosingWhenARescueFileCanBeWrittenAsksNothing) {
   const fs::path root = fs::path(config.Days()).parent_path();
-  ScopedEnv state("XDG_STATE_HOME", root / "state");
+  ScopedEnv state(test_support::VariableOf(system::UserFolder::State), (root / "state").string());
   start(kDay);
   AskBeforeLosingChanges(window, days);
   addCard("[] the last words");
@@ -397,7 +397,7 @@ TEST_F(DaysTest, ClosingWhenARescueFileCanBeWrittenAsksNothing) {
 // A rescue file an earlier exit wrote: named at the next start, and merged into its day on request.
 TEST_F(DaysTest, ARescueFileOfAnEarlierExitIsNamedAndBroughtBack) {
   const fs::path state = fs::path(config.Days()).parent_path() / "state";
-  ScopedEnv stateHome("XDG_STATE_HOME", state);
+  ScopedEnv stateHome(test_support::VariableOf(system::UserFolder::State), state.string());
   writeFile("2025-03-07", R"({"cards": [{"id": "card_1", "content": "saved"}]})");
   fs::create_directories(state / "sorvel/rescue");
   const fs::path rescue = state / "sorvel/rescue/2025-03-07-20250307T180001.sorvel";
@@ -419,7 +419,7 @@ TEST_F(DaysTest, ARescueFileOfAnEarlierExitIsNamedAndBroughtBack) {
 
 TEST_F(DaysTest, RescuesInTheSameSecondNeverReplaceOneAnother) {
   const fs::path state = fs::path(config.Days()).parent_path() / "state";
-  ScopedEnv stateHome("XDG_STATE_HOME", state);
+  ScopedEnv stateHome(test_support::VariableOf(system::UserFolder::State), state.string());
   const DateTime now = DateTime::Local(2025, 3, 7, 18, 0, 1);
   ASSERT_TRUE(WriteRescueFile(kDay, now, "first"));
   auto second = WriteRescueFile(kDay, now, "second");
@@ -466,7 +466,7 @@ TEST_F(DaysTest, AnUnreadableDayIsSetAsideBeforeItsFirstSaveAndNeverLost) {
   EXPECT_NE(saveLog.find("Moved the unreadable workspace file for 2025-03-07 to "), std::string::npos) << saveLog;
   int asides = 0;
   for (const auto& entry : fs::directory_iterator(config.Days())) {
-    const std::string name = entry.path().filename();
+    const std::string name = entry.path().filename().string();
     if (name.starts_with("2025-03-07.sorvel.unreadable-")) {
       ++asides;
       EXPECT_EQ(Slurp(entry.path()), "{\"cards\": [ broken");

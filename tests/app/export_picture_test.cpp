@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "stream_bytes.h"
 #include "toolkit/image_decode.h"
 
 namespace sorvel::app {
@@ -20,13 +21,9 @@ toolkit::Image picture(const std::vector<storage::StrokeData>& strokes) {
   state.Scale = 1;
   state.Cards.push_back({"card_1", "[] milk", 10, 10, 120, 60, 0, {}});
   state.Strokes = strokes;
-  char* bytes = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&bytes, &size);
-  EXPECT_TRUE(WritePngPicture(state, {.Scale = 2}, stream));
-  std::fclose(stream);
-  auto decoded = toolkit::DecodePng({"picture.png", std::vector<uint8_t>(bytes, bytes + size)});
-  std::free(bytes);
+  const auto written = test_support::StreamBytes([&](FILE* stream) { return WritePngPicture(state, {.Scale = 2}, stream); });
+  EXPECT_TRUE(written.Result);
+  auto decoded = toolkit::DecodePng({"picture.png", written.Bytes});
   return decoded ? *decoded : toolkit::Image();
 }
 
@@ -64,13 +61,10 @@ TEST(ExportPicture, ADotIsRound) {
     storage::WorkspaceState state;
     state.Scale = 1;
     state.Strokes = {{45, 45, 45, 45, 0, 2.5f, 1}};
-    char* bytes = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&bytes, &size);
-    ASSERT_TRUE(WritePngPicture(state, {.Scale = scale, .Grid = false}, stream));
-    std::fclose(stream);
-    const auto decoded = toolkit::DecodePng({"picture.png", std::vector<uint8_t>(bytes, bytes + size)});
-    std::free(bytes);
+    const auto written =
+        test_support::StreamBytes([&](FILE* stream) { return WritePngPicture(state, {.Scale = scale, .Grid = false}, stream); });
+    ASSERT_TRUE(written.Result);
+    const auto decoded = toolkit::DecodePng({"picture.png", written.Bytes});
     ASSERT_TRUE(decoded);
     const toolkit::Image& image = *decoded;
     // The picture starts a cell before the dot, so the dot's centre is the corner of four pixels.

@@ -45,10 +45,7 @@ class Export : public ::testing::Test {
     for (int i = 0; i < 4; ++i)
       day.Strokes.push_back({.P1X = 400.f + 25 * i, .P1Y = 300, .P2X = 425.f + 25 * i, .P2Y = 300, .Width = 2.5f, .StrokeID = 1});
     ASSERT_TRUE(storage::SaveWorkspace(*dates::DateTime::ParseDay("2025-03-07"), day));
-    char pattern[] = "/tmp/sorvel-out-XXXXXX";
-    out = ::mkdtemp(pattern);
   }
-  void TearDown() override { fs::remove_all(out); }
 
   static toolkit::Image decode(const fs::path& png) {
     const std::string bytes = readAll(png);
@@ -58,7 +55,8 @@ class Export : public ::testing::Test {
   }
 
   TempConfig config;
-  fs::path out;
+  test_support::TempFolder outFolder{"sorvel-out-"};
+  const fs::path out = outFolder.Path();
 };
 
 TEST_F(Export, PngIsTheContentBoxPlusOneCellAtTheScale) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "stream_bytes.h"
 #include "toolkit/image_decode.h"
 
 namespace sorvel::app {
@@ -19,13 +20,9 @@ TEST(PngWriter, PicturesComeBackPixelForPixel) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < 37; ++x)
         image.Set(x, y, {uint8_t(x * 7 + y), uint8_t(y * 3), uint8_t((x ^ y) & 0xff), 255});
-    char* bytes = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&bytes, &size);
-    ASSERT_TRUE(WriteOpaquePng(stream, image));
-    std::fclose(stream);
-    auto decoded = toolkit::DecodePng({"picture.png", std::vector<uint8_t>(bytes, bytes + size)});
-    std::free(bytes);
+    const auto written = test_support::StreamBytes([&](FILE* stream) { return WriteOpaquePng(stream, image); });
+    ASSERT_TRUE(written.Result);
+    auto decoded = toolkit::DecodePng({"picture.png", written.Bytes});
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->Width(), 37);
     ASSERT_EQ(decoded->Height(), height);
@@ -38,11 +35,14 @@ TEST(PngWriter, PicturesComeBackPixelForPixel) {
 
 TEST(PngWriter, AStreamThatCannotBeWrittenIsSaid) {
   toolkit::Image image(10, 10);
-  FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_TRUE(full);
-  std::setvbuf(full, nullptr, _IONBF, 0);
-  auto written = WriteOpaquePng(full, image);
-  std::fclose(full);
+  // A stream opened only for reading refuses every write, on every system.
+  const test_support::TempFolder folder("sorvel-png-");
+  std::fclose(std::fopen((folder / "picture.png").string().c_str(), "wb"));
+  FILE* readOnly = std::fopen((folder / "picture.png").string().c_str(), "rb");
+  ASSERT_TRUE(readOnly);
+  std::setvbuf(readOnly, nullptr, _IONBF, 0);
+  auto written = WriteOpaquePng(readOnly, image);
+  std::fclose(readOnly);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "writing the PNG failed");
 }

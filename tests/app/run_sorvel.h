@@ -2,26 +2,18 @@
 // environment, and collects what it printed and how it exited.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace sorvel::app::testing {
 
-struct Outcome {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
+using Outcome = test_support::ProgramOutcome;
 
 inline std::string readAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,29 +22,20 @@ inline std::string readAll(const std::filesystem::path& path) {
   return text.str();
 }
 
-inline Outcome runSorvel(const std::vector<std::string>& args) {
-  char folder[] = "/tmp/sorvel-run-XXXXXX";
-  const std::filesystem::path dir = ::mkdtemp(folder);
-  const std::string out = dir / "out", err = dir / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(SORVEL_BINARY)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, SORVEL_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.Out = readAll(out);
-  outcome.Err = readAll(err);
-  std::filesystem::remove_all(dir);
-  return outcome;
+inline Outcome runSorvel(const std::vector<std::string>& args) { return test_support::RunProgram(SORVEL_BINARY, args); }
+
+// An argument written as text or as a path.
+struct Argument {
+  Argument(const char* text) : Text(text) {}
+  Argument(std::string text) : Text(std::move(text)) {}
+  Argument(const std::filesystem::path& path) : Text(path.string()) {}
+  std::string Text;
+};
+
+inline Outcome runSorvel(std::initializer_list<Argument> args) {
+  std::vector<std::string> texts;
+  for (const Argument& a : args) texts.push_back(a.Text);
+  return runSorvel(texts);
 }
 
 }  // namespace sorvel::app::testing

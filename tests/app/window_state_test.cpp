@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "scoped_env.h"
+#include "temp_folder.h"
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
 
@@ -33,6 +35,12 @@ TEST(WindowStateTest, TextRoundTrips) {
   EXPECT_EQ(*later, (WindowPlacement{{700, 400}, std::nullopt, false})) << "an x without a y places nothing";
 }
 
+TEST(WindowStateTest, LinesEndedWithCarriageReturnsReadTheSame) {
+  auto edited = parseWindowState("width 700\r\nheight 400\r\nx 5\r\ny 6\r\nmaximized 1\r\n");
+  ASSERT_TRUE(edited) << edited.error();
+  EXPECT_EQ(*edited, (WindowPlacement{{700, 400}, toolkit::Point{5, 6}, true}));
+}
+
 TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
   const struct {
     const char* text;
@@ -55,16 +63,7 @@ TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
 
 class WindowStateFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("sorvel-window-state-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    setenv("XDG_STATE_HOME", folder_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_STATE_HOME");
-    fs::remove_all(folder_);
-  }
-  fs::path File() const { return folder_ / "sorvel" / "window"; }
+  fs::path File() const { return root_ / "sorvel" / "window"; }
   void Write(const std::string& text) {
     fs::create_directories(File().parent_path());
     std::ofstream(File()) << text;
@@ -75,8 +74,9 @@ class WindowStateFileTest : public testing::Test {
     return s.str();
   }
 
+  test_support::TempFolder root_{"sorvel-window-state-"};
+  test_support::ScopedEnv state_{test_support::VariableOf(system::UserFolder::State), root_.Path().string()};
   toolkit::App app_{"test.window_state", std::make_unique<toolkit::HeadlessDriver>()};
-  fs::path folder_;
 };
 
 TEST_F(WindowStateFileTest, TheNextRunOpensAtTheKeptSize) {

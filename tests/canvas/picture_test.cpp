@@ -2,7 +2,6 @@
 // decode, the image follows and matches the day painter's picture pixel for pixel; a picture is
 // selected, moved, resized with its aspect kept and erased like a card, each as one undoable step.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +17,9 @@
 #include "theme/theme.h"
 #include "tools/tool_type.h"
 
+#include "scoped_env.h"
+#include "temp_folder.h"
+
 namespace sorvel::canvas {
 namespace {
 
@@ -29,26 +31,15 @@ constexpr toolkit::Color Red{200, 30, 40, 255};
 class CanvasPictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sorvel-canvas-pictures-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    if (const char* old = ::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
-    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
     toolkit::Image image(16, 8);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 16; ++x) image.Set(x, y, Red);
     }
-    ASSERT_TRUE(image.SavePng(root_ / "red.png"));
+    ASSERT_TRUE(image.SavePng((root_ / "red.png").string()));
     std::ifstream in(root_ / "red.png", std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     file_ = storage::KeepPictureFile(bytes, "png").value();
   }
-  void TearDown() override {
-    if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
-  }
-
   // Frames until the pixel shows `color`, the decoding thread given up to 10 s.
   static bool shows(testing::CanvasWindow& w, toolkit::Point at, toolkit::Color color) {
     auto& driver = static_cast<toolkit::HeadlessDriver&>(w.app.GetDriver());
@@ -60,8 +51,10 @@ class CanvasPictures : public ::testing::Test {
     return false;
   }
 
-  fs::path root_;
-  std::optional<std::string> oldConfig_;
+  // The configuration folder, the pictures' home, is a folder of the test's own.
+  test_support::TempFolder folder_{"sorvel-canvas-pictures-"};
+  test_support::ScopedEnv config_{test_support::VariableOf(system::UserFolder::Configuration), folder_.Path().string()};
+  const fs::path root_ = folder_.Path();
   std::string file_;
 };
 

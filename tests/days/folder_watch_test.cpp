@@ -11,6 +11,7 @@
 #include <set>
 
 #include "days/folder_watch.h"
+#include "temp_folder.h"
 
 namespace sorvel::days {
 namespace {
@@ -20,17 +21,10 @@ using namespace std::chrono_literals;
 
 class FolderWatchTest : public ::testing::Test {
  protected:
-  FolderWatchTest() {
-    char pattern[] = "/tmp/sorvel-watch-XXXXXX";
-    folder = ::mkdtemp(pattern);
-  }
-  ~FolderWatchTest() override {
-    watch.reset();
-    fs::remove_all(folder);
-  }
+  ~FolderWatchTest() override { watch.reset(); }
   void start() {
     auto started = FolderWatch::Start(
-        folder,
+        folder.string(),
         [this](const dates::DateTime& day) {
           std::lock_guard lock(mutex);
           heard.insert(day.DayText());
@@ -51,7 +45,8 @@ class FolderWatchTest : public ::testing::Test {
   }
   void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
-  fs::path folder;
+  test_support::TempFolder scratch{"sorvel-watch-"};
+  const fs::path folder = scratch.Path();
   std::unique_ptr<FolderWatch> watch;
   std::mutex mutex;
   std::condition_variable changed;

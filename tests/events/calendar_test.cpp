@@ -11,6 +11,7 @@
 #include "events/calendar.h"
 #include "events/calendar_files.h"
 #include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace sorvel::events {
 namespace {
@@ -104,8 +105,8 @@ TEST_F(EventDaysTest, TextThatIsNoCalendarIsAnErrorAndAddsNothing) {
 }
 
 TEST_F(EventDaysTest, AFolderOfCalendarsIsReadWithItsFoldersAndADamagedFileIsSkipped) {
-  char pattern[] = "/tmp/sorvel-calendars-XXXXXX";
-  const std::filesystem::path root = ::mkdtemp(pattern);
+  const test_support::TempFolder calendars("sorvel-calendars-");
+  const std::filesystem::path& root = calendars.Path();
   std::filesystem::create_directories(root / "work");
   std::ofstream(root / "work" / "standup.ics") << Weekly;
   std::ofstream(root / "broken.ics") << "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:no start\nEND:VEVENT\nEND:VCALENDAR\n";

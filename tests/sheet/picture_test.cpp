@@ -2,7 +2,6 @@
 // may be damaged, enormous or of another kind, kept in the day's file, and painted from their kept
 // file or as a placeholder naming a file gone missing.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,9 @@
 #include "sheet/picture/style.h"
 #include "storage/picture_files.h"
 #include "theme/theme.h"
+
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace sorvel::sheet::picture {
 namespace {
@@ -58,7 +60,7 @@ std::vector<unsigned char> pngOf(int width, int height, toolkit::Color color) {
     for (int x = 0; x < width; ++x) image.Set(x, y, color);
   }
   const fs::path path = fs::temp_directory_path() / ("sorvel-picture-" + std::to_string(::getpid()) + ".png");
-  EXPECT_TRUE(image.SavePng(path));
+  EXPECT_TRUE(image.SavePng(path.string()));
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   fs::remove(path);
@@ -144,19 +146,6 @@ TEST(PictureFile, PicturesGoThroughTheDayFileAndLoadBelowCards) {
 
 class PicturePainter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sorvel-painter-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    if (const char* old = ::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
-    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
-  }
-
   // The picture painted at twice its size into an image of 100 × 100.
   toolkit::Image paint(const model::Picture& picture) {
     toolkit::Image out(100, 100);
@@ -170,8 +159,10 @@ class PicturePainter : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
-  std::optional<std::string> oldConfig_;
+  // The configuration folder, the pictures' home, is a folder of the test's own.
+  test_support::TempFolder folder_{"sorvel-painter-"};
+  test_support::ScopedEnv config_{test_support::VariableOf(system::UserFolder::Configuration), folder_.Path().string()};
+  const fs::path root_ = folder_.Path();
   std::shared_ptr<const toolkit::Theme> theme_ = theme::NewSorvelTheme();
 };
 

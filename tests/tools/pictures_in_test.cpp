@@ -3,7 +3,6 @@
 // unsupported image is refused with a notice naming it and changes nothing; pictures copied and
 // pasted into another day share their file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,9 @@
 
 #include "../canvas/canvas_window.h"
 #include "tools/sheet_edits.h"
+
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace sorvel::tools {
 namespace {
@@ -22,20 +24,10 @@ const dates::DateTime Now = dates::DateTime::FromUnix(1741352602, 0, 0);
 class PicturesIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sorvel-pictures-in-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    if (const char* old = ::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
-    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
     toolkit::Image image(300, 150);
-    ASSERT_TRUE(image.SavePng(root_ / "shot.png"));
+    ASSERT_TRUE(image.SavePng((root_ / "shot.png").string()));
     png_ = read(root_ / "shot.png");
     std::ofstream(root_ / "notes.txt") << "not an image";
-  }
-  void TearDown() override {
-    if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
   }
   static std::vector<unsigned char> read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,8 +41,10 @@ class PicturesIn : public ::testing::Test {
     return static_cast<toolkit::HeadlessDriver&>(w.app.GetDriver());
   }
 
-  fs::path root_;
-  std::optional<std::string> oldConfig_;
+  // The configuration folder, the pictures' home, is a folder of the test's own.
+  test_support::TempFolder folder_{"sorvel-pictures-in-"};
+  test_support::ScopedEnv config_{test_support::VariableOf(system::UserFolder::Configuration), folder_.Path().string()};
+  const fs::path root_ = folder_.Path();
   std::vector<unsigned char> png_;
 };
 

@@ -2,10 +2,9 @@
 // it, with real day files in a temporary configuration folder: where the days of a month go, the
 // month moves, the colours and the unfinished-items dot of each day, and where taps land.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "days/day_summary.h"
+#include "scoped_env.h"
 #include "storage/storage.h"
+#include "temp_folder.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 #include "toolkit/app.h"
@@ -81,9 +82,6 @@ Point centre(const SceneObject& o) {
 class CalendarTest : public ::testing::Test {
  protected:
   CalendarTest() : app("org.sorvel.test", std::make_unique<toolkit::HeadlessDriver>()) {
-    char pattern[] = "/tmp/sorvel-calendar-XXXXXX";
-    root = ::mkdtemp(pattern);
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     app.SetTheme(theme::NewSorvelTheme());
     window = app.NewWindow("calendar");
     window->SetPadded(false);
@@ -91,8 +89,6 @@ class CalendarTest : public ::testing::Test {
   }
   ~CalendarTest() override {
     window.reset();
-    ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root);
   }
 
   void show(const DateTime& date) {
@@ -137,7 +133,10 @@ class CalendarTest : public ::testing::Test {
     window->Render();
   }
 
-  fs::path root;
+  test_support::TempFolder config{"sorvel-calendar-"};
+  test_support::ScopedEnv configVariable{test_support::VariableOf(system::UserFolder::Configuration),
+                                         config.Path().string()};
+  const fs::path root = config.Path();
   toolkit::App app;
   std::shared_ptr<toolkit::Window> window;
   std::shared_ptr<CalendarContent> panel;
@@ -385,28 +384,27 @@ TEST_F(CalendarTest, ADayWithUntickedItemsCarriesADotUntilEveryItemIsTicked) {
 TEST_F(CalendarTest, ARebuildReadsNoDayFileWhoseStampIsUnchanged) {
   const DateTime day = DateTime::Local(2025, 3, 7);
   saveDay(day, {"[] milk"});
+  // In whole seconds, which every system's library can read back and set exactly.
+  const fs::path file = dayFile(day);
+  const fs::file_time_type written = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file));
+  fs::last_write_time(file, written);
   show(DateTime::Local(2025, 3, 20));
   ASSERT_TRUE(marked(7));
 
   // Rewritten in place to the same size, with its old modification time put back: nothing a
   // stamp sees has changed, so the rebuilds keep the summary read before.
-  const fs::path file = dayFile(day);
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
   std::string text;
   std::getline(std::ifstream(file), text, '\0');
   const size_t at = text.find("[] milk");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 7, "[x]milk");
   std::ofstream(file, std::ios::in | std::ios::out | std::ios::binary) << text;
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  fs::last_write_time(file, written);
   for (int step = 0; step < 3; ++step) rebuild();
   EXPECT_TRUE(marked(7)) << "the file was read again";
 
   // Any real change to the stamp has it read again.
-  const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  fs::last_write_time(file, written + std::chrono::seconds(1));
   rebuild();
   EXPECT_FALSE(marked(7));
 }
