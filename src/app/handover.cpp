@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/machine_files.h"
+#include "system/files.h"
 
 namespace sorvel::app {
 namespace {
@@ -67,7 +68,8 @@ std::expected<void, std::string> SendHandover(const std::string& socketPath, con
     switch (answer.error().At) {
       case system::ChannelFailure::Step::Setup: return std::unexpected(answer.error().Cause);
       case system::ChannelFailure::Step::Connect:
-        return std::unexpected(fmt::format("the running copy does not answer at {}: {}", socketPath, answer.error().Cause));
+        return std::unexpected(
+            fmt::format("the running copy does not answer at {}: {}", system::ShownPath(socketPath), answer.error().Cause));
       case system::ChannelFailure::Step::Answer: return std::unexpected(std::string("the running copy did not answer"));
     }
   }

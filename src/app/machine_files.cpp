@@ -25,7 +25,7 @@ std::expected<std::string, std::string> filePathIn(system::UserFolder where, con
   // The state folder may not exist yet on a new account; the runtime folder always does.
   std::error_code ignored;
   std::filesystem::create_directories(*base, ignored);
-  const std::string folder = *base + "/sorvel";
+  const std::string folder = *base + "/" + std::string(system::ProgramFolderName);
   if (auto made = system::EnsurePrivateFolder(folder); !made) return std::unexpected(made.error());
   return fmt::format("{}/{:016x}{}", folder, stableHash(storageFolder), extension);
 }

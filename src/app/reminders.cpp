@@ -137,7 +137,7 @@ std::shared_ptr<Reminders> NewDesktopReminders(const std::shared_ptr<Days>& days
   const auto state = system::FindUserFolder(system::UserFolder::State);
   auto reminders = std::make_shared<Reminders>(
       days, Reminders::Settings{.Now = [] { return dates::DateTime::At(system::Now()); },
-                                .LastLookFile = state ? std::filesystem::path(*state) / "sorvel" / "reminders"
+                                .LastLookFile = state ? std::filesystem::path(*state) / system::ProgramFolderName / "reminders"
                                                       : std::filesystem::path()});
   auto notifier = system::NewDesktopNotifier();
   if (notifier) reminders->SetNotifier(std::move(*notifier));

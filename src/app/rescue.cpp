@@ -33,7 +33,7 @@ std::expected<fs::path, std::string> writeInto(const fs::path& folder, const std
 std::vector<fs::path> RescueFolders() {
   std::vector<fs::path> folders;
   for (const std::string& state : system::UserFolderChoices(system::UserFolder::State)) {
-    folders.push_back(fs::path(state) / "sorvel" / "rescue");
+    folders.push_back(fs::path(state) / system::ProgramFolderName / "rescue");
   }
   std::error_code error;
   const fs::path temporary = fs::temp_directory_path(error);

@@ -35,7 +35,7 @@ std::optional<float> number(std::string_view text) {
 std::optional<fs::path> windowStateFile() {
   auto state = system::FindUserFolder(system::UserFolder::State);
   if (!state) return std::nullopt;
-  return fs::path(*state) / "sorvel" / "window";
+  return fs::path(*state) / system::ProgramFolderName / "window";
 }
 
 std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::string_view text) {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 std::expected<fs::path, std::string> listFile() {
   auto folder = system::FindUserFolder(system::UserFolder::Configuration);
   if (!folder) return std::unexpected(folder.error());
-  return fs::path(*folder) / "sorvel" / "calendars";
+  return fs::path(*folder) / system::ProgramFolderName / "calendars";
 }
 
 std::expected<void, std::string> writeList(const std::vector<std::string>& paths) {

@@ -59,7 +59,7 @@ std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date,
 }
 
 std::unexpected<Error> tooLarge(const std::string& path) {
-  return failure(kUnmarshalFailed, path + " is larger than a day file can be (" +
+  return failure(kUnmarshalFailed, system::ShownPath(path) + " is larger than a day file can be (" +
                                        std::to_string(kMaxDocumentBytes >> 20) + " MiB)");
 }
 
@@ -74,7 +74,7 @@ std::string_view kindOfFile(system::FileKind kind) {
 }
 
 std::unexpected<Error> notRegular(const std::string& path, system::FileKind kind) {
-  return failure(kReadFailed, "read " + path + ": " + std::string(kindOfFile(kind)) + ", not a regular file");
+  return failure(kReadFailed, "read " + system::ShownPath(path) + ": " + std::string(kindOfFile(kind)) + ", not a regular file");
 }
 
 std::expected<system::FileBytes, Error> readFile(const std::string& path) {
@@ -84,7 +84,7 @@ std::expected<system::FileBytes, Error> readFile(const std::string& path) {
   switch (const system::ReadError& error = bytes.error(); error.Is) {
     case What::NotRegular: return notRegular(path, error.Kind);
     case What::TooLarge: return tooLarge(path);
-    case What::OutOfMemory: return failure(kReadFailed, "out of memory reading " + path);
+    case What::OutOfMemory: return failure(kReadFailed, "out of memory reading " + system::ShownPath(path));
     case What::Step: break;
   }
   return failure(kReadFailed, system::Describe(bytes.error().Failed.Step, path, bytes.error().Failed.Cause));

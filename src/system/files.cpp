@@ -12,7 +12,7 @@ constexpr int kMaxFreeNameAttempts = 1000;
 }  // namespace
 
 std::string Describe(std::string_view step, const std::string& path, std::error_code cause) {
-  return std::string(step) + " " + path + ": " + cause.message();
+  return std::string(step) + " " + ShownPath(path) + ": " + cause.message();
 }
 
 std::expected<std::string, std::string> PlaceUnderFreeName(const std::string& base, std::string_view extension,

@@ -21,7 +21,10 @@ bool IsAbsolutePath(std::string_view path);
 // Where the last name of `path` begins: after its last separator, or 0.
 size_t NameStart(std::string_view path);
 
-// "<step> <path>: <reason>", the form every file error of the program takes.
+// `path` as the user's system writes paths (on Windows with "\" between names), for messages.
+std::string ShownPath(std::string_view path);
+
+// "<step> <path>: <reason>", the form every file error of the program takes, the path as shown.
 std::string Describe(std::string_view step, const std::string& path, std::error_code cause);
 
 enum class FileKind { Regular, Folder, Link, NamedPipe, Socket, Device, Other };

@@ -41,6 +41,8 @@ bool IsAbsolutePath(std::string_view path) { return path.starts_with('/'); }
 
 size_t NameStart(std::string_view path) { return path.rfind('/') + 1; }
 
+std::string ShownPath(std::string_view path) { return std::string(path); }
+
 std::expected<FileInfo, std::error_code> Stat(const std::string& path, Links links) {
   struct stat st {};
   const int result = links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);

@@ -4,6 +4,7 @@
 #include <bcrypt.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
@@ -92,6 +93,12 @@ size_t NameStart(std::string_view path) {
   const size_t separator = path.find_last_of("/\\");
   if (separator != std::string_view::npos) return separator + 1;
   return path.size() >= 2 && path[1] == ':' ? 2 : 0;  // "C:name" is in the drive's current folder
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  std::ranges::replace(shown, '/', '\\');
+  return shown;
 }
 
 std::expected<FileInfo, std::error_code> Stat(const std::string& path, Links links) {

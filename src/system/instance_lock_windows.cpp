@@ -42,7 +42,7 @@ std::expected<InstanceLock, LockError> InstanceLock::Acquire(const std::string& 
     const DWORD error = ::GetLastError();
     const bool held = error == ERROR_LOCK_VIOLATION;
     const std::string reason = held ? "held by another running copy" : ErrorOf(error).message();
-    return std::unexpected(LockError{"lock " + path + ": " + reason, held});
+    return std::unexpected(LockError{"lock " + ShownPath(path) + ": " + reason, held});
   }
   return lock;
 }

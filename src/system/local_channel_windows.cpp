@@ -126,7 +126,7 @@ std::expected<std::wstring, std::string> PipeNameOf(const std::string& path) {
   for (size_t at = kPipePrefix.size(); at < name.size(); ++at) {
     if (name[at] == L'\\' || name[at] == L'/') name[at] = L'|';
   }
-  if (name.size() >= kMaxPipeName) return std::unexpected("path too long for a pipe's name: " + path);
+  if (name.size() >= kMaxPipeName) return std::unexpected("path too long for a pipe's name: " + ShownPath(path));
   return name;
 }
 
@@ -191,7 +191,7 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(OnlyUserDescriptor(CurrentUser()).c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr)) {
-    return std::unexpected(failure("cannot describe who may open " + path));
+    return std::unexpected(failure("cannot describe who may open " + ShownPath(path)));
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   // The first instance of the name or none: a crashed listener's pipe went with it, so one that is
@@ -201,7 +201,7 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
                                  kPipeBuffer, kPipeBuffer, 0, &attributes));
   const DWORD created = ::GetLastError();
   ::LocalFree(descriptor);
-  if (!pipe) return std::unexpected("cannot listen at " + path + ": " + ErrorOf(created).message());
+  if (!pipe) return std::unexpected("cannot listen at " + ShownPath(path) + ": " + ErrorOf(created).message());
   Handle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return std::unexpected(failure("cannot make an event"));
   auto running = std::make_unique<Running>(Running{.Pipe = std::move(pipe),

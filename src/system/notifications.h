@@ -1,6 +1,6 @@
 // Desktop notifications: a short message the desktop shows apart from the window, which the user
 // may choose (click) to come back to what it is about. On Linux the freedesktop notification
-// service on the session bus shows them.
+// service on the session bus shows them, on Windows the notification area (as toasts from Windows 10).
 #pragma once
 
 #include <expected>

@@ -28,7 +28,7 @@ std::expected<OutputFile, std::string> OutputFile::Create(const std::string& pat
   const std::string folder = path.substr(0, nameStart);
   const std::string name = path.substr(nameStart);
   const std::string shownFolder = nameStart == 0 ? "." : nameStart == 1 ? folder : path.substr(0, nameStart - 1);
-  if (name.empty()) return std::unexpected("no file name in " + path);
+  if (name.empty()) return std::unexpected("no file name in " + ShownPath(path));
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     auto random = RandomBits();
     if (!random) return std::unexpected(Describe("create", shownFolder, random.error()));

@@ -92,7 +92,7 @@ std::optional<std::string> ReplacingFile::flush() {
 std::optional<std::string> ReplacingFile::Replace(const std::function<void(const std::string& target)>& beforeReplace) {
   if (auto cause = flush()) return cause;
   if (beforeReplace) beforeReplace(target_);
-  if (const std::error_code cause = Rename(temp_, target_)) return Describe("rename " + temp_ + " to", target_, cause);
+  if (const std::error_code cause = Rename(temp_, target_)) return Describe("rename " + ShownPath(temp_) + " to", target_, cause);
   committed_ = true;
   SyncFolderOf(target_);
   return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvel::system {
@@ -18,6 +19,10 @@ enum class UserFolder {
   Cache,          // $XDG_CACHE_HOME, else ~/.cache
   Runtime,        // $XDG_RUNTIME_DIR, with no default
 };
+
+// The name of the program's own folder in each user folder, as programs name
+// theirs on each system: "sorvel" on Linux, "Sorvel" on Windows.
+extern const std::string_view ProgramFolderName;
 
 // The places `folder` may be, in the order the rule prefers them: the environment's, then the one
 // under the home folder (on Windows the known folder). Empty when neither is set.

@@ -8,6 +8,9 @@
 #include "system/windows_calls.h"
 
 namespace sorvel::system {
+
+const std::string_view ProgramFolderName = "Sorvel";
+
 namespace {
 
 struct Rule {

@@ -4,6 +4,9 @@
 #include <string_view>
 
 namespace sorvel::system {
+
+const std::string_view ProgramFolderName = "sorvel";
+
 namespace {
 
 struct Rule {

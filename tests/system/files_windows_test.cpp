@@ -72,5 +72,11 @@ TEST(WindowsFiles, PathsAreAbsoluteFromADriveOrAShareAndNamesFollowEitherSeparat
   EXPECT_EQ(NameStart("day.sorvel"), 0u);
 }
 
+TEST(WindowsFiles, MessagesShowPathsWithWindowsSeparatorsHoweverTheyWereJoined) {
+  EXPECT_EQ(ShownPath("C:\\Users\\u\\AppData\\Roaming/Sorvel/.lock"), "C:\\Users\\u\\AppData\\Roaming\\Sorvel\\.lock");
+  EXPECT_EQ(Describe("open", "C:/Sorvel/2025-01-07.sorvel", std::make_error_code(std::errc::permission_denied)),
+            "open C:\\Sorvel\\2025-01-07.sorvel: " + std::make_error_code(std::errc::permission_denied).message());
+}
+
 }  // namespace
 }  // namespace sorvel::system
