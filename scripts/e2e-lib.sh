@@ -68,15 +68,17 @@ e2e_run() {
 }
 
 # e2e_command BINARY [ARGS...]: sets E2E_COMMAND to the command that runs the program with the test's
-# folders.
+# folders, and E2E_STATE to the program's own folder of state (its name is the platform's).
 e2e_command() {
   mkdir -p "$E2E_CONFIG/state"
   # The window's kept size and position too, so that no run opens where another left it.
   if [[ $1 == *.exe ]]; then
     e2e_wine_folders "$(winepath -w "$E2E_CONFIG")" "$(winepath -w "$E2E_CONFIG/state")"
     E2E_COMMAND=(wine "$@")
+    E2E_STATE=$E2E_CONFIG/state/Sorvel
   else
     E2E_COMMAND=(env XDG_CONFIG_HOME="$E2E_CONFIG" XDG_STATE_HOME="$E2E_CONFIG/state" "$@")
+    E2E_STATE=$E2E_CONFIG/state/sorvel
   fi
 }
 

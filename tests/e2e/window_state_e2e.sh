@@ -18,7 +18,7 @@ done
 sleep 0.3  # the program takes the configure events before it is told to close
 e2e_close_window
 e2e_wait_exit
-grep -qx "width 730" "$E2E_CONFIG/state/sorvel/window" || e2e_fail "no width kept: $(cat "$E2E_CONFIG/state/sorvel/window")"
+grep -qx "width 730" "$E2E_STATE/window" || e2e_fail "no width kept: $(cat "$E2E_STATE/window")"
 
 e2e_open "$binary"
 [[ "$E2E_WIDTH $E2E_HEIGHT $E2E_X $E2E_Y" == "730 560 40 30" ]] ||
