@@ -58,7 +58,7 @@ struct Stroke {
   // One per segment, only for a stroke whose segments a file gave inks of their own (Sorvel
   // gives every segment its stroke's), so that saving keeps them; empty otherwise. ColorIndex and
   // Width are then the first segment's.
-  std::vector<SegmentInk> SegmentInks;
+  std::vector<SegmentInk> SegmentInks{};
 
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
