@@ -143,6 +143,17 @@ std::expected<std::wstring, std::string> PipeNameOf(const std::string& path) {
   return name;
 }
 
+Handle OpenPipe(const std::wstring& name, DWORD flags, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    Handle pipe(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr));
+    if (pipe || ::GetLastError() != ERROR_PIPE_BUSY) return pipe;
+    // Others took the instances that waited; the listener makes another as it hands each on.
+    const DWORD left = millisUntil(deadline);
+    if (left == 0 || !::WaitNamedPipeW(name.c_str(), left)) return pipe;
+  }
+}
+
 std::wstring OnlyUserDescriptor(const UserId& user) {
   // A protected list of one entry: every right to this user, and to no one else.
   return L"D:P(A;;GA;;;" + Widen(user) + L")";
@@ -258,10 +269,15 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
   // The first instance of the name or none: a crashed listener's pipe went with it, so one that is
   // there belongs to a running program.
   Handle pipe = newInstance(*name, descriptor, true);
-  if (!pipe) {
-    const DWORD created = ::GetLastError();
-    return std::unexpected("cannot listen at " + ShownPath(path) + ": " + ErrorOf(created).message());
-  }
+  DWORD refused = pipe ? ERROR_SUCCESS : ::GetLastError();
+  // Wine makes a further instance where Windows refuses one asked to be the first: the count of
+  // the name's instances tells there.
+  DWORD instances = 0;
+  if (pipe && ::GetNamedPipeHandleStateW(pipe.get(), nullptr, &instances, nullptr, nullptr, nullptr, 0) &&
+      instances > 1)
+    refused = ERROR_ACCESS_DENIED;
+  if (refused != ERROR_SUCCESS)
+    return std::unexpected("cannot listen at " + ShownPath(path) + ": " + ErrorOf(refused).message());
   Handle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return std::unexpected(failure("cannot make an event"));
   Handle slots(::CreateSemaphoreW(nullptr, LONG(kMaxPeers), LONG(kMaxPeers), nullptr));
@@ -294,13 +310,7 @@ std::expected<std::string, ChannelFailure> SendOverChannel(const std::string& pa
   if (!name) return std::unexpected(ChannelFailure{Step::Setup, name.error()});
   // Identification only: the listener may learn who this is, never act as this user.
   const DWORD flags = FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
-  Handle pipe;
-  for (int attempt = 0; attempt < 2 && !pipe; ++attempt) {
-    pipe = Handle(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr));
-    // Every instance is busy with another peer for a moment.
-    if (!pipe && ::GetLastError() == ERROR_PIPE_BUSY && !::WaitNamedPipeW(name->c_str(), DWORD(kAnswerWait.count())))
-      break;
-  }
+  const Handle pipe = OpenPipe(*name, flags, kAnswerWait);
   if (!pipe) return std::unexpected(ChannelFailure{Step::Connect, LastError().message()});
   ULONG server = 0;
   if (!::GetNamedPipeServerProcessId(pipe.get(), &server) || userOfProcessId(server) != CurrentUser()) {

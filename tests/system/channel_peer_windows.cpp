@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "system/local_channel_windows.h"
 
@@ -14,12 +15,11 @@ using namespace std::chrono_literals;
 
 class PipePeer final : public ChannelPeer {
  public:
-  explicit PipePeer(HANDLE pipe) : pipe_(pipe) {}
-  ~PipePeer() override { ::CloseHandle(pipe_); }
+  explicit PipePeer(Handle pipe) : pipe_(std::move(pipe)) {}
 
   void Send(std::string_view bytes) override {
     DWORD written = 0;
-    ::WriteFile(pipe_, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    ::WriteFile(pipe_.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr);
   }
 
   // Looks before it reads, so a listener that never ends the connection cannot hold the test.
@@ -28,21 +28,21 @@ class PipePeer final : public ChannelPeer {
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (std::chrono::steady_clock::now() < deadline) {
       DWORD waiting = 0;
-      if (!::PeekNamedPipe(pipe_, nullptr, 0, nullptr, &waiting, nullptr)) return received;
+      if (!::PeekNamedPipe(pipe_.get(), nullptr, 0, nullptr, &waiting, nullptr)) return received;
       if (waiting == 0) {
         std::this_thread::sleep_for(10ms);
         continue;
       }
       std::string buffer(waiting, '\0');
       DWORD read = 0;
-      if (!::ReadFile(pipe_, buffer.data(), waiting, &read, nullptr)) return received;
+      if (!::ReadFile(pipe_.get(), buffer.data(), waiting, &read, nullptr)) return received;
       received.append(buffer, 0, read);
     }
     return std::nullopt;
   }
 
  private:
-  HANDLE pipe_;
+  Handle pipe_;
 };
 
 }  // namespace
@@ -50,9 +50,9 @@ class PipePeer final : public ChannelPeer {
 std::unique_ptr<ChannelPeer> ChannelPeer::Connect(const std::string& path) {
   const auto name = PipeNameOf(path);
   if (!name) return nullptr;
-  const HANDLE pipe = ::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (pipe == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<PipePeer>(pipe);
+  Handle pipe = OpenPipe(*name, 0, 1s);
+  if (!pipe) return nullptr;
+  return std::make_unique<PipePeer>(std::move(pipe));
 }
 
 }  // namespace sorvel::system
