@@ -97,7 +97,7 @@ TEST(LocalChannel, PeersSendingAtOnceAreEachAnswered) {
   }
   std::vector<std::optional<std::string>> expected;
   for (int i = 0; i < kPeers; ++i) {
-    EXPECT_EQ(answers[i], "got peer " + std::to_string(i));
+    EXPECT_EQ(answers[i].value_or("no answer"), "got peer " + std::to_string(i));
     expected.emplace_back("peer " + std::to_string(i));
   }
   std::vector<std::optional<std::string>> messages = heard.Messages();
