@@ -5,7 +5,9 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 
+#include "system/hidden_window_windows.h"
 #include "system/thread.h"
 
 namespace sorvel::system {
@@ -18,9 +20,9 @@ constexpr UINT kStopMessage = WM_APP + 1;
 }  // namespace
 
 // A session that ends (logging off, shutting down) tells every top-level window; a hidden one hears
-// it on a thread of its own (a message-only window would not: the system tells those nothing).
+// it on a thread of its own.
 // The console tells Ctrl+C, Ctrl+Break and its closing to a handler of the process.
-struct ExitSignals::Watching {
+struct ExitSignals::Watching final : HiddenWindowOwner {
   std::function<void()> OnSignal;
   HWND Window = nullptr;
   // Once the session ends the system may end the process as soon as the window has answered, so
@@ -30,44 +32,26 @@ struct ExitSignals::Watching {
 
   void listen(std::promise<HWND>& made) {
     NameCurrentThread("exit signals");
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Watching::windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);  // already there for a second watcher of the process
-    const HWND window = ::CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, instance, this);
-    made.set_value(window);
-    if (window == nullptr) return;
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
+    const auto window = MakeHiddenWindow(kWindowClass, L"", *this, "the exit signals' window");
+    made.set_value(window.value_or(nullptr));
+    if (window) RunHiddenWindow();
   }
 
-  static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* watching = reinterpret_cast<Watching*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  std::optional<LRESULT> OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) override {
     switch (message) {
       case WM_QUERYENDSESSION: return TRUE;
       case WM_ENDSESSION:
         if (wParam == TRUE) {
-          watching->SessionEnding = true;
-          watching->OnSignal();
+          SessionEnding = true;
+          OnSignal();
           ::Sleep(INFINITE);
         }
         return 0;
       case WM_CLOSE:  // what "taskkill" without /f sends: the ending SIGTERM asks for elsewhere
-        watching->OnSignal();
+        OnSignal();
         return 0;
       case kStopMessage: ::DestroyWindow(window); return 0;
-      case WM_DESTROY: ::PostQuitMessage(0); return 0;
-      default: return ::DefWindowProcW(window, message, wParam, lParam);
+      default: return std::nullopt;
     }
   }
 

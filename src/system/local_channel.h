@@ -27,7 +27,8 @@ std::expected<void, std::string> EnsurePrivateFolder(const std::string& folder);
 class ChannelListener {
  public:
   // Gets each peer's message without its line feed, or none when the peer is not the allowed user
-  // or sent too much; returns the answer to send back. Called on the listening thread.
+  // or sent too much; returns the answer to send back. Called on a thread of the listener's, one
+  // call at a time.
   using Answer = std::function<std::string(const std::optional<std::string>& message)>;
 
   // Listens at `path`, replacing whatever a crashed listener left there. Messages past

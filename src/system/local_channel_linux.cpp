@@ -14,18 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "system/local_channel_framing.h"
 #include "system/thread.h"
 
 namespace sorvel::system {
 namespace {
-
-// How long a sender waits for its answer.
-constexpr int WaitMillis = 1000;
-// How long the listener waits for a peer's whole message: well within the sender's wait, so a
-// request it acts on is one whose sender still waits.
-constexpr int PeerMillis = 400;
-// Connections heard at once.
-constexpr size_t MaxPeers = 64;
 
 std::string errnoText(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -60,36 +53,19 @@ std::expected<sockaddr_un, std::string> addressOf(const std::string& path) {
 }
 
 void setTimeouts(int fd) {
-  const timeval wait{WaitMillis / 1000, (WaitMillis % 1000) * 1000};
+  const timeval wait{kAnswerWait.count() / 1000, (kAnswerWait.count() % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 
-// Up to `limit` bytes, until the peer ends its side or sends a line feed; none past the limit.
-std::optional<std::string> readMessage(int fd, size_t limit) {
-  std::string message;
-  char buffer[64];
-  for (;;) {
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return message;
-    message.append(buffer, size_t(n));
-    if (message.size() > limit) return std::nullopt;
-    if (message.back() == '\n') {
-      message.pop_back();
-      return message;
-    }
-  }
-}
-
 void sendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(size_t(n));
-  }
+  SendAll(bytes, [fd](std::string_view rest) -> std::optional<size_t> {
+    for (;;) {
+      const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (n >= 0) return size_t(n);
+      if (errno != EINTR) return std::nullopt;
+    }
+  });
 }
 
 }  // namespace
@@ -119,7 +95,7 @@ struct ChannelListener::Running {
   // A connection whose message is still coming.
   struct Peer {
     Fd Socket;
-    std::string Message;
+    IncomingMessage Message;
     std::chrono::steady_clock::time_point Deadline;
   };
 
@@ -167,11 +143,11 @@ struct ChannelListener::Running {
       const bool sameUser = ::getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
                             std::to_string(credentials.uid) == AllowedUser;
       // Past as many peers as anyone starts at once, a flood is refused at the door.
-      if (!sameUser || peers.size() >= MaxPeers) {
+      if (!sameUser || peers.size() >= kMaxPeers) {
         sendAll(peer.get(), Reply(std::nullopt));
         continue;
       }
-      peers.push_back({std::move(peer), {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerMillis)});
+      peers.push_back({std::move(peer), IncomingMessage(MaxMessage), std::chrono::steady_clock::now() + kMessageWait});
     }
   }
 
@@ -182,16 +158,8 @@ struct ChannelListener::Running {
       const ssize_t n = ::recv(peer.Socket.get(), buffer, sizeof buffer, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      std::optional<std::string> message;
-      if (n > 0) {
-        peer.Message.append(buffer, size_t(n));
-        const size_t end = peer.Message.find('\n');
-        if (end == std::string::npos && peer.Message.size() <= MaxMessage) continue;
-        if (end != std::string::npos && end <= MaxMessage) message = peer.Message.substr(0, end);
-      } else if (n == 0) {
-        message = peer.Message;
-      }
-      if (n >= 0) sendAll(peer.Socket.get(), Reply(message));
+      if (n >= 0 && !peer.Message.Take({buffer, size_t(n)})) continue;
+      if (n >= 0) sendAll(peer.Socket.get(), Reply(peer.Message.Message()));
       peer.Socket = Fd();
       return;
     }
@@ -243,9 +211,16 @@ std::expected<std::string, ChannelFailure> SendOverChannel(const std::string& pa
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
     return std::unexpected(ChannelFailure{Step::Connect, std::strerror(errno)});
   sendAll(socket.get(), std::string(message) + "\n");
-  auto answer = readMessage(socket.get(), maxAnswer);
-  if (!answer) return std::unexpected(ChannelFailure{Step::Answer, {}});
-  return *answer;
+  IncomingMessage answer(maxAnswer);
+  const bool received = Receive(answer, [fd = socket.get()](std::span<char> into) -> std::optional<size_t> {
+    for (;;) {
+      const ssize_t n = ::recv(fd, into.data(), into.size(), 0);
+      if (n >= 0) return size_t(n);
+      if (errno != EINTR) return std::nullopt;
+    }
+  });
+  if (!received || !answer.Message()) return std::unexpected(ChannelFailure{Step::Answer, {}});
+  return *answer.Message();
 }
 
 }  // namespace sorvel::system

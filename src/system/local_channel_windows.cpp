@@ -3,9 +3,18 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <utility>
 
 #include "system/files.h"
+#include "system/local_channel_framing.h"
 #include "system/local_channel_windows.h"
 #include "system/thread.h"
 #include "system/windows_calls.h"
@@ -13,8 +22,6 @@
 namespace sorvel::system {
 namespace {
 
-// How long either side waits for the other.
-constexpr DWORD kWaitMillis = 1000;
 constexpr DWORD kPipeBuffer = 4096;
 constexpr std::wstring_view kPipePrefix = LR"(\\.\pipe\)";
 // The longest a pipe's name may be, its prefix included.
@@ -44,17 +51,25 @@ std::optional<UserId> userOfProcessId(ULONG pid) {
   return userOfProcess(process.get());
 }
 
-// One transfer on a pipe opened for overlapped use, given up after the wait; how many bytes moved,
-// or nothing (the peer ended its side, the wait ran out, the stop event was set).
+DWORD millisUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return DWORD(std::max<int64_t>(left.count(), 0));
+}
+
+// Transfers on a pipe opened for overlapped use, each given up after its wait or when the stop
+// event is set.
 class PipeIo {
  public:
   PipeIo(HANDLE pipe, HANDLE stop) : pipe_(pipe), stop_(stop), done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-  std::optional<DWORD> Read(char* into, DWORD size) {
-    return finish(::ReadFile(pipe_, into, size, nullptr, start()));
+  // How many bytes came, 0 once the peer has ended its side.
+  std::optional<size_t> Read(std::span<char> into, DWORD waitMillis) {
+    const auto read = finish(::ReadFile(pipe_, into.data(), DWORD(into.size()), nullptr, start()), waitMillis);
+    if (!read && ::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return read;
   }
-  std::optional<DWORD> Write(std::string_view bytes) {
-    return finish(::WriteFile(pipe_, bytes.data(), DWORD(bytes.size()), nullptr, start()));
+  std::optional<size_t> Write(std::string_view bytes) {
+    return finish(::WriteFile(pipe_, bytes.data(), DWORD(bytes.size()), nullptr, start()), DWORD(kAnswerWait.count()));
   }
   // Waits for a client; true once one is there.
   bool Connect() {
@@ -70,7 +85,7 @@ class PipeIo {
     return &overlapped_;
   }
 
-  std::optional<DWORD> finish(BOOL completed, DWORD waitMillis = kWaitMillis) {
+  std::optional<size_t> finish(BOOL completed, DWORD waitMillis) {
     DWORD moved = 0;
     if (!completed) {
       if (::GetLastError() != ERROR_IO_PENDING) return std::nullopt;
@@ -91,31 +106,29 @@ class PipeIo {
   OVERLAPPED overlapped_{};
 };
 
-// Up to `limit` bytes, until the peer ends its side or sends a line feed; none past the limit.
-std::optional<std::string> readMessage(PipeIo& io, size_t limit) {
-  std::string message;
-  char buffer[64];
-  for (;;) {
-    const auto n = io.Read(buffer, sizeof buffer);
-    if (!n) {
-      if (::GetLastError() == ERROR_BROKEN_PIPE) return message;
-      return std::nullopt;
-    }
-    message.append(buffer, *n);
-    if (message.size() > limit) return std::nullopt;
-    if (!message.empty() && message.back() == '\n') {
-      message.pop_back();
-      return message;
-    }
-  }
+// Reads `incoming` from the pipe until it is done; false when the peer fell silent by `deadline`.
+bool receive(PipeIo& io, IncomingMessage& incoming, std::chrono::steady_clock::time_point deadline) {
+  return Receive(incoming, [&](std::span<char> into) { return io.Read(into, millisUntil(deadline)); });
 }
 
 void sendAll(PipeIo& io, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto n = io.Write(bytes);
-    if (!n || *n == 0) return;
-    bytes.remove_prefix(*n);
-  }
+  SendAll(bytes, [&](std::string_view rest) { return io.Write(rest); });
+}
+
+struct LocalFreed {
+  void operator()(void* memory) const { ::LocalFree(memory); }
+};
+using SecurityDescriptor = std::unique_ptr<void, LocalFreed>;
+
+// An instance of the pipe, waiting for a client; the first one of the name is made only where no
+// other listener holds it.
+Handle newInstance(const std::wstring& name, const SecurityDescriptor& descriptor, bool first) {
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+  const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+  // One instance per peer being heard and one waiting for the next.
+  return Handle(::CreateNamedPipeW(name.c_str(), openMode,
+                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                   DWORD(kMaxPeers + 1), kPipeBuffer, kPipeBuffer, 0, &attributes));
 }
 
 }  // namespace
@@ -128,6 +141,17 @@ std::expected<std::wstring, std::string> PipeNameOf(const std::string& path) {
   }
   if (name.size() >= kMaxPipeName) return std::unexpected("path too long for a pipe's name: " + ShownPath(path));
   return name;
+}
+
+Handle OpenPipe(const std::wstring& name, DWORD flags, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    Handle pipe(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr));
+    if (pipe || ::GetLastError() != ERROR_PIPE_BUSY) return pipe;
+    // Others took the instances that waited; the listener makes another as it hands each on.
+    const DWORD left = millisUntil(deadline);
+    if (left == 0 || !::WaitNamedPipeW(name.c_str(), left)) return pipe;
+  }
 }
 
 std::wstring OnlyUserDescriptor(const UserId& user) {
@@ -150,36 +174,84 @@ std::expected<void, std::string> EnsurePrivateFolder(const std::string& folder) 
 }
 
 struct ChannelListener::Running {
-  Handle Pipe;
+  std::wstring PipeName;
+  SecurityDescriptor Descriptor;
+  Handle FirstInstance;
   Handle Stop;
+  // One count per peer that may be heard at once.
+  Handle Slots;
   UserId AllowedUser;
   size_t MaxMessage;
   Answer Reply;
+  // Answers are given one at a time, as from one listening thread.
+  std::mutex Replying;
   Thread Serving;  // last, so it stops before what it reads goes
 
+  // A connection heard on a thread of its own.
+  struct Peer {
+    std::atomic<bool> Done = false;
+    Thread Hearing;
+  };
+
+  // Every connection is heard side by side, so one slow or silent peer never keeps the others
+  // waiting: a connected instance goes to a thread of its own once another instance waits for the
+  // next client. Past as many peers as anyone starts at once, further clients find the pipe busy
+  // until a peer is done.
   void serve(std::stop_token stop) {
     NameCurrentThread("hand-over");
     const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
-    PipeIo io(Pipe.get(), Stop.get());
+    std::list<Peer> peers;  // before the instances, so the peers' threads are joined last
+    Handle waiting = std::move(FirstInstance);
     while (!stop.stop_requested()) {
-      if (!io.Connect()) {
-        if (stop.stop_requested()) return;
-        ::DisconnectNamedPipe(Pipe.get());
+      if (!waiting) {  // the last one could not be made
+        if (::WaitForSingleObject(Stop.get(), DWORD(kAnswerWait.count())) == WAIT_OBJECT_0) return;
+        waiting = newInstance(PipeName, Descriptor, false);
         continue;
       }
-      answer(io);
-      ::DisconnectNamedPipe(Pipe.get());
+      PipeIo io(waiting.get(), Stop.get());
+      if (!io.Connect()) {
+        ::DisconnectNamedPipe(waiting.get());
+        continue;
+      }
+      const HANDLE stopOrSlot[] = {Stop.get(), Slots.get()};
+      if (::WaitForMultipleObjects(2, stopOrSlot, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+      // The next instance is there before this one is handed on, so the name never goes.
+      Handle connected = std::exchange(waiting, newInstance(PipeName, Descriptor, false));
+      std::erase_if(peers, [](const Peer& peer) { return peer.Done.load(); });
+      Peer& peer = peers.emplace_back();
+      peer.Hearing = Thread([this, &peer, pipe = std::move(connected)] {
+        hear(pipe.get());
+        ::ReleaseSemaphore(Slots.get(), 1, nullptr);
+        peer.Done = true;
+      });
     }
   }
 
-  void answer(PipeIo& io) const {
+  // Answers a peer of the allowed user whose whole message came in time, and refuses any other
+  // one; one that has not sent its whole message by its deadline is dropped unheard, while its
+  // sender still waits for an answer, so that nothing is done for a sender that gave up.
+  void hear(HANDLE pipe) {
+    NameCurrentThread("hand-over peer");
+    PipeIo io(pipe, Stop.get());
     ULONG client = 0;
-    const bool sameUser = ::GetNamedPipeClientProcessId(Pipe.get(), &client) && userOfProcessId(client) == AllowedUser;
-    sendAll(io, Reply(sameUser ? readMessage(io, MaxMessage) : std::nullopt));
-    // Disconnecting drops what the peer has not read yet: the answer is there once it hangs up.
-    char ignored[64];
-    for (auto n = io.Read(ignored, sizeof ignored); n && *n > 0; n = io.Read(ignored, sizeof ignored)) {
+    const bool sameUser = ::GetNamedPipeClientProcessId(pipe, &client) && userOfProcessId(client) == AllowedUser;
+    IncomingMessage message(MaxMessage);
+    if (sameUser && !receive(io, message, std::chrono::steady_clock::now() + kMessageWait)) {
+      ::DisconnectNamedPipe(pipe);
+      return;
     }
+    std::string answer;
+    {
+      const std::lock_guard lock(Replying);
+      answer = Reply(sameUser ? message.Message() : std::nullopt);
+    }
+    sendAll(io, answer);
+    // Disconnecting drops what the peer has not read yet: the answer is there once it hangs up.
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    char ignored[64];
+    for (auto n = io.Read(ignored, millisUntil(deadline)); n && *n > 0; n = io.Read(ignored, millisUntil(deadline))) {
+    }
+    ::DisconnectNamedPipe(pipe);
   }
 };
 
@@ -188,28 +260,37 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
                                                                                   size_t maxMessage, Answer answer) {
   auto name = PipeNameOf(path);
   if (!name) return std::unexpected(name.error());
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PSECURITY_DESCRIPTOR described = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(OnlyUserDescriptor(CurrentUser()).c_str(), SDDL_REVISION_1,
-                                                              &descriptor, nullptr)) {
+                                                              &described, nullptr)) {
     return std::unexpected(failure("cannot describe who may open " + ShownPath(path)));
   }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  SecurityDescriptor descriptor(described);
   // The first instance of the name or none: a crashed listener's pipe went with it, so one that is
   // there belongs to a running program.
-  Handle pipe(::CreateNamedPipeW(name->c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                 kPipeBuffer, kPipeBuffer, 0, &attributes));
-  const DWORD created = ::GetLastError();
-  ::LocalFree(descriptor);
-  if (!pipe) return std::unexpected("cannot listen at " + ShownPath(path) + ": " + ErrorOf(created).message());
+  Handle pipe = newInstance(*name, descriptor, true);
+  DWORD refused = pipe ? ERROR_SUCCESS : ::GetLastError();
+  // Wine makes a further instance where Windows refuses one asked to be the first: the count of
+  // the name's instances tells there.
+  DWORD instances = 0;
+  if (pipe && ::GetNamedPipeHandleStateW(pipe.get(), nullptr, &instances, nullptr, nullptr, nullptr, 0) &&
+      instances > 1)
+    refused = ERROR_ACCESS_DENIED;
+  if (refused != ERROR_SUCCESS)
+    return std::unexpected("cannot listen at " + ShownPath(path) + ": " + ErrorOf(refused).message());
   Handle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return std::unexpected(failure("cannot make an event"));
-  auto running = std::make_unique<Running>(Running{.Pipe = std::move(pipe),
-                                                   .Stop = std::move(stop),
-                                                   .AllowedUser = allowedUser,
-                                                   .MaxMessage = maxMessage,
-                                                   .Reply = std::move(answer),
-                                                   .Serving = {}});
+  Handle slots(::CreateSemaphoreW(nullptr, LONG(kMaxPeers), LONG(kMaxPeers), nullptr));
+  if (!slots) return std::unexpected(failure("cannot make a semaphore"));
+  auto running = std::make_unique<Running>();
+  running->PipeName = *std::move(name);
+  running->Descriptor = std::move(descriptor);
+  running->FirstInstance = std::move(pipe);
+  running->Stop = std::move(stop);
+  running->Slots = std::move(slots);
+  running->AllowedUser = allowedUser;
+  running->MaxMessage = maxMessage;
+  running->Reply = std::move(answer);
   running->Serving = Thread([r = running.get()](std::stop_token stop) { r->serve(stop); });
   return std::unique_ptr<ChannelListener>(new ChannelListener(std::move(running)));
 }
@@ -229,12 +310,7 @@ std::expected<std::string, ChannelFailure> SendOverChannel(const std::string& pa
   if (!name) return std::unexpected(ChannelFailure{Step::Setup, name.error()});
   // Identification only: the listener may learn who this is, never act as this user.
   const DWORD flags = FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
-  Handle pipe;
-  for (int attempt = 0; attempt < 2 && !pipe; ++attempt) {
-    pipe = Handle(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr));
-    // The one instance is busy with another peer for a moment.
-    if (!pipe && ::GetLastError() == ERROR_PIPE_BUSY && !::WaitNamedPipeW(name->c_str(), kWaitMillis)) break;
-  }
+  const Handle pipe = OpenPipe(*name, flags, kAnswerWait);
   if (!pipe) return std::unexpected(ChannelFailure{Step::Connect, LastError().message()});
   ULONG server = 0;
   if (!::GetNamedPipeServerProcessId(pipe.get(), &server) || userOfProcessId(server) != CurrentUser()) {
@@ -242,9 +318,10 @@ std::expected<std::string, ChannelFailure> SendOverChannel(const std::string& pa
   }
   PipeIo io(pipe.get(), nullptr);
   sendAll(io, std::string(message) + "\n");
-  auto answer = readMessage(io, maxAnswer);
-  if (!answer) return std::unexpected(ChannelFailure{Step::Answer, {}});
-  return *answer;
+  IncomingMessage answer(maxAnswer);
+  if (!receive(io, answer, std::chrono::steady_clock::now() + kAnswerWait) || !answer.Message())
+    return std::unexpected(ChannelFailure{Step::Answer, {}});
+  return *answer.Message();
 }
 
 }  // namespace sorvel::system

@@ -7,8 +7,10 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <utility>
 
+#include "system/hidden_window_windows.h"
 #include "system/thread.h"
 #include "system/windows_calls.h"
 
@@ -34,7 +36,7 @@ void copyInto(wchar_t (&field)[Size], const std::string& text) {
 // reports a click on one to the window that owns the icon, so a hidden window on a thread of its
 // own owns it, and the notifications to show are posted to that thread. The shell shows one balloon
 // at a time, so only the last one shown can be chosen.
-class balloonNotifier final : public Notifier {
+class balloonNotifier final : public Notifier, HiddenWindowOwner {
  public:
   balloonNotifier() = default;
   ~balloonNotifier() override {
@@ -67,41 +69,24 @@ class balloonNotifier final : public Notifier {
  private:
   void run(std::promise<std::expected<HWND, std::string>>& started) {
     NameCurrentThread("notifier");
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &balloonNotifier::procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = WindowClass;
-    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      started.set_value(std::unexpected("cannot register the notifier's window: " + LastError().message()));
-      return;
-    }
-    // Never shown; a top-level window rather than a message-only one, since only those hear that
-    // the taskbar came back after Explorer restarted.
-    const HWND window = ::CreateWindowExW(0, WindowClass, L"Sorvel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                          instance, nullptr);
+    // Never shown; a top-level window, since only those hear that the taskbar came back after
+    // Explorer restarted.
+    const auto window = MakeHiddenWindow(WindowClass, L"Sorvel", *this, "the notifier's window");
     if (!window) {
-      started.set_value(std::unexpected("cannot make the notifier's window: " + LastError().message()));
+      started.set_value(std::unexpected(window.error()));
       return;
     }
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
     icon_.cbSize = sizeof icon_;
-    icon_.hWnd = window;
+    icon_.hWnd = *window;
     icon_.uID = IconID;
     icon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon_.uCallbackMessage = IconMessage;
-    icon_.hIcon = ::LoadIconW(instance, L"GLFW_ICON");
+    icon_.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), L"GLFW_ICON");
     if (!icon_.hIcon) icon_.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
     copyInto(icon_.szTip, "Sorvel");
-    started.set_value(window);
-
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
+    started.set_value(*window);
+    RunHiddenWindow();
   }
 
   // The icon is put in the notification area with the first notification, not before: a program
@@ -140,7 +125,7 @@ class balloonNotifier final : public Notifier {
     }
   }
 
-  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::optional<LRESULT> OnMessage(HWND window, UINT message, WPARAM, LPARAM lParam) override {
     if (message == ShowQueued) {
       showQueued();
       return 0;
@@ -160,21 +145,12 @@ class balloonNotifier final : public Notifier {
       addIcon();
       return 0;
     }
-    switch (message) {
-      case WM_CLOSE:
-        if (iconShown_) ::Shell_NotifyIconW(NIM_DELETE, &icon_);
-        ::DestroyWindow(window);
-        return 0;
-      case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
+    if (message == WM_CLOSE) {
+      if (iconShown_) ::Shell_NotifyIconW(NIM_DELETE, &icon_);
+      ::DestroyWindow(window);
+      return 0;
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<balloonNotifier*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self ? self->handle(window, message, wParam, lParam) : ::DefWindowProcW(window, message, wParam, lParam);
+    return std::nullopt;
   }
 
   HWND window_ = nullptr;

@@ -12,6 +12,19 @@ std::wstring Widen(std::string_view utf8) {
   return wide;
 }
 
+std::wstring Widen(std::span<const uint32_t> codePoints) {
+  std::wstring wide;
+  for (const uint32_t c : codePoints) {
+    if (c >= 0x10000) {
+      wide.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+      wide.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      wide.push_back(static_cast<wchar_t>(c));
+    }
+  }
+  return wide;
+}
+
 std::string Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);

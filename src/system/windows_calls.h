@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,6 +15,8 @@ namespace sorvel::system {
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
+// Code points (as decoded text hands them over) in UTF-16, those past U+FFFF as surrogate pairs.
+std::wstring Widen(std::span<const uint32_t> codePoints);
 
 // `path` for a Win32 call: separators made "\", and a path too long for MAX_PATH made full and
 // given the "\\?\" prefix that lifts the limit.

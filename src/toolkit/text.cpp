@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "system/font_files.h"
 #include "toolkit/app.h"
-#include "toolkit/font_fallback.h"
 #include "toolkit/theme.h"
 #include "unicode/utf8.h"
 
@@ -149,7 +149,7 @@ void Decode(std::string_view s, int tabWidth, std::vector<hb_codepoint_t>& out, 
 
 class FontCache {
  public:
-  FontCache() : system_(NewFontFallback()) {
+  FontCache() : system_(system::NewFontFiles()) {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     options_ = cairo_font_options_create();
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
@@ -184,7 +184,7 @@ class FontCache {
   static unsigned StyleGroup(const TextStyle& s) {
     return (s.Bold ? 1u : 0u) | (s.Italic ? 2u : 0u) | (s.Monospace ? 4u : 0u);
   }
-  static FontTraits Traits(unsigned group) {
+  static system::FontTraits Traits(unsigned group) {
     return {.Bold = (group & 1) != 0, .Italic = (group & 2) != 0, .Monospace = (group & 4) != 0};
   }
 
@@ -211,7 +211,7 @@ class FontCache {
 
   const Face* SystemFace(unsigned group) {
     if (auto it = systemFaces_.find(group); it != systemFaces_.end()) return it->second;
-    const std::optional<FontFile> file = system_->DefaultFace(Traits(group));
+    const std::optional<system::FontFile> file = system_->DefaultFace(Traits(group));
     const Face* face = file ? OpenFile(*file) : nullptr;
     systemFaces_[group] = face;
     return face;
@@ -225,10 +225,11 @@ class FontCache {
     const bool emojiAsked = !textAsked && (std::ranges::find(cluster, 0xFE0Fu) != cluster.end() ||
                                            std::ranges::any_of(cluster, ShowsAsEmoji));
     if (!emojiAsked && Covers(*primary, cluster)) return primary;
-    const Presentation wanted = emojiAsked ? Presentation::Emoji : textAsked ? Presentation::Text : Presentation::Any;
+    using enum system::GlyphPresentation;
+    const system::GlyphPresentation wanted = emojiAsked ? Emoji : textAsked ? Text : Any;
     if (const Face* face = FallbackFace(cluster, group, wanted)) return face;
     if (emojiAsked && Covers(*primary, cluster)) return primary;
-    if (const Face* face = FallbackFace(cluster.first(1), group, Presentation::Any)) return face;
+    if (const Face* face = FallbackFace(cluster.first(1), group, Any)) return face;
     return primary;  // no font has it: the primary face's missing-glyph box
   }
 
@@ -240,13 +241,13 @@ class FontCache {
   }
 
   // The first system face, in the system's order of preference, that covers the cluster.
-  const Face* FallbackFace(std::span<const hb_codepoint_t> cluster, unsigned group, Presentation wanted) {
+  const Face* FallbackFace(std::span<const hb_codepoint_t> cluster, unsigned group, system::GlyphPresentation wanted) {
     std::string key(reinterpret_cast<const char*>(cluster.data()), cluster.size_bytes());
     key.push_back(static_cast<char>(group));
     key.push_back(static_cast<char>(wanted));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
     const Face* found = nullptr;
-    system_->OfferFaces(cluster, Traits(group), wanted, [&](const FontFile& file) {
+    system_->OfferFaces(cluster, Traits(group), wanted, [&](const system::FontFile& file) {
       const Face* face = OpenFile(file);
       if (face && Covers(*face, cluster)) found = face;
       return found != nullptr;
@@ -256,7 +257,7 @@ class FontCache {
     return found;
   }
 
-  const Face* OpenFile(const FontFile& file) {
+  const Face* OpenFile(const system::FontFile& file) {
     std::string key = file.Path + '#' + std::to_string(file.Index);
     if (auto it = files_.find(key); it != files_.end()) return it->second;
     const Face* face = nullptr;
@@ -490,7 +491,7 @@ class FontCache {
   std::unordered_map<const NamedResource*, Held> byPointer_;
   std::unordered_map<std::string, const Face*> byContent_;
   std::unordered_map<std::string, const Face*> files_;
-  std::unique_ptr<FontFallback> system_;
+  std::unique_ptr<system::FontFiles> system_;
   std::map<unsigned, const Face*> systemFaces_;
   std::unordered_map<std::string, const Face*> fallback_;
   std::unordered_map<std::string, Layout> layouts_;

@@ -22,6 +22,7 @@ cases=(
   'platform header in a module|model/day.cpp|#include <string>\n#include <unistd.h>|1|model/day.cpp:2: #include <unistd.h>: a platform header outside src/system'
   'platform folder header|storage/io.cpp|# include <sys/stat.h>|1|storage/io.cpp:1: #include <sys/stat.h>: a platform header'
   'X11 beside the presenters|toolkit/window.cpp|#include <X11/Xlib.h>|1|toolkit/window.cpp:1: #include <X11/Xlib.h>: a platform header'
+  'font services in the toolkit|toolkit/text.cpp|#include <hb.h>\n#include <dwrite_2.h>\n#include <fontconfig/fontconfig.h>|1|toolkit/text.cpp:3: #include <fontconfig/fontconfig.h>: a platform header'
   'the platform layer|system/files_linux.cpp|#include <sys/stat.h>\n#include <unistd.h>\n#include <windows.h>|0|'
   'a presenter|toolkit/x11_presenter.cpp|#include <X11/Xlib.h>\n#include <sys/shm.h>|0|'
   'standard headers alike|model/day.cpp|#include <csignal>\n#include <thread>\n#include <systemd.hpp>|0|'

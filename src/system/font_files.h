@@ -1,5 +1,5 @@
-// The system's fonts, as text finds them: its usual face for a style and the faces that have a
-// character the theme's font lacks. One implementation per platform (fontconfig, DirectWrite).
+// The system's fonts as files: its usual face for a style and the faces that have a character,
+// best first, for text to open and shape. One implementation per platform's font service.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-namespace sorvel::toolkit {
+namespace sorvel::system {
 
 // A face in a font file: the file's path (UTF-8) and the face's index within it.
 struct FontFile {
@@ -26,11 +26,11 @@ struct FontTraits {
 };
 
 // What a cluster asks of its face: emoji prefer colour faces, text refuses them.
-enum class Presentation { Any, Emoji, Text };
+enum class GlyphPresentation { Any, Emoji, Text };
 
-class FontFallback {
+class FontFiles {
  public:
-  virtual ~FontFallback() = default;
+  virtual ~FontFiles() = default;
 
   // The system's usual face for text of these traits; nullopt when it has none.
   virtual std::optional<FontFile> DefaultFace(FontTraits traits) = 0;
@@ -38,11 +38,11 @@ class FontFallback {
   // Offers faces that have the cluster's first character, best first for the traits, to `take`
   // until it accepts one by returning true (it checks the rest of the cluster). True when one
   // was accepted.
-  virtual bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, Presentation wanted,
+  virtual bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, GlyphPresentation wanted,
                           const std::function<bool(const FontFile&)>& take) = 0;
 };
 
 // The platform's font lookup; it asks the system nothing until it is first used.
-std::unique_ptr<FontFallback> NewFontFallback();
+std::unique_ptr<FontFiles> NewFontFiles();
 
-}  // namespace sorvel::toolkit
+}  // namespace sorvel::system

@@ -1,7 +1,7 @@
 // The system's font lookup: it names a usual face that opens, offers only faces that have the
 // character asked for, and stops offering once one is taken. Runs on whatever fonts the system
 // has, so it asks only for scripts every test machine carries (Hebrew, Chinese).
-#include "toolkit/font_fallback.h"
+#include "system/font_files.h"
 
 #include <gtest/gtest.h>
 #include <hb.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sorvel::toolkit {
+namespace sorvel::system {
 namespace {
 
 bool FaceHas(const FontFile& file, uint32_t c) {
@@ -24,8 +24,8 @@ bool FaceHas(const FontFile& file, uint32_t c) {
   return has;
 }
 
-TEST(FontFallback, DefaultFacesAreFontFilesWithLatinLetters) {
-  auto fonts = NewFontFallback();
+TEST(FontFiles, DefaultFacesAreFontFilesWithLatinLetters) {
+  auto fonts = NewFontFiles();
   for (FontTraits traits : {FontTraits{}, FontTraits{.Bold = true}, FontTraits{.Italic = true},
                             FontTraits{.Monospace = true}}) {
     SCOPED_TRACE(std::to_string(traits.Bold) + std::to_string(traits.Italic) + std::to_string(traits.Monospace));
@@ -35,13 +35,13 @@ TEST(FontFallback, DefaultFacesAreFontFilesWithLatinLetters) {
   }
 }
 
-TEST(FontFallback, OffersOnlyFacesWithTheCharacterUntilOneIsTaken) {
-  auto fonts = NewFontFallback();
+TEST(FontFiles, OffersOnlyFacesWithTheCharacterUntilOneIsTaken) {
+  auto fonts = NewFontFiles();
   const std::vector<std::vector<uint32_t>> clusters = {{0x05D0}, {0x05E9, 0x05C1}, {0x4E2D}};
   for (const std::vector<uint32_t>& cluster : clusters) {
     SCOPED_TRACE(cluster.front());
     std::vector<FontFile> offered;
-    const bool taken = fonts->OfferFaces(cluster, {}, Presentation::Any, [&](const FontFile& file) {
+    const bool taken = fonts->OfferFaces(cluster, {}, GlyphPresentation::Any, [&](const FontFile& file) {
       offered.push_back(file);
       return false;
     });
@@ -50,19 +50,19 @@ TEST(FontFallback, OffersOnlyFacesWithTheCharacterUntilOneIsTaken) {
     for (const FontFile& file : offered) EXPECT_TRUE(FaceHas(file, cluster.front())) << file.Path;
     // Taking the second offer ends the offers there.
     int offers = 0;
-    const bool tookSecond = fonts->OfferFaces(cluster, {}, Presentation::Any, [&](const FontFile&) { return ++offers == 2; });
+    const bool tookSecond = fonts->OfferFaces(cluster, {}, GlyphPresentation::Any, [&](const FontFile&) { return ++offers == 2; });
     EXPECT_EQ(tookSecond, offered.size() >= 2);
     EXPECT_EQ(offers, std::min<int>(2, static_cast<int>(offered.size())));
   }
 }
 
-TEST(FontFallback, OffersNothingForACharacterNoFontHas) {
-  auto fonts = NewFontFallback();
+TEST(FontFiles, OffersNothingForACharacterNoFontHas) {
+  auto fonts = NewFontFiles();
   const uint32_t unassigned[] = {0x0378};
   int offers = 0;
-  EXPECT_FALSE(fonts->OfferFaces(unassigned, {}, Presentation::Any, [&](const FontFile&) { return ++offers, false; }));
+  EXPECT_FALSE(fonts->OfferFaces(unassigned, {}, GlyphPresentation::Any, [&](const FontFile&) { return ++offers, false; }));
   EXPECT_EQ(offers, 0);
 }
 
 }  // namespace
-}  // namespace sorvel::toolkit
+}  // namespace sorvel::system

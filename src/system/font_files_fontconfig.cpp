@@ -1,20 +1,20 @@
 // The system's fonts through fontconfig.
+#include "system/font_files.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <map>
 
-#include "toolkit/font_fallback.h"
-
-namespace sorvel::toolkit {
+namespace sorvel::system {
 namespace {
 
-class FontconfigFallback final : public FontFallback {
+class FontconfigFontFiles final : public FontFiles {
  public:
   // No FcInit: fontconfig reads its configuration on the first query, so text the theme's font
   // covers never pays for it (tens of milliseconds at start-up, far more with a cold cache).
-  FontconfigFallback() = default;
+  FontconfigFontFiles() = default;
 
-  ~FontconfigFallback() override {
+  ~FontconfigFontFiles() override {
     for (auto& [group, fonts] : sorted_)
       if (fonts) FcFontSetDestroy(fonts);
   }
@@ -33,17 +33,17 @@ class FontconfigFallback final : public FontFallback {
   // Sorting the fonts once per set of traits and filtering by charset gives the order FcFontSort
   // gives for a pattern with the character in its charset, at a few microseconds per new cluster
   // instead of a sort.
-  bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, Presentation wanted,
+  bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, GlyphPresentation wanted,
                   const std::function<bool(const FontFile&)>& take) override {
     if (cluster.empty()) return false;
     FcFontSet* fonts = SortedFonts(traits);
     if (!fonts) return false;
     // Colour faces first when emoji are wanted, none when text is.
-    for (int pass = wanted == Presentation::Emoji ? 0 : 1; pass < 2; ++pass) {
+    for (int pass = wanted == GlyphPresentation::Emoji ? 0 : 1; pass < 2; ++pass) {
       for (int i = 0; i < fonts->nfont; ++i) {
         FcBool color = FcFalse;
         FcPatternGetBool(fonts->fonts[i], FC_COLOR, 0, &color);
-        if ((pass == 0 && !color) || (wanted == Presentation::Text && color)) continue;
+        if ((pass == 0 && !color) || (wanted == GlyphPresentation::Text && color)) continue;
         FcCharSet* has = nullptr;
         if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
             !FcCharSetHasChar(has, cluster.front()))
@@ -95,9 +95,9 @@ class FontconfigFallback final : public FontFallback {
 
 }  // namespace
 
-std::unique_ptr<FontFallback> NewFontFallback() { return std::make_unique<FontconfigFallback>(); }
+std::unique_ptr<FontFiles> NewFontFiles() { return std::make_unique<FontconfigFontFiles>(); }
 
-}  // namespace sorvel::toolkit
+}  // namespace sorvel::system
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig 2.14 leaks a few bytes while parsing its configuration; not ours to fix.

@@ -1,5 +1,7 @@
 // The system's fonts through DirectWrite: its own fallback mapping first, then a walk of the
 // system's font families, which finds fonts where the mapping knows none (as under Wine).
+#include "system/font_files.h"
+
 #include <windows.h>
 #include <dwrite_2.h>
 #include <wrl/client.h>
@@ -11,25 +13,11 @@
 #include <vector>
 
 #include "system/windows_calls.h"
-#include "toolkit/font_fallback.h"
 
-namespace sorvel::toolkit {
+namespace sorvel::system {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-std::wstring Utf16(std::span<const uint32_t> codePoints) {
-  std::wstring out;
-  for (uint32_t c : codePoints) {
-    if (c >= 0x10000) {
-      out.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(c));
-    }
-  }
-  return out;
-}
 
 // The text MapCharacters reads: one cluster, left to right, with no locale of its own. It lives
 // on the caller's stack for the one call, so counting references has nothing to free.
@@ -79,7 +67,7 @@ class ClusterSource final : public IDWriteTextAnalysisSource {
   const std::wstring& text_;
 };
 
-class DirectWriteFallback final : public FontFallback {
+class DirectWriteFontFiles final : public FontFiles {
  public:
   std::optional<FontFile> DefaultFace(FontTraits traits) override {
     IDWriteFontCollection* fonts = Collection();
@@ -98,7 +86,7 @@ class DirectWriteFallback final : public FontFallback {
     return std::nullopt;
   }
 
-  bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, Presentation wanted,
+  bool OfferFaces(std::span<const uint32_t> cluster, FontTraits traits, GlyphPresentation wanted,
                   const std::function<bool(const FontFile&)>& take) override {
     if (cluster.empty() || !Collection()) return false;
     // Wine's mapping answers with the base font even when it lacks the character.
@@ -108,9 +96,9 @@ class DirectWriteFallback final : public FontFallback {
     }
     // Colour faces first when emoji are wanted, none when text is; the mapping's pick first in
     // each, and the walk only when the mapping's pick was not taken.
-    for (int pass = wanted == Presentation::Emoji ? 0 : 1; pass < 2; ++pass) {
+    for (int pass = wanted == GlyphPresentation::Emoji ? 0 : 1; pass < 2; ++pass) {
       auto offer = [&](const Candidate& c) {
-        if ((pass == 0 && !c.colour) || (wanted == Presentation::Text && c.colour)) return false;
+        if ((pass == 0 && !c.colour) || (wanted == GlyphPresentation::Text && c.colour)) return false;
         return take(c.file);
       };
       if (mapped && offer(*mapped)) return true;
@@ -175,7 +163,7 @@ class DirectWriteFallback final : public FontFallback {
   ComPtr<IDWriteFont> Mapped(std::span<const uint32_t> cluster, FontTraits traits) {
     ComPtr<IDWriteFont> font;
     if (!mapping_) return font;
-    const std::wstring text = Utf16(cluster);
+    const std::wstring text = Widen(cluster);
     ClusterSource source(text);
     UINT32 mappedLength = 0;
     FLOAT scale = 1;
@@ -264,7 +252,7 @@ class DirectWriteFallback final : public FontFallback {
       std::wstring path(length + 1, L'\0');
       if (SUCCEEDED(local->GetFilePathFromKey(key, keySize, path.data(), length + 1))) {
         path.resize(length);
-        result = FontFile{system::Narrow(path), static_cast<int>(face->GetIndex())};
+        result = FontFile{Narrow(path), static_cast<int>(face->GetIndex())};
       }
     }
     for (IDWriteFontFile* file : files)
@@ -283,6 +271,6 @@ class DirectWriteFallback final : public FontFallback {
 
 }  // namespace
 
-std::unique_ptr<FontFallback> NewFontFallback() { return std::make_unique<DirectWriteFallback>(); }
+std::unique_ptr<FontFiles> NewFontFiles() { return std::make_unique<DirectWriteFontFiles>(); }
 
-}  // namespace sorvel::toolkit
+}  // namespace sorvel::system
