@@ -32,7 +32,9 @@ const Color Pixels[] = {{200, 30, 60, 255}, {10, 220, 90, 128}};
 
 Image Expected(bool withAlpha) {
   Image image(2, 1);
-  for (int x = 0; x < 2; ++x) image.Set(x, 0, {Pixels[x].R, Pixels[x].G, Pixels[x].B, withAlpha ? Pixels[x].A : uint8_t(255)});
+  for (int x = 0; x < 2; ++x) {
+    image.Set(x, 0, {Pixels[x].R, Pixels[x].G, Pixels[x].B, withAlpha ? Pixels[x].A : uint8_t(255)});
+  }
   return image;
 }
 
@@ -156,7 +158,8 @@ TEST_F(WindowsClipboardTest, ACopiedImageFileComesAsItsBytes) {
 
 TEST_F(WindowsClipboardTest, TextAloneIsNoImage) {
   const wchar_t text[] = L"milk";
-  Put({{CF_UNICODETEXT, Bytes(reinterpret_cast<const unsigned char*>(text), reinterpret_cast<const unsigned char*>(text) + sizeof text)}});
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  Put({{CF_UNICODETEXT, Bytes(bytes, bytes + sizeof text)}});
   const auto read = ReadWindowsClipboardImage(PngAndJpeg);
   ASSERT_TRUE(read) << read.error();
   EXPECT_FALSE(*read);
