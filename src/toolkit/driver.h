@@ -82,7 +82,7 @@ class Driver {
   virtual void SetPrimarySelectionText(const std::string&) {}
   virtual std::string PrimarySelectionText() { return {}; }
   // The clipboard's image in the first of `mimeTypes` it offers; none when it holds none. The cause
-  // when it cannot be read, or is not read on this platform yet.
+  // when it cannot be read.
   virtual std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(std::span<const std::string_view> mimeTypes) = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "toolkit/gdi_presenter.h"
 #include "toolkit/glfw_platform.h"
+#include "toolkit/glfw_platform_windows_clipboard.h"
 
 namespace sorvel::toolkit {
 namespace {
@@ -27,10 +28,9 @@ class WindowsPlatform : public GlfwPlatform {
     return NewGdiPresenter(glfwGetWin32Window(window));
   }
 
-  // The clipboard's bitmap formats (CF_DIB, "PNG") are not read yet.
   std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(
-      std::span<const std::string_view>) const override {
-    return std::unexpected("pictures cannot be pasted from the clipboard on Windows yet; drop the image file instead");
+      std::span<const std::string_view> mimeTypes) const override {
+    return ReadWindowsClipboardImage(mimeTypes);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <cairo.h>
@@ -63,14 +64,36 @@ void Image::Set(int x, int y, Color c) {
       (static_cast<uint32_t>(c.A) << 24) | (pre(c.R) << 16) | (pre(c.G) << 8) | pre(c.B);
 }
 
+namespace {
+
+// Cairo's view of `image`'s pixels, for writing them; null for an empty image.
+std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surfaceOver(const Image& image) {
+  cairo_surface_t* surface = nullptr;
+  if (image.Width() > 0 && image.Height() > 0) {
+    surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.Data())), CAIRO_FORMAT_ARGB32, image.Width(),
+        image.Height(), image.StrideBytes());
+  }
+  return {surface, &cairo_surface_destroy};
+}
+
+}  // namespace
+
 bool Image::SavePng(const std::string& path) const {
-  if (width_ <= 0 || height_ <= 0) return false;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels_.data())), CAIRO_FORMAT_ARGB32,
-      width_, height_, StrideBytes());
-  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  return status == CAIRO_STATUS_SUCCESS;
+  const auto surface = surfaceOver(*this);
+  return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::vector<unsigned char> Image::PngBytes() const {
+  std::vector<unsigned char> bytes;
+  const auto surface = surfaceOver(*this);
+  const auto append = [](void* into, const unsigned char* data, unsigned int length) {
+    auto& out = *static_cast<std::vector<unsigned char>*>(into);
+    out.insert(out.end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (!surface || cairo_surface_write_to_png_stream(surface.get(), append, &bytes) != CAIRO_STATUS_SUCCESS) return {};
+  return bytes;
 }
 
 }  // namespace sorvel::toolkit

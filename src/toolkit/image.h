@@ -49,6 +49,8 @@ class Image {
 
   // Writes a PNG file; returns false with no exception on failure.
   bool SavePng(const std::string& path) const;
+  // The PNG file's bytes; empty on failure.
+  std::vector<unsigned char> PngBytes() const;
 
  private:
   int width_ = 0;

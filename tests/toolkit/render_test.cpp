@@ -16,6 +16,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/headless_driver.h"
+#include "toolkit/image_decode.h"
 #include "toolkit/render_geometry.h"
 #include "toolkit/object_group.h"
 #include "toolkit/shapes.h"
@@ -489,6 +490,13 @@ TEST(ImageTest, StoresPremultipliedAndReadsStraight) {
   EXPECT_GT(std::filesystem::file_size(path), 0u);
   std::filesystem::remove(path);
   EXPECT_FALSE(img.SavePng("/nonexistent-dir/x.png"));
+
+  img.Set(0, 0, {255, 0, 0, 128});
+  const std::vector<unsigned char> png = img.PngBytes();
+  const auto decoded = DecodePng({"in memory", {png.begin(), png.end()}});
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(std::vector(decoded->Data(), decoded->Data() + 2), std::vector(img.Data(), img.Data() + 2));
+  EXPECT_TRUE(Image().PngBytes().empty());
 }
 
 }  // namespace
