@@ -35,3 +35,7 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${SORVEL_WINE})
   endif()
 endif()
+
+# Every program links all its libraries statically; their debug sections would make the test programs
+# take gigabytes on disk and load slower under Wine.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-s")
