@@ -13,10 +13,8 @@
 #include "sheet/card/text_layout.h"
 #include "theme/palette.h"
 #include "toolkit/app.h"
-#include "toolkit/layout.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
-#include "toolkit/window.h"
 #include "unicode/utf8.h"
 
 namespace sorvel::ui {
@@ -24,7 +22,6 @@ namespace {
 
 constexpr float PadX = 12;
 constexpr float PadY = 8;
-constexpr float CornerRadius = 8;
 constexpr float Gap = 4;
 constexpr float RowPad = 3;
 constexpr float DateGap = 10;
@@ -218,24 +215,7 @@ class hitRow : public toolkit::SceneObject {
   bool chosen_ = false;
 };
 
-std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color) {
-  auto shape = std::make_shared<toolkit::TextShape>("", color);
-  shape->SetTextSize(SearchPanel::TextSize);
-  return shape;
-}
-
-// The panel's place: at the top, centred, as wide as the window allows, as high as it needs.
-class searchLayerLayout : public toolkit::Layout {
- public:
-  void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
-    for (const auto& object : objects) {
-      const float width = std::max(std::min(SearchPanel::MaxWidth, size.Width - 2 * SearchPanel::SideMargin), 160.0f);
-      object->Resize({width, object->MinSize().Height});
-      object->Move({(size.Width - width) / 2, SearchPanel::Top});
-    }
-  }
-  toolkit::Extent MinSize(toolkit::Objects) const override { return {}; }
-};
+std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color) { return NewPanelText("", color, SearchPanel::TextSize); }
 
 }  // namespace
 
@@ -243,11 +223,10 @@ class searchPanelView : public toolkit::WidgetView {
  public:
   explicit searchPanelView(SearchPanel& panel)
       : m(panel),
-        box_(std::make_shared<toolkit::RectShape>(panel.color_)),
+        box_(panel.newBox()),
         query_(textShape(QueryColor)),
         caret_(std::make_shared<toolkit::LineShape>(QueryColor, 1.5f)),
         status_(textShape(HintColor)) {
-    box_->SetCornerRadius(CornerRadius);
     for (auto& row : rows_) row = std::make_shared<hitRow>();
   }
 
@@ -317,27 +296,16 @@ class searchPanelView : public toolkit::WidgetView {
   std::array<std::shared_ptr<hitRow>, SearchPanel::RowsShown> rows_;
 };
 
-SearchPanel::SearchPanel(toolkit::Color color, Actions actions) : color_(color), actions_(std::move(actions)) { Hide(); }
+SearchPanel::SearchPanel(toolkit::Color color, Actions actions) : FramedPanel(color), actions_(std::move(actions)) {}
 
 std::unique_ptr<toolkit::WidgetView> SearchPanel::CreateView() { return std::make_unique<searchPanelView>(*this); }
 
 void SearchPanel::Open() {
-  if (!open_) {
-    open_ = true;
-    Show();
-    if (actions_.Opened) actions_.Opened();
-  }
-  if (auto* window = GetWindow()) window->Focus(shared_from_this());
+  if (show() && actions_.Opened) actions_.Opened();
+  takeFocus();
   Refresh();
   // The layer sizes the panel by its rows, which were not known while it was hidden.
   if (Parent()) Parent()->Refresh();
-}
-
-void SearchPanel::Close() {
-  if (!open_) return;
-  open_ = false;
-  Hide();
-  if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
 }
 
 void SearchPanel::ShowFound(search::Found found, bool complete) {
@@ -433,8 +401,11 @@ std::shared_ptr<SearchPanel> NewSearchPanel(toolkit::Color color, SearchPanel::A
 }
 
 std::shared_ptr<toolkit::ObjectGroup> NewSearchLayer(const std::shared_ptr<SearchPanel>& panel) {
-  return std::make_shared<toolkit::ObjectGroup>(std::make_shared<searchLayerLayout>(),
-                                                std::vector<std::shared_ptr<toolkit::SceneObject>>{panel});
+  // As wide as the window allows, as high as its rows need.
+  return NewPanelLayer(panel, [](toolkit::Extent window, toolkit::Extent wanted) {
+    const float width = std::max(std::min(SearchPanel::MaxWidth, window.Width - 2 * SearchPanel::SideMargin), 160.0f);
+    return CentredAtTop(window, SearchPanel::Top, width, wanted.Height);
+  });
 }
 
 }  // namespace sorvel::ui
