@@ -51,21 +51,6 @@ void DrawImage(cairo_t* cr, const Image& image, Extent size) {
   cairo_surface_destroy(surface);
 }
 
-void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) / 2);
-  if (r <= 0) {
-    cairo_rectangle(cr, x, y, w, h);
-    return;
-  }
-  constexpr double pi = std::numbers::pi;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
-  cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
-  cairo_close_path(cr);
-}
-
 void FillAndStroke(cairo_t* cr, Color fill, Color stroke, float strokeWidth) {
   if (fill.A > 0) {
     SetSource(cr, fill);
@@ -80,6 +65,21 @@ void FillAndStroke(cairo_t* cr, Color fill, Color stroke, float strokeWidth) {
 }
 
 }  // namespace
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::clamp(r, 0.0, std::min(w, h) / 2);
+  if (r <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  constexpr double pi = std::numbers::pi;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+  cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+}
 
 // ---- LineShape ------------------------------------------------------------------------------
 

@@ -13,6 +13,10 @@
 
 namespace sorvel::toolkit {
 
+// Adds a rectangle with rounded corners to the path as a closed sub-path; the radius is kept to half
+// the shorter side, and one of 0 or less gives square corners.
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+
 // A straight line between two points, in the parent's coordinates. Position and size are the
 // bounding box of the two points.
 class LineShape : public SceneObject {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -199,13 +198,7 @@ class hitRow : public toolkit::SceneObject {
 
  private:
   static void fillRounded(cairo_t* cr, toolkit::Rect area, toolkit::Color color) {
-    const double r = std::min<double>(4, area.Height / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + r, r, -std::numbers::pi / 2, 0);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + area.Height - r, r, 0, std::numbers::pi / 2);
-    cairo_arc(cr, area.X + r, area.Y + area.Height - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr, area.X + r, area.Y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(cr);
+    toolkit::RoundedRectPath(cr, area.X, area.Y, area.Width, area.Height, 4);
     cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
     cairo_fill(cr);
   }
