@@ -14,6 +14,7 @@
 #include "toolkit/app.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
+#include "ui/fitted_text.h"
 #include "unicode/utf8.h"
 
 namespace sorvel::ui {
@@ -35,26 +36,6 @@ constexpr size_t LeadKept = 12;
 float lineHeight() { return toolkit::MeasureText("Ag", SearchPanel::TextSize, {}).Height; }
 float rowHeight() { return lineHeight() + 2 * RowPad; }
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, SearchPanel::TextSize, {}).Width; }
-
-// Byte offsets where each code point of `text` starts, and its end.
-std::vector<size_t> codePointStarts(std::string_view text) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < text.size(); at += unicode::Decode(text, at).Length) starts.push_back(at);
-  starts.push_back(text.size());
-  return starts;
-}
-
-// The longest start of `text`, cut between code points, no wider than `width`.
-size_t fittingPrefix(std::string_view text, float width) {
-  const std::vector<size_t> starts = codePointStarts(text);
-  size_t low = 0, high = starts.size() - 1;
-  while (low < high) {
-    const size_t middle = (low + high + 1) / 2;
-    if (widthOf(text.substr(0, starts[middle])) <= width) low = middle;
-    else high = middle - 1;
-  }
-  return starts[low];
-}
 
 // Code points of a long row kept from a little before its first mark: far more than a row of the
 // panel shows, so a row of any length costs as much to fit as a row of this many.
@@ -121,7 +102,7 @@ std::vector<Piece> fittedPieces(const Label& label, float width) {
   if (label.CutBefore) {
     pieces.push_back({std::string(Ellipsis), false});
   } else if (!label.CutAfter && widthOf(row) > width && !marks.empty()) {
-    const std::vector<size_t> starts = codePointStarts(row.substr(0, marks.front().Begin));
+    const std::vector<size_t> starts = CodePointStarts(row.substr(0, marks.front().Begin));
     if (starts.size() - 1 > LeadKept) {
       const size_t cut = starts[starts.size() - 1 - LeadKept];
       pieces.push_back({std::string(Ellipsis), false});
@@ -144,7 +125,8 @@ std::vector<Piece> fittedPieces(const Label& label, float width) {
       used += piece;
       continue;
     }
-    pieces[i].Text.resize(fittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis))));
+    pieces[i].Text.resize(
+        FittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis)), SearchPanel::TextSize));
     pieces.resize(i + 1);
     pieces.push_back({std::string(Ellipsis), false});
     return pieces;

@@ -15,6 +15,7 @@
 #include "toolkit/image.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
+#include "ui/fitted_text.h"
 #include "ui/week_start.h"
 
 namespace sorvel::ui {
@@ -81,24 +82,11 @@ bool sameDay(const dates::DateTime& a, const dates::DateTime& b) { return a.DayT
 
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, CountSize, {}).Width; }
 
-// The longest start of `text`, cut between code points, that fits `width` with an ellipsis.
-std::string fitted(const std::string& text, float width) {
-  if (widthOf(text) <= width) return text;
-  size_t keep = text.size();
-  while (keep > 0) {
-    do --keep;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80);
-    std::string cut = text.substr(0, keep) + "\u2026";
-    if (widthOf(cut) <= width) return cut;
-  }
-  return {};
-}
-
 // The first event and how many more there are, in `width`.
 std::string eventLine(const std::vector<std::string>& events, float width) {
   if (events.empty()) return {};
   const std::string more = events.size() > 1 ? fmt::format(" +{}", events.size() - 1) : "";
-  return fitted(events.front(), width - widthOf(more)) + more;
+  return FittedWithEllipsis(events.front(), width - widthOf(more), CountSize) + more;
 }
 
 }  // namespace
