@@ -71,6 +71,12 @@ void FollowDayFile(Days& days, const dates::DateTime& day) {
   if (store.IsDirty(date)) days.SaveDay(date);
 }
 
+void FollowRoutinesFile(Days& days) {
+  // Our own writes are heard too; the book finds them no news.
+  if (days.Store().Holds(days.Shown())) days.MakeRoutineCards(days.Shown());
+  if (days.Routines().Dirty()) days.SaveRoutines();
+}
+
 void MergeCopyOfDay(Days& days, const dates::DateTime& day, const std::string& path) {
   // Our own move of it into the versions is heard too.
   if (!system::Stat(path)) return;
@@ -122,6 +128,11 @@ std::expected<std::unique_ptr<days::FolderWatch>, storage::Error> WatchDayFiles(
       [days](const dates::DateTime& day, const std::string& path) {
         toolkit::RunOnUiThread([days, day, path] {
           if (auto d = days.lock()) MergeCopyOfDay(*d, day, path);
+        });
+      },
+      [days] {
+        toolkit::RunOnUiThread([days] {
+          if (auto d = days.lock()) FollowRoutinesFile(*d);
         });
       });
   // Copies left while Sorvel was not running; those that come from now on are heard.

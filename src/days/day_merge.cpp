@@ -1,7 +1,6 @@
 #include "days/day_merge.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -176,24 +175,13 @@ std::vector<Outcome<typename Kind::Item>> mergeKind(const std::vector<typename K
   return merged;
 }
 
-// N of an identifier "card_N"; none for other identifiers.
-std::optional<uint64_t> cardNumber(std::string_view id) {
-  constexpr std::string_view prefix = "card_";
-  if (!id.starts_with(prefix) || id.size() == prefix.size()) return std::nullopt;
-  uint64_t n = 0;
-  const char* end = id.data() + id.size();
-  const auto [stop, error] = std::from_chars(id.data() + prefix.size(), end, n);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return n;
-}
-
 // Two cards made apart under one identifier: the later one (theirs when made at the same moment)
 // gets a fresh one, so that both computers settle on the same names.
 void separateCardIDs(std::vector<Outcome<Card>>& cards, const sheet::DayRecords& base, const model::Day& ours,
                      const sheet::DayRecords& theirs) {
-  uint64_t highest = cardNumber(ours.NewCardID()).value_or(1) - 1;
+  uint64_t highest = model::CardNumber(ours.NewCardID()).value_or(1) - 1;
   for (const auto* version : {&base.Cards, &theirs.Cards}) {
-    for (const Card& card : *version) highest = std::max(highest, cardNumber(card.ID).value_or(0));
+    for (const Card& card : *version) highest = std::max(highest, model::CardNumber(card.ID).value_or(0));
   }
   std::map<std::string, std::vector<Outcome<Card>*>> byID;
   for (Outcome<Card>& card : cards) byID[card.Record.ID].push_back(&card);

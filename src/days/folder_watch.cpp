@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "storage/conflict_copies.h"
+#include "storage/routines.h"
 
 namespace sorvel::days {
 namespace {
@@ -13,9 +14,15 @@ constexpr std::string_view DayFileExtension = ".sorvel";
 
 std::expected<std::unique_ptr<FolderWatch>, storage::Error> FolderWatch::Start(const std::string& folder,
                                                                              OnDayFile onDayFile,
-                                                                             OnConflictCopy onConflictCopy) {
+                                                                             OnConflictCopy onConflictCopy,
+                                                                             OnRoutinesFile onRoutinesFile) {
   auto watch = system::FolderWatch::Start(folder, [folder, onDayFile = std::move(onDayFile),
-                                                   onConflictCopy = std::move(onConflictCopy)](std::string_view name) {
+                                                   onConflictCopy = std::move(onConflictCopy),
+                                                   onRoutinesFile = std::move(onRoutinesFile)](std::string_view name) {
+    if (name == storage::RoutinesFileName) {
+      if (onRoutinesFile) onRoutinesFile();
+      return;
+    }
     if (!name.ends_with(DayFileExtension)) return;
     if (auto day = dates::DateTime::ParseDay(name.substr(0, name.size() - DayFileExtension.size()))) {
       onDayFile(*day);

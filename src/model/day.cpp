@@ -53,6 +53,8 @@ std::optional<uint64_t> numberAfter(std::string_view prefix, std::string_view id
 
 }  // namespace
 
+std::optional<uint64_t> CardNumber(std::string_view id) { return numberAfter(CardPrefix, id); }
+
 std::string Day::NewCardID() const { return std::string(CardPrefix) + std::to_string(highestCardNumber_ + 1); }
 
 std::string Day::NewPictureID() const {
@@ -61,7 +63,7 @@ std::string Day::NewPictureID() const {
 
 ItemKey Day::AddCard(Card card, std::optional<ItemKey> at) {
   const ItemKey key = placeFor(at);
-  if (const auto n = numberAfter(CardPrefix, card.ID)) highestCardNumber_ = std::max(highestCardNumber_, *n);
+  if (const auto n = CardNumber(card.ID)) highestCardNumber_ = std::max(highestCardNumber_, *n);
   nextKey_ = std::max(nextKey_, key + 1);
   cardIndex_.Insert({card.Area, key, IndexEntry::WholeItem});
   items_.emplace(key, std::move(card));

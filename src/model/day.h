@@ -208,4 +208,7 @@ class Day {
 // What any kind of item holds on the heap, as its record counts it.
 size_t HeldBytes(const Day::Item& item);
 
+// N of a card identifier "card_N"; none for other identifiers and numbers past 64 bits.
+std::optional<uint64_t> CardNumber(std::string_view id);
+
 }  // namespace sorvel::model

@@ -56,21 +56,14 @@ std::optional<std::string> dropNamed(const std::string& folder, const std::strin
 
 }  // namespace
 
-std::expected<std::string, Error> FindPicturesPath() {
-  auto storage = FindStoragePath();
-  if (!storage) return std::unexpected(storage.error());
-  return *storage + "/" + std::string(kFolderName);
-}
+std::expected<std::string, Error> FindPicturesPath() { return FindStorageFolder(kFolderName); }
 
 std::expected<std::string, Error> KeepPictureFile(std::span<const unsigned char> bytes, std::string_view extension) {
   if (!isPlainName(extension)) return failure(kKeepFailed, "\"" + std::string(extension) + "\" is no file extension");
-  auto storage = GetStoragePath();
-  if (!storage) return failure(kKeepFailed, storage.error().Message);
-  const std::string folder = *storage + "/" + std::string(kFolderName);
-  const std::error_code made = system::MakeFolder(folder, 0755);
-  if (made && made != std::errc::file_exists) return failure(kKeepFailed, system::Describe("mkdir", folder, made));
+  auto folder = GetStorageFolder(kFolderName);
+  if (!folder) return failure(kKeepFailed, folder.error().Message);
   const std::string name = Sha256Hex(bytes) + "." + std::string(extension);
-  const std::string path = folder + "/" + name;
+  const std::string path = *folder + "/" + name;
   if (auto info = system::Stat(path); info && info->Kind == system::FileKind::Regular) return name;
   system::ReplacingFile file(path);
   // A failed write shows as Replace's cause.
@@ -109,7 +102,9 @@ std::expected<std::vector<unsigned char>, Error> ReadImageFile(const std::string
 std::expected<int, Error> RemoveUnreferencedPictures() {
   auto storage = FindStoragePath();
   if (!storage) return failure(kRemoveFailed, storage.error().Message);
-  const std::string pictures = *storage + "/" + std::string(kFolderName);
+  auto found = FindPicturesPath();
+  if (!found) return failure(kRemoveFailed, found.error().Message);
+  const std::string& pictures = *found;
   auto entries = system::ListFolder(pictures);
   if (!entries) {
     if (entries.error().Cause == std::errc::no_such_file_or_directory) return 0;

@@ -148,6 +148,19 @@ std::expected<std::string, Error> GetStoragePath() {
   return path;
 }
 
+std::expected<std::string, Error> FindStorageFolder(std::string_view name) {
+  auto storage = FindStoragePath();
+  if (!storage) return storage;
+  return *storage + "/" + std::string(name);
+}
+
+std::expected<std::string, Error> GetStorageFolder(std::string_view name) {
+  auto path = FindStorageFolder(name);
+  if (!path) return path;
+  if (auto cause = makeDirectories(*path)) return failure("failed to create storage directory: ", *cause);
+  return path;
+}
+
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state) {
   return SaveWorkspace(date, std::move(state), dates::DateTime::At(system::Now()));
 }

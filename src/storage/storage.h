@@ -7,6 +7,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dates/date_time.h"
@@ -20,6 +21,10 @@ namespace sorvel::storage {
 std::expected<std::string, Error> FindStoragePath();
 // The storage folder, created (with missing parents, mode 0755) if missing.
 std::expected<std::string, Error> GetStoragePath();
+// A folder of the storage folder's own, by name ("pictures"); Find makes nothing, Get makes it (and
+// the storage folder) as GetStoragePath does.
+std::expected<std::string, Error> FindStorageFolder(std::string_view name);
+std::expected<std::string, Error> GetStorageFolder(std::string_view name);
 
 // Writes the day's file, replacing it whole: the document goes to a temporary file of this save's
 // own beside it, is flushed to disk and renamed over the old file, so a failed save leaves the old

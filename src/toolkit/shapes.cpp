@@ -51,21 +51,6 @@ void DrawImage(cairo_t* cr, const Image& image, Extent size) {
   cairo_surface_destroy(surface);
 }
 
-void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) / 2);
-  if (r <= 0) {
-    cairo_rectangle(cr, x, y, w, h);
-    return;
-  }
-  constexpr double pi = std::numbers::pi;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
-  cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
-  cairo_close_path(cr);
-}
-
 void FillAndStroke(cairo_t* cr, Color fill, Color stroke, float strokeWidth) {
   if (fill.A > 0) {
     SetSource(cr, fill);
@@ -80,6 +65,21 @@ void FillAndStroke(cairo_t* cr, Color fill, Color stroke, float strokeWidth) {
 }
 
 }  // namespace
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::clamp(r, 0.0, std::min(w, h) / 2);
+  if (r <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  constexpr double pi = std::numbers::pi;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+  cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+}
 
 // ---- LineShape ------------------------------------------------------------------------------
 
@@ -145,42 +145,29 @@ Rect LineShape::PaintBounds() const {
   return Grow(box, width_ / 2 + AAMargin);
 }
 
-// ---- RectShape ------------------------------------------------------------------------------
+// ---- FilledShape, RectShape, CircleShape -------------------------------------------------
 
-RectShape::RectShape(Color fill) : fill_(fill) {}
-
-void RectShape::Paint(cairo_t* cr) const {
+void FilledShape::Paint(cairo_t* cr) const {
   Extent s = Size();
   if (s.Width <= 0 || s.Height <= 0) return;
-  RoundedRectPath(cr, 0, 0, s.Width, s.Height, radius_);
+  addPath(cr, s);
   FillAndStroke(cr, fill_, strokeColor_, strokeWidth_);
 }
 
-Rect RectShape::PaintBounds() const {
+Rect FilledShape::PaintBounds() const {
   Point p = Position();
   Extent s = Size();
   return Grow({p.X, p.Y, s.Width, s.Height}, strokeWidth_ / 2 + AAMargin);
 }
 
-// ---- CircleShape ----------------------------------------------------------------------------
+void RectShape::addPath(cairo_t* cr, Extent size) const { RoundedRectPath(cr, 0, 0, size.Width, size.Height, radius_); }
 
-CircleShape::CircleShape(Color fill) : fill_(fill) {}
-
-void CircleShape::Paint(cairo_t* cr) const {
-  Extent s = Size();
-  if (s.Width <= 0 || s.Height <= 0) return;
+void CircleShape::addPath(cairo_t* cr, Extent size) const {
   cairo_save(cr);
-  cairo_translate(cr, s.Width / 2.0, s.Height / 2.0);
-  cairo_scale(cr, s.Width / 2.0, s.Height / 2.0);
+  cairo_translate(cr, size.Width / 2.0, size.Height / 2.0);
+  cairo_scale(cr, size.Width / 2.0, size.Height / 2.0);
   cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_restore(cr);  // the path stays; the outline is stroked without the ellipse's scaling
-  FillAndStroke(cr, fill_, strokeColor_, strokeWidth_);
-}
-
-Rect CircleShape::PaintBounds() const {
-  Point p = Position();
-  Extent s = Size();
-  return Grow({p.X, p.Y, s.Width, s.Height}, strokeWidth_ / 2 + AAMargin);
 }
 
 // ---- TextShape ------------------------------------------------------------------------------

@@ -13,6 +13,10 @@
 
 namespace sorvel::toolkit {
 
+// Adds a rectangle with rounded corners to the path as a closed sub-path; the radius is kept to half
+// the shorter side, and one of 0 or less gives square corners.
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+
 // A straight line between two points, in the parent's coordinates. Position and size are the
 // bounding box of the two points.
 class LineShape : public SceneObject {
@@ -46,49 +50,52 @@ class LineShape : public SceneObject {
   Cap cap_ = Cap::Round;
 };
 
-// A filled rectangle with an optional outline and rounded corners.
-class RectShape : public SceneObject {
+// What the filled shapes share: a fill and an optional outline of the path each kind makes.
+class FilledShape : public SceneObject {
  public:
-  explicit RectShape(Color fill);
-
   Color FillColor() const { return fill_; }
   void SetFillColor(Color c) { fill_ = c; }
   Color StrokeColor() const { return strokeColor_; }
   void SetStrokeColor(Color c) { strokeColor_ = c; }
   float StrokeWidth() const { return strokeWidth_; }
   void SetStrokeWidth(float w) { strokeWidth_ = w; }
-  float CornerRadius() const { return radius_; }
-  void SetCornerRadius(float r) { radius_ = r; }
 
   void Paint(cairo_t* cr) const override;
   Rect PaintBounds() const override;
+
+ protected:
+  explicit FilledShape(Color fill) : fill_(fill) {}
+  // Adds the shape's outline, for a shape of `size`, to the path.
+  virtual void addPath(cairo_t* cr, Extent size) const = 0;
 
  private:
   Color fill_;
   Color strokeColor_ = Transparent;
   float strokeWidth_ = 0;
+};
+
+// A filled rectangle with an optional outline and rounded corners.
+class RectShape : public FilledShape {
+ public:
+  explicit RectShape(Color fill) : FilledShape(fill) {}
+
+  float CornerRadius() const { return radius_; }
+  void SetCornerRadius(float r) { radius_ = r; }
+
+ protected:
+  void addPath(cairo_t* cr, Extent size) const override;
+
+ private:
   float radius_ = 0;
 };
 
 // An ellipse inscribed in its rectangle, with fill and outline.
-class CircleShape : public SceneObject {
+class CircleShape : public FilledShape {
  public:
-  explicit CircleShape(Color fill);
+  explicit CircleShape(Color fill) : FilledShape(fill) {}
 
-  Color FillColor() const { return fill_; }
-  void SetFillColor(Color c) { fill_ = c; }
-  Color StrokeColor() const { return strokeColor_; }
-  void SetStrokeColor(Color c) { strokeColor_ = c; }
-  float StrokeWidth() const { return strokeWidth_; }
-  void SetStrokeWidth(float w) { strokeWidth_ = w; }
-
-  void Paint(cairo_t* cr) const override;
-  Rect PaintBounds() const override;
-
- private:
-  Color fill_;
-  Color strokeColor_ = Transparent;
-  float strokeWidth_ = 0;
+ protected:
+  void addPath(cairo_t* cr, Extent size) const override;
 };
 
 // One row of text in the theme's font for its style. Its minimum size is the natural one-row size.

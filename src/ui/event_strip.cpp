@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <fmt/format.h>
 
 #include "theme/palette.h"
+#include "toolkit/shapes.h"
 #include "toolkit/text.h"
 
 namespace sorvel::ui {
@@ -24,13 +24,7 @@ float height() { return lineHeight() + 4; }
 std::string moreText(size_t more) { return fmt::format("+{}", more); }
 
 void fillRounded(cairo_t* cr, double x, double y, double w, double h, toolkit::Color color) {
-  const double r = std::min<double>(Radius, h / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
-  cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-  cairo_close_path(cr);
+  toolkit::RoundedRectPath(cr, x, y, w, h, Radius);
   cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
   cairo_fill(cr);
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string_view>
 #include <unordered_map>
 
 #include "theme/palette.h"
+#include "toolkit/shapes.h"
 #include "toolkit/text.h"
 #include "toolkit/window.h"
 #include "ui/key_guide.h"
@@ -149,16 +149,6 @@ std::optional<Fit> fitGuide(Extent room, float size, int columns, Widths& widths
   return fit;
 }
 
-void roundedRect(cairo_t* cr, const Rect& r, double radius) {
-  constexpr double quarter = std::numbers::pi / 2;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, r.Right() - radius, r.Y + radius, radius, -quarter, 0);
-  cairo_arc(cr, r.Right() - radius, r.Bottom() - radius, radius, 0, quarter);
-  cairo_arc(cr, r.X + radius, r.Bottom() - radius, radius, quarter, 2 * quarter);
-  cairo_arc(cr, r.X + radius, r.Y + radius, radius, 2 * quarter, 3 * quarter);
-  cairo_close_path(cr);
-}
-
 void setColor(cairo_t* cr, toolkit::Color c) {
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
 }
@@ -248,7 +238,7 @@ void KeySheet::Paint(cairo_t* cr) const {
   setColor(cr, Backdrop);
   cairo_rectangle(cr, 0, 0, Size().Width, Size().Height);
   cairo_fill(cr);
-  roundedRect(cr, panel_, 10);
+  toolkit::RoundedRectPath(cr, panel_.X, panel_.Y, panel_.Width, panel_.Height, 10);
   setColor(cr, theme::CardBg);
   cairo_fill_preserve(cr);
   setColor(cr, theme::CardEdge);

@@ -9,7 +9,6 @@
 #include "toolkit/layout.h"
 #include "toolkit/shapes.h"
 #include "toolkit/widgets.h"
-#include "toolkit/window.h"
 
 namespace sorvel::ui {
 namespace {
@@ -18,7 +17,6 @@ using Repeat = storage::RoutineRule::Repeat;
 using Objects = std::vector<std::shared_ptr<toolkit::SceneObject>>;
 
 constexpr float Pad = 10;
-constexpr float CornerRadius = 8;
 constexpr float TextSize = 13;
 constexpr int WeeksToFirstEnd = 4;
 
@@ -34,9 +32,7 @@ std::shared_ptr<toolkit::Button> button(std::string label, bool chosen, std::fun
 }
 
 std::shared_ptr<toolkit::TextShape> text(std::string line, toolkit::Color color = theme::InkWhite) {
-  auto shape = std::make_shared<toolkit::TextShape>(std::move(line), color);
-  shape->SetTextSize(TextSize);
-  return shape;
+  return NewPanelText(std::move(line), color, TextSize);
 }
 
 std::shared_ptr<toolkit::ObjectGroup> row(Objects objects) {
@@ -51,10 +47,7 @@ std::string ordinal(int day) {
 // The panel's box behind its rows, the rows inset by the padding.
 class panelView : public toolkit::WidgetView {
  public:
-  panelView(const RoutinePanel& panel, toolkit::Color color)
-      : m(panel), box_(std::make_shared<toolkit::RectShape>(color)) {
-    box_->SetCornerRadius(CornerRadius);
-  }
+  panelView(const RoutinePanel& panel, std::shared_ptr<toolkit::RectShape> box) : m(panel), box_(std::move(box)) {}
   std::vector<std::shared_ptr<toolkit::SceneObject>> Objects() const override { return {box_, m.Content()}; }
   void Layout(toolkit::Extent size) override {
     box_->Move({0, 0});
@@ -77,42 +70,19 @@ class panelView : public toolkit::WidgetView {
   std::shared_ptr<toolkit::RectShape> box_;
 };
 
-class routineLayerLayout : public toolkit::Layout {
- public:
-  void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
-    for (const auto& object : objects) {
-      const float width = std::min(RoutinePanel::Width, size.Width);
-      object->Resize({width, object->MinSize().Height});
-      object->Move({(size.Width - width) / 2, RoutinePanel::Top});
-    }
-  }
-  toolkit::Extent MinSize(toolkit::Objects) const override { return {}; }
-};
-
 }  // namespace
 
-RoutinePanel::RoutinePanel(toolkit::Color color) : color_(color) {
-  Hide();
-  rebuild();
-}
+RoutinePanel::RoutinePanel(toolkit::Color color) : FramedPanel(color) { rebuild(); }
 
-std::unique_ptr<toolkit::WidgetView> RoutinePanel::CreateView() { return std::make_unique<panelView>(*this, color_); }
+std::unique_ptr<toolkit::WidgetView> RoutinePanel::CreateView() { return std::make_unique<panelView>(*this, newBox()); }
 
 void RoutinePanel::Open(std::string title, storage::RoutineRule rule, Kept kept) {
   title_ = std::move(title);
   rule_ = std::move(rule);
   kept_ = std::move(kept);
-  open_ = true;
-  Show();
+  show();
   rebuild();
-  if (auto* window = GetWindow()) window->Focus(shared_from_this());
-}
-
-void RoutinePanel::Close() {
-  if (!open_) return;
-  open_ = false;
-  Hide();
-  if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
+  takeFocus();
 }
 
 void RoutinePanel::SetRepeat(Repeat repeat) {
@@ -207,8 +177,9 @@ void RoutinePanel::rebuild() {
 std::shared_ptr<RoutinePanel> NewRoutinePanel(toolkit::Color color) { return std::make_shared<RoutinePanel>(color); }
 
 std::shared_ptr<toolkit::ObjectGroup> NewRoutineLayer(const std::shared_ptr<RoutinePanel>& panel) {
-  return std::make_shared<toolkit::ObjectGroup>(std::make_shared<routineLayerLayout>(),
-                                                std::vector<std::shared_ptr<toolkit::SceneObject>>{panel});
+  return NewPanelLayer(panel, [](toolkit::Extent window, toolkit::Extent wanted) {
+    return CentredAtTop(window, RoutinePanel::Top, std::min(RoutinePanel::Width, window.Width), wanted.Height);
+  });
 }
 
 }  // namespace sorvel::ui

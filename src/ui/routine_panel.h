@@ -11,11 +11,11 @@
 #include "storage/routines.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
-#include "toolkit/widget.h"
+#include "ui/framed_panel.h"
 
 namespace sorvel::ui {
 
-class RoutinePanel : public toolkit::Widget, public toolkit::Focusable {
+class RoutinePanel : public FramedPanel {
  public:
   static constexpr float Top = 16;
   static constexpr float Width = 430;
@@ -27,8 +27,6 @@ class RoutinePanel : public toolkit::Widget, public toolkit::Focusable {
   // Shows `rule` for the card whose first line is `title` and gives the panel the keyboard focus;
   // `kept` gets the rule as it stands when it is kept.
   void Open(std::string title, storage::RoutineRule rule, Kept kept);
-  void Close();
-  bool IsOpen() const { return open_; }
 
   const storage::RoutineRule& Rule() const { return rule_; }
   // What the buttons do.
@@ -46,8 +44,6 @@ class RoutinePanel : public toolkit::Widget, public toolkit::Focusable {
 
   const std::shared_ptr<toolkit::ObjectGroup>& Content() const { return content_; }
 
-  void FocusGained() override {}
-  void FocusLost() override { Close(); }
   void TypedRune(char32_t) override {}
   bool TypedKey(const toolkit::KeyEvent& event) override;
 
@@ -57,8 +53,6 @@ class RoutinePanel : public toolkit::Widget, public toolkit::Focusable {
  private:
   void rebuild();
 
-  const toolkit::Color color_;
-  bool open_ = false;
   std::string title_;
   storage::RoutineRule rule_;
   Kept kept_;

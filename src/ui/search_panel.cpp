@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -13,10 +12,9 @@
 #include "sheet/card/text_layout.h"
 #include "theme/palette.h"
 #include "toolkit/app.h"
-#include "toolkit/layout.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
-#include "toolkit/window.h"
+#include "ui/fitted_text.h"
 #include "unicode/utf8.h"
 
 namespace sorvel::ui {
@@ -24,7 +22,6 @@ namespace {
 
 constexpr float PadX = 12;
 constexpr float PadY = 8;
-constexpr float CornerRadius = 8;
 constexpr float Gap = 4;
 constexpr float RowPad = 3;
 constexpr float DateGap = 10;
@@ -39,26 +36,6 @@ constexpr size_t LeadKept = 12;
 float lineHeight() { return toolkit::MeasureText("Ag", SearchPanel::TextSize, {}).Height; }
 float rowHeight() { return lineHeight() + 2 * RowPad; }
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, SearchPanel::TextSize, {}).Width; }
-
-// Byte offsets where each code point of `text` starts, and its end.
-std::vector<size_t> codePointStarts(std::string_view text) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < text.size(); at += unicode::Decode(text, at).Length) starts.push_back(at);
-  starts.push_back(text.size());
-  return starts;
-}
-
-// The longest start of `text`, cut between code points, no wider than `width`.
-size_t fittingPrefix(std::string_view text, float width) {
-  const std::vector<size_t> starts = codePointStarts(text);
-  size_t low = 0, high = starts.size() - 1;
-  while (low < high) {
-    const size_t middle = (low + high + 1) / 2;
-    if (widthOf(text.substr(0, starts[middle])) <= width) low = middle;
-    else high = middle - 1;
-  }
-  return starts[low];
-}
 
 // Code points of a long row kept from a little before its first mark: far more than a row of the
 // panel shows, so a row of any length costs as much to fit as a row of this many.
@@ -125,7 +102,7 @@ std::vector<Piece> fittedPieces(const Label& label, float width) {
   if (label.CutBefore) {
     pieces.push_back({std::string(Ellipsis), false});
   } else if (!label.CutAfter && widthOf(row) > width && !marks.empty()) {
-    const std::vector<size_t> starts = codePointStarts(row.substr(0, marks.front().Begin));
+    const std::vector<size_t> starts = CodePointStarts(row.substr(0, marks.front().Begin));
     if (starts.size() - 1 > LeadKept) {
       const size_t cut = starts[starts.size() - 1 - LeadKept];
       pieces.push_back({std::string(Ellipsis), false});
@@ -148,7 +125,8 @@ std::vector<Piece> fittedPieces(const Label& label, float width) {
       used += piece;
       continue;
     }
-    pieces[i].Text.resize(fittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis))));
+    pieces[i].Text.resize(
+        FittingPrefix(pieces[i].Text, std::max(0.0f, width - used - widthOf(Ellipsis)), SearchPanel::TextSize));
     pieces.resize(i + 1);
     pieces.push_back({std::string(Ellipsis), false});
     return pieces;
@@ -202,13 +180,7 @@ class hitRow : public toolkit::SceneObject {
 
  private:
   static void fillRounded(cairo_t* cr, toolkit::Rect area, toolkit::Color color) {
-    const double r = std::min<double>(4, area.Height / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + r, r, -std::numbers::pi / 2, 0);
-    cairo_arc(cr, area.X + area.Width - r, area.Y + area.Height - r, r, 0, std::numbers::pi / 2);
-    cairo_arc(cr, area.X + r, area.Y + area.Height - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr, area.X + r, area.Y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(cr);
+    toolkit::RoundedRectPath(cr, area.X, area.Y, area.Width, area.Height, 4);
     cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
     cairo_fill(cr);
   }
@@ -218,24 +190,7 @@ class hitRow : public toolkit::SceneObject {
   bool chosen_ = false;
 };
 
-std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color) {
-  auto shape = std::make_shared<toolkit::TextShape>("", color);
-  shape->SetTextSize(SearchPanel::TextSize);
-  return shape;
-}
-
-// The panel's place: at the top, centred, as wide as the window allows, as high as it needs.
-class searchLayerLayout : public toolkit::Layout {
- public:
-  void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
-    for (const auto& object : objects) {
-      const float width = std::max(std::min(SearchPanel::MaxWidth, size.Width - 2 * SearchPanel::SideMargin), 160.0f);
-      object->Resize({width, object->MinSize().Height});
-      object->Move({(size.Width - width) / 2, SearchPanel::Top});
-    }
-  }
-  toolkit::Extent MinSize(toolkit::Objects) const override { return {}; }
-};
+std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color) { return NewPanelText("", color, SearchPanel::TextSize); }
 
 }  // namespace
 
@@ -243,11 +198,10 @@ class searchPanelView : public toolkit::WidgetView {
  public:
   explicit searchPanelView(SearchPanel& panel)
       : m(panel),
-        box_(std::make_shared<toolkit::RectShape>(panel.color_)),
+        box_(panel.newBox()),
         query_(textShape(QueryColor)),
         caret_(std::make_shared<toolkit::LineShape>(QueryColor, 1.5f)),
         status_(textShape(HintColor)) {
-    box_->SetCornerRadius(CornerRadius);
     for (auto& row : rows_) row = std::make_shared<hitRow>();
   }
 
@@ -317,27 +271,16 @@ class searchPanelView : public toolkit::WidgetView {
   std::array<std::shared_ptr<hitRow>, SearchPanel::RowsShown> rows_;
 };
 
-SearchPanel::SearchPanel(toolkit::Color color, Actions actions) : color_(color), actions_(std::move(actions)) { Hide(); }
+SearchPanel::SearchPanel(toolkit::Color color, Actions actions) : FramedPanel(color), actions_(std::move(actions)) {}
 
 std::unique_ptr<toolkit::WidgetView> SearchPanel::CreateView() { return std::make_unique<searchPanelView>(*this); }
 
 void SearchPanel::Open() {
-  if (!open_) {
-    open_ = true;
-    Show();
-    if (actions_.Opened) actions_.Opened();
-  }
-  if (auto* window = GetWindow()) window->Focus(shared_from_this());
+  if (show() && actions_.Opened) actions_.Opened();
+  takeFocus();
   Refresh();
   // The layer sizes the panel by its rows, which were not known while it was hidden.
   if (Parent()) Parent()->Refresh();
-}
-
-void SearchPanel::Close() {
-  if (!open_) return;
-  open_ = false;
-  Hide();
-  if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
 }
 
 void SearchPanel::ShowFound(search::Found found, bool complete) {
@@ -433,8 +376,11 @@ std::shared_ptr<SearchPanel> NewSearchPanel(toolkit::Color color, SearchPanel::A
 }
 
 std::shared_ptr<toolkit::ObjectGroup> NewSearchLayer(const std::shared_ptr<SearchPanel>& panel) {
-  return std::make_shared<toolkit::ObjectGroup>(std::make_shared<searchLayerLayout>(),
-                                                std::vector<std::shared_ptr<toolkit::SceneObject>>{panel});
+  // As wide as the window allows, as high as its rows need.
+  return NewPanelLayer(panel, [](toolkit::Extent window, toolkit::Extent wanted) {
+    const float width = std::max(std::min(SearchPanel::MaxWidth, window.Width - 2 * SearchPanel::SideMargin), 160.0f);
+    return CentredAtTop(window, SearchPanel::Top, width, wanted.Height);
+  });
 }
 
 }  // namespace sorvel::ui

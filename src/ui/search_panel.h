@@ -16,14 +16,13 @@
 #include "search/day_index.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
-#include "toolkit/widget.h"
+#include "ui/framed_panel.h"
 
 namespace sorvel::ui {
 
 class searchPanelView;
 
-class SearchPanel : public toolkit::Widget,
-                    public toolkit::Focusable,
+class SearchPanel : public FramedPanel,
                     public toolkit::Tappable,
                     public toolkit::Scrollable,
                     public toolkit::CursorProvider {
@@ -49,8 +48,6 @@ class SearchPanel : public toolkit::Widget,
 
   // Shows the panel with the query of its last use and gives it the keyboard focus.
   void Open();
-  void Close();
-  bool IsOpen() const { return open_; }
 
   const std::string& Query() const { return query_; }
   // What the query finds; `complete` is false while days are still being read.
@@ -61,8 +58,6 @@ class SearchPanel : public toolkit::Widget,
   // The line under the query.
   std::string StatusLine() const;
 
-  void FocusGained() override {}
-  void FocusLost() override { Close(); }
   void TypedRune(char32_t character) override;
   bool TypedKey(const toolkit::KeyEvent& event) override;
   void Tapped(const toolkit::PointEvent& event) override;
@@ -79,9 +74,7 @@ class SearchPanel : public toolkit::Widget,
   void choose(ptrdiff_t row);
   void pick(size_t row);
 
-  const toolkit::Color color_;
   Actions actions_;
-  bool open_ = false;
   std::string query_;
   search::Found found_;
   bool complete_ = true;

@@ -13,10 +13,9 @@
 #include "sheet/card/hit_test.h"
 #include "theme/palette.h"
 #include "toolkit/image.h"
-#include "toolkit/layout.h"
 #include "toolkit/shapes.h"
 #include "toolkit/text.h"
-#include "toolkit/window.h"
+#include "ui/fitted_text.h"
 #include "ui/week_start.h"
 
 namespace sorvel::ui {
@@ -25,7 +24,6 @@ namespace {
 constexpr float PadX = 10;
 constexpr float PadY = 8;
 constexpr float Gap = 6;
-constexpr float CornerRadius = 8;
 constexpr float TitleSize = 14;
 constexpr float DateSize = 13;
 constexpr float CountSize = 12;
@@ -69,10 +67,7 @@ std::string weekTitle(const dates::DateTime& first) {
 }
 
 std::shared_ptr<toolkit::TextShape> textShape(toolkit::Color color, float size, bool bold = false) {
-  auto shape = std::make_shared<toolkit::TextShape>("", color);
-  shape->SetTextSize(size);
-  shape->SetStyle({.Bold = bold});
-  return shape;
+  return NewPanelText("", color, size, bold);
 }
 
 int untickedItems(const model::Day& day) {
@@ -87,37 +82,12 @@ bool sameDay(const dates::DateTime& a, const dates::DateTime& b) { return a.DayT
 
 float widthOf(std::string_view text) { return toolkit::MeasureText(text, CountSize, {}).Width; }
 
-// The longest start of `text`, cut between code points, that fits `width` with an ellipsis.
-std::string fitted(const std::string& text, float width) {
-  if (widthOf(text) <= width) return text;
-  size_t keep = text.size();
-  while (keep > 0) {
-    do --keep;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80);
-    std::string cut = text.substr(0, keep) + "\u2026";
-    if (widthOf(cut) <= width) return cut;
-  }
-  return {};
-}
-
 // The first event and how many more there are, in `width`.
 std::string eventLine(const std::vector<std::string>& events, float width) {
   if (events.empty()) return {};
   const std::string more = events.size() > 1 ? fmt::format(" +{}", events.size() - 1) : "";
-  return fitted(events.front(), width - widthOf(more)) + more;
+  return FittedWithEllipsis(events.front(), width - widthOf(more), CountSize) + more;
 }
-
-class weekLayerLayout : public toolkit::Layout {
- public:
-  void Arrange(toolkit::Objects objects, toolkit::Extent size) override {
-    for (const auto& object : objects) {
-      object->Move({WeekPanel::Left, WeekPanel::Top});
-      object->Resize({std::max(0.0f, size.Width - WeekPanel::Left - WeekPanel::Right),
-                      std::max(0.0f, size.Height - WeekPanel::Top - WeekPanel::Bottom)});
-    }
-  }
-  toolkit::Extent MinSize(toolkit::Objects) const override { return {}; }
-};
 
 }  // namespace
 
@@ -125,14 +95,13 @@ class weekPanelView : public toolkit::WidgetView {
  public:
   explicit weekPanelView(WeekPanel& panel)
       : m(panel),
-        box_(std::make_shared<toolkit::RectShape>(panel.color_)),
+        box_(panel.newBox()),
         title_(textShape(DateColor, TitleSize, true)),
         today_(std::make_shared<toolkit::RectShape>(toolkit::Color{})),
         ghost_(std::make_shared<toolkit::RectShape>(toolkit::Color{})) {
-    box_->SetCornerRadius(CornerRadius);
     today_->SetStrokeColor(TodayColor);
     today_->SetStrokeWidth(TodayOutline);
-    today_->SetCornerRadius(CornerRadius / 2);
+    today_->SetCornerRadius(WeekPanel::CornerRadius / 2);
     ghost_->SetStrokeColor(GhostColor);
     ghost_->SetStrokeWidth(2);
     for (int i = 0; i < WeekPanel::DaysShown; ++i) {
@@ -252,9 +221,7 @@ class weekPanelView : public toolkit::WidgetView {
 };
 
 WeekPanel::WeekPanel(toolkit::Color color, Source source, Actions actions)
-    : color_(color), source_(std::move(source)), actions_(std::move(actions)) {
-  Hide();
-}
+    : FramedPanel(color), source_(std::move(source)), actions_(std::move(actions)) {}
 
 WeekPanel::~WeekPanel() { letGoOfDays(); }
 
@@ -263,18 +230,9 @@ std::unique_ptr<toolkit::WidgetView> WeekPanel::CreateView() { return std::make_
 weekPanelView& WeekPanel::view() { return static_cast<weekPanelView&>(View()); }
 
 void WeekPanel::Open(const dates::DateTime& date) {
-  open_ = true;
-  Show();
+  show();
   showWeek(WeekStartOf(date));
-  if (auto* window = GetWindow()) window->Focus(shared_from_this());
-}
-
-void WeekPanel::Close() {
-  if (!open_) return;
-  open_ = false;
-  drag_.reset();
-  Hide();
-  if (auto* window = GetWindow(); window && window->Focused().get() == this) window->Unfocus();
+  takeFocus();
 }
 
 void WeekPanel::StepWeeks(int weeks) { showWeek(firstDay_.AddDays(weeks * DaysShown)); }
@@ -309,7 +267,7 @@ void WeekPanel::letGoOfDays() {
 void WeekPanel::dayChanged(int column) {
   // The days stay followed while the week is closed, so that opening it again draws only those
   // that changed; their pictures wait until then.
-  if (open_) redraw(column);
+  if (IsOpen()) redraw(column);
   else columns_[column].Changed = true;
 }
 
@@ -350,7 +308,7 @@ std::vector<std::string> WeekPanel::EventLines(int column) const {
 }
 
 void WeekPanel::RefreshEvents() {
-  if (open_) Refresh();
+  if (IsOpen()) Refresh();
 }
 
 std::optional<int> WeekPanel::columnAt(toolkit::Point point) const {
@@ -423,8 +381,10 @@ std::shared_ptr<WeekPanel> NewWeekPanel(toolkit::Color color, WeekPanel::Source 
 }
 
 std::shared_ptr<toolkit::ObjectGroup> NewWeekLayer(const std::shared_ptr<WeekPanel>& panel) {
-  return std::make_shared<toolkit::ObjectGroup>(std::make_shared<weekLayerLayout>(),
-                                                std::vector<std::shared_ptr<toolkit::SceneObject>>{panel});
+  return NewPanelLayer(panel, [](toolkit::Extent window, toolkit::Extent) {
+    return toolkit::Rect{WeekPanel::Left, WeekPanel::Top, std::max(0.0f, window.Width - WeekPanel::Left - WeekPanel::Right),
+                         std::max(0.0f, window.Height - WeekPanel::Top - WeekPanel::Bottom)};
+  });
 }
 
 }  // namespace sorvel::ui

@@ -23,14 +23,13 @@
 #include "system/wall_clock.h"
 #include "toolkit/input.h"
 #include "toolkit/object_group.h"
-#include "toolkit/widget.h"
+#include "ui/framed_panel.h"
 
 namespace sorvel::ui {
 
 class weekPanelView;
 
-class WeekPanel : public toolkit::Widget,
-                  public toolkit::Focusable,
+class WeekPanel : public FramedPanel,
                   public toolkit::Tappable,
                   public toolkit::Draggable,
                   public toolkit::CursorProvider {
@@ -73,8 +72,6 @@ class WeekPanel : public toolkit::Widget,
 
   // Shows the week that holds `date` and gives the panel the keyboard focus.
   void Open(const dates::DateTime& date);
-  void Close();
-  bool IsOpen() const { return open_; }
   // Shows the week `weeks` later (earlier when negative).
   void StepWeeks(int weeks);
 
@@ -96,8 +93,6 @@ class WeekPanel : public toolkit::Widget,
   // How many times the column's picture was drawn.
   int PictureGenerations(int column) const;
 
-  void FocusGained() override {}
-  void FocusLost() override { Close(); }
   void TypedRune(char32_t) override {}
   bool TypedKey(const toolkit::KeyEvent& event) override;
   void Tapped(const toolkit::PointEvent& event) override;
@@ -107,6 +102,7 @@ class WeekPanel : public toolkit::Widget,
 
  protected:
   std::unique_ptr<toolkit::WidgetView> CreateView() override;
+  void closing() override { drag_.reset(); }
 
  private:
   friend class weekPanelView;
@@ -136,10 +132,8 @@ class WeekPanel : public toolkit::Widget,
   std::optional<int> columnAt(toolkit::Point point) const;
   weekPanelView& view();
 
-  const toolkit::Color color_;
   Source source_;
   Actions actions_;
-  bool open_ = false;
   dates::DateTime firstDay_;
   dates::DateTime today_;
   std::array<Column, DaysShown> columns_;

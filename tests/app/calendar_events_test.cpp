@@ -12,13 +12,9 @@
 
 #include <fmt/format.h>
 
-#include "app/startup.h"
 #include "events/calendar_files.h"
 #include "system/wall_clock.h"
-#include "temp_config.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
-#include "toolkit/window.h"
+#include "main_window.h"
 #include "ui/week_start.h"
 
 namespace sorvel::app {
@@ -40,7 +36,7 @@ std::string event(const std::string& uid, const std::string& start, const std::s
   return "BEGIN:VEVENT\nUID:" + uid + "\nDTSTART:" + start + "\nDURATION:PT1H\nSUMMARY:" + title + "\nEND:VEVENT\n";
 }
 
-class CalendarEventsTest : public ::testing::Test {
+class CalendarEventsTest : public ::testing::Test, protected testing::MainWindowFixture {
  protected:
   CalendarEventsTest() {
     std::filesystem::create_directories(folder / "work");
@@ -48,13 +44,7 @@ class CalendarEventsTest : public ::testing::Test {
                                                             event("b", icalDay(Tomorrow) + "T140000", "Review"));
     std::ofstream(folder / "broken.ics") << "not a calendar";
     EXPECT_TRUE(events::AddCalendar(folder.string()));
-    auto d = std::make_unique<toolkit::HeadlessDriver>();
-    driver = d.get();
-    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
-    content = buildMainContent(Today);
-    window = setupMainWindow(*app);
-    window->SetContent(content.Layers);
-    window->Show();
+    openMainWindow(Today);
   }
   void read() {
     ::testing::internal::CaptureStderr();
@@ -69,12 +59,7 @@ class CalendarEventsTest : public ::testing::Test {
     return shown;
   }
 
-  testing::TempConfig config;
   const std::filesystem::path folder = config.Days().parent_path() / "calendars";
-  toolkit::HeadlessDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  MainContent content;
-  std::shared_ptr<toolkit::Window> window;
 };
 
 TEST_F(CalendarEventsTest, TheDayShownAndTheWeekShowTheirEvents) {

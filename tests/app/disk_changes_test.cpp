@@ -1,7 +1,7 @@
 // Day files changed by other programs while Sorvel runs: the day on screen follows a clean change,
 // unsaved work and the other version are merged and saved at once, the window speaks only when both
 // versions of some lines were kept, our own saves are no news, and the folder watch brings the
-// change to the user-interface thread by itself.
+// change, and routines made on another computer, to the user-interface thread by itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "app/disk_changes.h"
 #include "app/startup.h"
+#include "storage/routines.h"
 #include "storage/versions.h"
 #include "temp_config.h"
 #include "toolkit/headless_driver.h"
@@ -52,6 +53,18 @@ class DiskChangesTest : public ::testing::Test {
     return out;
   }
   size_t notices() { return days->GetNotices().Showing().size(); }
+  // Flushes the user-interface thread until the day shows `expected` (in any order), or a while.
+  std::vector<std::string> sortedTextsOnceThey(std::vector<std::string> expected) {
+    std::ranges::sort(expected);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms)) {
+      driver->Flush();
+      shown = texts();
+      std::ranges::sort(shown);
+      if (shown == expected) break;
+    }
+    return shown;
+  }
 
   testing::TempConfig config;
   toolkit::HeadlessDriver* driver;
@@ -192,6 +205,37 @@ TEST_F(DiskChangesTest, TheFolderWatchBringsAChangeToTheWindowByItself) {
     driver->Flush();
   }
   EXPECT_EQ(texts(), std::vector<std::string>{"theirs"});
+}
+
+// An every-day routine made on another computer before kDay.
+storage::Routine routineFromElsewhere(const std::string& id, const std::string& text) {
+  return {.ID = id, .Text = text, .Width = 90, .Height = 60, .Rule = {.First = "2025-03-01"}, .MadeOn = "2025-03-01",
+          .EditedAt = "2025-03-01T08:00:00Z"};
+}
+
+TEST_F(DiskChangesTest, TheFolderWatchBringsRoutinesMadeElsewhereToTheDayShownOnce) {
+  auto watch = WatchDayFiles(days);
+  ASSERT_TRUE(watch) << watch.error().Message;
+  // As a sync tool places a file: whole, renamed over the old one.
+  const auto theyWriteRoutines = [&](const storage::RoutinesState& state) {
+    std::ofstream(config.Days() / ".routines.json.sync") << storage::EncodeRoutines(state);
+    fs::rename(config.Days() / ".routines.json.sync", config.Days() / storage::RoutinesFileName);
+  };
+  storage::RoutinesState theirs{{routineFromElsewhere("routine-a", "[] water the plants")}};
+  theyWriteRoutines(theirs);
+  EXPECT_EQ(sortedTextsOnceThey({"mine", "[] water the plants"}), (std::vector<std::string>{"[] water the plants", "mine"}));
+
+  // Their next version has not heard of the card made here: that routine is not made again.
+  theirs.Routines.push_back(routineFromElsewhere("routine-b", "[] call home"));
+  theyWriteRoutines(theirs);
+  EXPECT_EQ(sortedTextsOnceThey({"mine", "[] water the plants", "[] call home"}),
+            (std::vector<std::string>{"[] call home", "[] water the plants", "mine"}));
+  auto written = storage::ReadRoutinesFile();
+  ASSERT_TRUE(written) << written.error().Message;
+  ASSERT_EQ(written->State.Routines.size(), 2u);
+  for (const storage::Routine& routine : written->State.Routines) {
+    EXPECT_TRUE(routine.Instances.contains("2025-03-07")) << routine.ID << ": the day it came to goes back at once";
+  }
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 
 #include <filesystem>
 
-#include "app/startup.h"
-#include "temp_config.h"
-#include "toolkit/headless_driver.h"
+#include "main_window.h"
 #include "tools/card_tool.h"
 
 namespace sorvel::app {
@@ -16,19 +14,12 @@ namespace {
 
 using toolkit::Point;
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public ::testing::Test, protected testing::MainWindowFixture {
  protected:
   KeyboardTest() {
-    std::filesystem::create_directories(config.Days());
-    auto d = std::make_unique<toolkit::HeadlessDriver>();
-    driver = d.get();
-    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
-    content = buildMainContent(dates::DateTime::Local(2026, 12, 16, 10, 0, 0));
-    window = setupMainWindow(*app);
-    window->SetContent(content.Layers);
+    openMainWindow(dates::DateTime::Local(2026, 12, 16, 10, 0, 0));
     setupKeyboardShortcuts(*window, content.Days, content.Frame);
     addSearchShortcut(*window, content.Search);
-    window->Show();
     // A view off the grid's origin, so that a card placed by screen units alone would be caught.
     canvas().SetView({{17, -8}, 1.5f});
   }
@@ -60,12 +51,6 @@ class KeyboardTest : public ::testing::Test {
     window->InjectCharacter('k');
     EXPECT_EQ(cards().back().Text, before + "k") << "the new card has the keyboard";
   }
-
-  testing::TempConfig config;
-  toolkit::HeadlessDriver* driver;
-  std::unique_ptr<toolkit::App> app;
-  MainContent content;
-  std::shared_ptr<toolkit::Window> window;
 };
 
 TEST_F(KeyboardTest, NMakesAFocusedCardAtThePointerOrTheMiddle) {

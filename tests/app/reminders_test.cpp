@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "app/reminders.h"
-#include "app/startup.h"
 #include "cards/sorv_widget.h"
-#include "temp_config.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
-#include "toolkit/window.h"
+#include "main_window.h"
 
 namespace sorvel::app {
 namespace {
@@ -35,17 +31,10 @@ class ShownNotifications : public system::Notifier {
 
 const DateTime Sunday = DateTime::Local(2027, 1, 3, 14, 59, 0);
 
-class RemindersTest : public ::testing::Test {
+class RemindersTest : public ::testing::Test, protected testing::MainWindowFixture {
  protected:
   RemindersTest() {
-    std::filesystem::create_directories(config.Days());
-    auto d = std::make_unique<toolkit::HeadlessDriver>();
-    driver = d.get();
-    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
-    content = buildMainContent(Sunday);
-    window = setupMainWindow(*app);
-    window->SetContent(content.Layers);
-    window->Show();
+    openMainWindow(Sunday);
     content.Days->Canvas().Day().AddCard({"card_1", "[] 15:00 call Ana\n[x] 14:00 done\n[] 16:00 later\n[] no time", {30, 60, 180, 90}, 0, {}});
   }
   std::shared_ptr<Reminders> reminders(bool withNotifier = true) {
@@ -61,11 +50,6 @@ class RemindersTest : public ::testing::Test {
     return texts;
   }
 
-  testing::TempConfig config;
-  toolkit::HeadlessDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  MainContent content;
-  std::shared_ptr<toolkit::Window> window;
   DateTime clock = Sunday;
   std::vector<system::Notification> shown;
 };

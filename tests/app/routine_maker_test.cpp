@@ -11,11 +11,7 @@
 #include <variant>
 
 #include "app/routine_maker.h"
-#include "app/startup.h"
-#include "temp_config.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
-#include "toolkit/window.h"
+#include "main_window.h"
 
 namespace sorvel::app {
 namespace {
@@ -26,19 +22,12 @@ using Repeat = storage::RoutineRule::Repeat;
 
 const DateTime Wednesday = DateTime::Local(2026, 12, 16, 10, 0, 0);
 
-class RoutineMakerTest : public ::testing::Test {
+class RoutineMakerTest : public ::testing::Test, protected testing::MainWindowFixture {
  protected:
   RoutineMakerTest() {
-    std::filesystem::create_directories(config.Days());
-    auto d = std::make_unique<toolkit::HeadlessDriver>();
-    driver = d.get();
-    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
-    content = buildMainContent(Wednesday);
-    window = setupMainWindow(*app);
-    window->SetContent(content.Layers);
+    openMainWindow(Wednesday);
     setupKeyboardShortcuts(*window, content.Days, content.Frame);
     addRoutineKey(*window, content.Routines);
-    window->Show();
     window->Render();
   }
   Days& days() { return *content.Days; }
@@ -54,12 +43,6 @@ class RoutineMakerTest : public ::testing::Test {
     for (const auto& [key, item] : days().Canvas().Day().Items()) texts.push_back(std::get<model::Card>(item).Text);
     return texts;
   }
-
-  testing::TempConfig config;
-  toolkit::HeadlessDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  MainContent content;
-  std::shared_ptr<toolkit::Window> window;
 };
 
 TEST_F(RoutineMakerTest, ASelectedCardBecomesARoutineWhoseCardsComeToTheDaysItNames) {

@@ -13,16 +13,12 @@
 #include <string>
 #include <variant>
 
-#include "app/startup.h"
 #include "app/week.h"
 #include "canvas/day_painter.h"
-#include "temp_config.h"
+#include "main_window.h"
 #include "theme/palette.h"
 #include "system/wall_clock.h"
-#include "toolkit/app.h"
-#include "toolkit/headless_driver.h"
 #include "toolkit/image.h"
-#include "toolkit/window.h"
 
 namespace sorvel::app {
 namespace {
@@ -37,19 +33,12 @@ const DateTime Thursday = Sunday.AddDays(4);
 constexpr int MondayColumn = 1, ThursdayColumn = 4, SaturdayColumn = 6;
 const int TodayColumn = static_cast<int>(Today.GetWeekday());
 
-class WeekTest : public ::testing::TestWithParam<float> {
+class WeekTest : public ::testing::TestWithParam<float>, protected testing::MainWindowFixture {
  protected:
   WeekTest() {
-    std::filesystem::create_directories(config.Days());
-    auto d = std::make_unique<toolkit::HeadlessDriver>(GetParam());
-    driver = d.get();
-    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
-    content = buildMainContent(Today);
-    window = setupMainWindow(*app);
-    window->SetContent(content.Layers);
+    openMainWindow(Today, GetParam());
     setupKeyboardShortcuts(*window, content.Days, content.Frame);
     addWeekShortcut(*window, content.Week, content.Frame);
-    window->Show();
     fill(Monday, [](model::Day& day) {
       day.AddCard({"card_1", "[] call Ana\n[] book room\n[x] done", {30, 60, 180, 90}, 1, {}});
       day.AddStroke({1, {{{20, 200}, {220, 260}}, {{220, 260}, {260, 200}}}});
@@ -80,12 +69,6 @@ class WeekTest : public ::testing::TestWithParam<float> {
     window->Render();
     ASSERT_TRUE(panel().IsOpen());
   }
-
-  testing::TempConfig config;
-  toolkit::HeadlessDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  MainContent content;
-  std::shared_ptr<toolkit::Window> window;
 };
 
 // The picture as the day painter draws it for the column's view, at the window's device pixels.

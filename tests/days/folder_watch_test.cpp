@@ -1,5 +1,5 @@
-// The folder watch hears day files written, renamed into place and removed by other programs, and
-// sync tools' conflict copies of them, and nothing else (sync tools' own files included).
+// The folder watch hears day files written, renamed into place and removed by other programs, sync
+// tools' conflict copies of them and the routines file, and nothing else (sync tools' own files included).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,6 +33,11 @@ class FolderWatchTest : public ::testing::Test {
         [this](const dates::DateTime& day, const std::string& path) {
           std::lock_guard lock(mutex);
           heard.insert("copy of " + day.DayText() + " at " + fs::path(path).filename().string());
+          changed.notify_all();
+        },
+        [this] {
+          std::lock_guard lock(mutex);
+          heard.insert("routines");
           changed.notify_all();
         });
     ASSERT_TRUE(started) << started.error().Message;
@@ -72,8 +77,11 @@ TEST_F(FolderWatchTest, HearsDayFilesChangedInEveryWayAndNothingElse) {
   const std::string copy = "2025-03-08.sync-conflict-20250308-101500-ABCDEFG.sorvel";
   write(folder / copy, "{}");
   EXPECT_TRUE(hears("copy of 2025-03-08 at " + copy));
+  write(folder / "routines.json", "{}");
+  EXPECT_TRUE(hears("routines"));
   std::lock_guard lock(mutex);
-  EXPECT_EQ(heard, (std::set<std::string>{"2025-03-07", "2025-03-08", "2025-03-09", "copy of 2025-03-08 at " + copy}));
+  EXPECT_EQ(heard, (std::set<std::string>{"2025-03-07", "2025-03-08", "2025-03-09", "copy of 2025-03-08 at " + copy,
+                                          "routines"}));
 }
 
 TEST_F(FolderWatchTest, AMissingFolderIsAClearError) {

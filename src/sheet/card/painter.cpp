@@ -169,23 +169,15 @@ void paintCorners(cairo_t* cr, std::array<int, 4> box, int radius, toolkit::Colo
 // one device unit wide just inside it.
 void paintVectorFace(cairo_t* cr, const toolkit::Rect& area, float cornerRadius, const CardFace& face) {
   const double radius = std::clamp(double(cornerRadius), 0.0, std::min(area.Width, area.Height) / 2.0);
-  const auto roundedPath = [cr](double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(cr);
-  };
   cairo_save(cr);
-  roundedPath(area.X, area.Y, area.Width, area.Height, radius);
+  toolkit::RoundedRectPath(cr, area.X, area.Y, area.Width, area.Height, radius);
   fill(cr, face.Fill);
   double edge = 1, unused = 0;
   cairo_device_to_user_distance(cr, &edge, &unused);
   edge = std::abs(edge);
   const double inset = edge / 2;
   if (area.Width > edge && area.Height > edge) {
-    roundedPath(area.X + inset, area.Y + inset, area.Width - edge, area.Height - edge, std::max(0.0, radius - inset));
+    toolkit::RoundedRectPath(cr, area.X + inset, area.Y + inset, area.Width - edge, area.Height - edge, std::max(0.0, radius - inset));
     cairo_set_line_width(cr, edge);
     setInk(cr, theme::CardEdge);
     cairo_stroke(cr);
