@@ -80,7 +80,8 @@ void DecodedImages::work(std::stop_token stop) {
 }
 
 DecodedImages::Result DecodedImages::decode(const Job& job) {
-  Result result{job.File};
+  Result result;
+  result.File = job.File;
   const auto bytes = storage::ReadPictureFile(job.File);
   if (!bytes) return result;
   auto image = DecodeImage(*bytes, {float(job.Width), float(job.Height)});
