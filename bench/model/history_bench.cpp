@@ -3,33 +3,11 @@
 // 100 strokes erased in one step, and the memory 1,000 typing steps hold.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "day_fixture.h"
+#include "live_heap_bytes.h"
 #include "model/history.h"
-
-// Live heap bytes, counted by the replaced global allocation functions.
-namespace {
-std::atomic<long long> liveBytes{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  liveBytes += (long long)malloc_usable_size(p);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  liveBytes -= (long long)malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace sorvel::model {
 namespace {
@@ -107,12 +85,12 @@ void BM_TypingStepsMemory(benchmark::State& state) {
     auto r = std::make_unique<RecordedDay>();
     const ItemKey key = r->template middle<Card>();
     state.ResumeTiming();
-    const long long before = liveBytes;
+    const long long before = bench::LiveHeapBytes();
     for (int i = 0; i < 1000; ++i) {
       r->now += 2s;
       r->day.SetCardText(key, r->day.FindCard(key)->Text + "x");
     }
-    state.counters["live_bytes"] = double(liveBytes - before);
+    state.counters["live_bytes"] = double(bench::LiveHeapBytes() - before);
     state.counters["counted_bytes"] = double(r->history.Bytes());
     state.counters["steps"] = double(r->history.UndoCount());
     state.PauseTiming();

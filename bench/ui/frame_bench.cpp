@@ -17,7 +17,7 @@ using namespace sorvel;
 
 ui::FramePictureInputs fullPicture(int w, int h, float scale) {
   return {.width = w, .height = h, .scale = scale, .thickness = 10, .sideTabWidth = 60, .sideTabHeight = 180,
-          .bottomTabWidth = 200, .bottomTabHeight = 30, .color = {0, 31, 45, 255}};
+          .bottomTabWidth = 200, .bottomTabHeight = 30, .color = {0, 31, 45, 255}, .edgeColor = {}};
 }
 
 void BM_FullPicture1080p(benchmark::State& state) {

@@ -286,7 +286,10 @@ std::expected<SaveReport, storage::Error> DayStore::saveBeside(Held& day, storag
   day.KeptBeside = *beside;
   day.Dirty = false;
   day.SavedView = day.Content->View();
-  return SaveReport{.Written = true, .KeptBeside = *beside};
+  SaveReport report;
+  report.Written = true;
+  report.KeptBeside = *beside;
+  return report;
 }
 
 bool DayStore::Undo(const dates::DateTime& date) { return step(date, false); }

@@ -21,7 +21,8 @@ namespace ink = sheet::stroke;
 using toolkit::Point;
 using toolkit::Rect;
 
-enum Row { CardColors, PenInks, HighlighterInks, Widths, Rows };
+enum Row { CardColors, PenInks, HighlighterInks, Widths };
+constexpr int Rows = Widths + 1;
 constexpr int Columns = int(sheet::card::Faces.size());
 constexpr float CornerRadius = 8;
 

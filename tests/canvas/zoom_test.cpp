@@ -131,7 +131,9 @@ TEST(ZoomTest, ANotchScalesOnceAndTheSheetIsDrawnSharpOnceTheWheelRests) {
     driver.Advance(SorvelCanvas::ZoomRest);
     EXPECT_FALSE(w.canvas->ZoomGestureShown());
     const toolkit::Image& sharp = w.window->Render();
-    if (corner.X < 600 && corner.Y < 500) EXPECT_EQ(notch.At(int(corner.X), int(corner.Y)), sharp.At(int(corner.X), int(corner.Y)));
+    if (corner.X < 600 && corner.Y < 500) {
+      EXPECT_EQ(notch.At(int(corner.X), int(corner.Y)), sharp.At(int(corner.X), int(corner.Y)));
+    }
     EXPECT_EQ(w.canvas->CardWidget(card)->Size(), (toolkit::Extent{150 * w.canvas->View().Scale, 90 * w.canvas->View().Scale}));
     EXPECT_EQ(testing::Differing(sharp, w.window->Capture()), 0);
   }

@@ -31,7 +31,7 @@ Stroke stroke(int64_t id, float x, int segments = 2, int64_t color = 0) {
 }
 
 sheet::DayRecords version(std::vector<Card> cards, std::vector<Stroke> strokes = {}) {
-  return {std::move(cards), std::move(strokes)};
+  return {std::move(cards), std::move(strokes), {}};
 }
 
 void fill(model::Day& day, const sheet::DayRecords& records) {
@@ -174,7 +174,7 @@ TEST(DayMerge, OnlyTheOtherVersionsChangeIsAppliedAndItIsOneUndoStep) {
   fill(day, version({card("card_1", "a"), card("card_2", "b")}, {stroke(1, 0)}));
   day.AddListener([&](const model::Change& change) { history.Record(day, change); });
   const sheet::DayRecords base = RecordsOf(day);
-  const sheet::DayRecords theirs{{card("card_1", "a", 40), card("card_3", "c")}, {stroke(1, 0), stroke(2, 60)}};
+  const sheet::DayRecords theirs{{card("card_1", "a", 40), card("card_3", "c")}, {stroke(1, 0), stroke(2, 60)}, {}};
   DayMerge merged = MergeDay(base, day, theirs);
   EXPECT_TRUE(merged.TheirsHoldsAll);
   ApplyMerge(day, std::move(merged));

@@ -189,7 +189,7 @@ TEST(Day, NewCardIdentifiersAreAboveEveryNumberedCard) {
 
   // Identifiers of another form are no numbers; duplicates stay as they are.
   storage::WorkspaceState loaded;
-  for (const char* id : {"card_7", "note", "card_7", "card_x", "card_"}) loaded.Cards.push_back({.ID = id});
+  for (const char* id : {"card_7", "note", "card_7", "card_x", "card_"}) loaded.Cards.emplace_back().ID = id;
   sheet::LoadWorkspaceState(day, loaded);
   EXPECT_EQ(day.NewCardID(), "card_8");
   EXPECT_EQ(day.CardCount(), 5u);

@@ -320,7 +320,9 @@ TEST_F(SelectionTest, TextFromElsewherePastesAsACardSizedToIt) {
                                                    toolkit::CurrentTheme()).Height;
     EXPECT_GE(card.Area.Height, rows + 2 * sheet::card::CardPadding);
     EXPECT_LT(card.Area.Height, rows + 2 * sheet::card::CardPadding + 30);
-    if (text != book) EXPECT_EQ(card.Area.Width, 16 * 30);
+    if (text != book) {
+      EXPECT_EQ(card.Area.Width, 16 * 30);
+    }
   }
 }
 

@@ -112,7 +112,8 @@ toolkit::Image referencePicture(const FramePictureInputs& in) {
 
 FramePictureInputs inputs(int w, int h, float scale, float bottomTabHeight = 30, float rowStep = 1) {
   return {.width = w, .height = h, .scale = scale, .rowStep = rowStep, .thickness = 10, .sideTabWidth = 60,
-          .sideTabHeight = 180, .bottomTabWidth = 200, .bottomTabHeight = bottomTabHeight, .color = Border};
+          .sideTabHeight = 180, .bottomTabWidth = 200, .bottomTabHeight = bottomTabHeight, .color = Border,
+          .edgeColor = {}};
 }
 
 TEST(FramePicture, MatchesTheDistanceFormulasEveryPixel) {

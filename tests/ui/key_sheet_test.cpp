@@ -60,7 +60,9 @@ TEST(KeySheetTest, EveryEntryFitsInsideThePanelInsideTheWindow) {
       EXPECT_LE(text.Origin.X + natural.Width, panel.Right() + 1) << text.Content;
       EXPECT_LE(text.Origin.Y + natural.Height, panel.Bottom() + sheet->Overflow() + 1) << text.Content;
     }
-    if (size.Width >= 1280) EXPECT_EQ(sheet->Overflow(), 0);
+    if (size.Width >= 1280) {
+      EXPECT_EQ(sheet->Overflow(), 0);
+    }
     EXPECT_EQ(joined(sheet->Texts(), Role::Keys), keys);
     EXPECT_EQ(joined(sheet->Texts(), Role::Action), actions);
     EXPECT_EQ(joined(sheet->Texts(), Role::Heading), headings);

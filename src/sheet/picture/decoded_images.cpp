@@ -46,10 +46,14 @@ DecodedPixels::DecodedPixels(toolkit::Image image)
 DecodedPixels::~DecodedPixels() { cairo_surface_destroy(surface_); }
 
 DecodedImages::DecodedImages(std::function<void()> onDecoded, size_t boundBytes)
-    : onDecoded_(std::move(onDecoded)), boundBytes_(boundBytes), worker_([this](std::stop_token stop) { work(stop); }) {}
+    : onDecoded_(std::move(onDecoded)), boundBytes_(boundBytes), worker_([this] { work(); }) {}
 
 DecodedImages::~DecodedImages() {
-  worker_.RequestStop();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
   worker_.Join();
 }
 
@@ -58,13 +62,14 @@ bool DecodedImages::Idle() const {
   return jobs_.empty() && !busy_;
 }
 
-void DecodedImages::work(std::stop_token stop) {
+void DecodedImages::work() {
   system::NameCurrentThread("sorvel pictures");
   while (true) {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait(lock, stop, [&] { return !jobs_.empty(); })) return;
+      wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
       busy_ = true;
@@ -80,7 +85,8 @@ void DecodedImages::work(std::stop_token stop) {
 }
 
 DecodedImages::Result DecodedImages::decode(const Job& job) {
-  Result result{job.File};
+  Result result;
+  result.File = job.File;
   const auto bytes = storage::ReadPictureFile(job.File);
   if (!bytes) return result;
   auto image = DecodeImage(*bytes, {float(job.Width), float(job.Height)});

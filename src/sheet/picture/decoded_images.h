@@ -76,7 +76,7 @@ class DecodedImages final : public ImageSource {
     std::list<std::string>::iterator Recent;
   };
 
-  void work(std::stop_token stop);
+  void work();
   static Result decode(const Job& job);
   void adoptResults();
   void queue(const std::string& file, Entry& entry, int width, int height);
@@ -90,10 +90,13 @@ class DecodedImages final : public ImageSource {
   size_t heldBytes_ = 0;
   // Shared with the decoding thread.
   mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
+  // Told to stop here rather than through its stop token: the runtime for Windows can lose the
+  // wake-up a thread leaving a stop-token wait needs while the stop is still being made.
+  std::condition_variable wake_;
   std::deque<Job> jobs_;
   std::deque<Result> results_;
   bool busy_ = false;
+  bool stopping_ = false;
   system::Thread worker_;
 };
 

@@ -144,31 +144,31 @@ std::vector<toolkit::CapsuleStyle> inkStyles(const std::vector<Ink>& inks, float
 void strokeWithCairo(cairo_t* cr, const Polylines& lines, const std::vector<toolkit::CapsuleStyle>& styles) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (int pass = 0; pass < Passes; ++pass) {
-    std::optional<uint16_t> pending;
+    // The style of the path built but not stroked yet; one per look, so it tells the looks apart.
+    const toolkit::CapsuleStyle* pending = nullptr;
     auto strokePending = [&] {
-      if (!pending) return;
-      const toolkit::CapsuleStyle& style = styles[size_t(*pending) * Passes + pass];
-      cairo_set_line_width(cr, 2 * style.HalfWidth);
-      cairo_set_line_cap(cr, style.Ends == toolkit::CapEnds::Flat ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-      setColor(cr, style.Paint);
+      if (pending == nullptr) return;
+      cairo_set_line_width(cr, 2 * pending->HalfWidth);
+      cairo_set_line_cap(cr, pending->Ends == toolkit::CapEnds::Flat ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+      setColor(cr, pending->Paint);
       cairo_stroke(cr);
-      pending.reset();
+      pending = nullptr;
     };
     uint32_t from = 0;
     for (size_t i = 0; i < lines.Ends.size(); ++i) {
       const uint32_t to = lines.Ends[i];
       const uint16_t look = lines.Looks[i];
-      if (pending != look || pass == Highlight) strokePending();
       // A polyline added with no ink is drawn by neither path.
-      if (look >= lines.Inks.size()) {
+      const toolkit::CapsuleStyle* style = look < lines.Inks.size() ? &styles[size_t(look) * Passes + pass] : nullptr;
+      if (pending != style || pass == Highlight) strokePending();
+      if (style == nullptr) {
         from = to;
         continue;
       }
-      const toolkit::CapsuleStyle& style = styles[size_t(look) * Passes + pass];
-      if (style.Paint.A != 0 && style.HalfWidth > 0 && from < to) {
+      if (style->Paint.A != 0 && style->HalfWidth > 0 && from < to) {
         cairo_move_to(cr, lines.Points[from].X, lines.Points[from].Y);
         for (uint32_t p = from + 1; p < to; ++p) cairo_line_to(cr, lines.Points[p].X, lines.Points[p].Y);
-        pending = look;
+        pending = style;
       }
       from = to;
     }
