@@ -158,13 +158,13 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
     (reason == storage::AsideReason::Unreadable ? report.SetAsideTo : report.ConflictKeptAs) = *aside;
     day.SetAsideFirst = false;
   }
-  auto saved = storage::SaveWorkspace(date, std::move(state), now);
+  auto saved = storage::SaveWorkspaceWithDigest(date, std::move(state), now);
   if (!saved) return std::unexpected(saved.error());
   day.Dirty = false;
   day.SavedView = view;
   day.Stamp = stampOf(date);
   day.Base = RecordsOf(*day.Content);
-  day.Digest = digestOf(date);
+  day.Digest = *saved;
   report.Written = true;
   if (onSaved_) onSaved_(date);
   return report;
