@@ -19,6 +19,7 @@
 #include "storage/plain_strokes.h"
 #include "storage/record_keys.h"
 #include "system/processors.h"
+#include "system/thread.h"
 
 namespace sorvel::storage {
 namespace {
@@ -64,6 +65,12 @@ class Writer {
   bool flush() {
     if (sink_ != nullptr && p_ != begin_ && ok_) ok_ = sink_->Write({begin_, size_t(p_ - begin_)});
     p_ = begin_;
+    return ok_;
+  }
+  bool Streams() const { return sink_ != nullptr; }
+  // Hands on a piece written elsewhere, after what this writer holds (streaming only).
+  bool HandOn(std::string_view piece) {
+    if (flush() && !piece.empty()) ok_ = sink_->Write(piece);
     return ok_;
   }
 
@@ -154,6 +161,62 @@ size_t pictureBytes(const PictureData& picture, const std::string& time) {
   return kPictureBytes + 6 * (picture.ID.size() + picture.File.size()) + time.size();
 }
 
+// The stroke at `index` of the list, with the comma that parts it from the one before.
+void writeStroke(Writer& w, const StrokeData& s, size_t index) {
+  if (index > 0) w.text(",");
+  w.text("\n    {\n      \"p1_x\": ");
+  w.number(s.P1X);
+  w.text(",\n      \"p1_y\": ");
+  w.number(s.P1Y);
+  w.text(",\n      \"p2_x\": ");
+  w.number(s.P2X);
+  w.text(",\n      \"p2_y\": ");
+  w.number(s.P2Y);
+  w.text(",\n      \"color_index\": ");
+  w.number(s.ColorIdx);
+  w.text(",\n      \"width\": ");
+  w.number(s.Width);
+  w.text(",\n      \"stroke_id\": ");
+  w.number(s.StrokeID);
+  w.text("\n    }");
+}
+
+// A streamed list this long is written in batches of pieces, each piece on a thread of its own
+// into a buffer of its own, handed on in order.
+constexpr size_t kStrokesPerPiece = 16384;
+constexpr unsigned kMaxWritingThreads = 4;
+
+void writeStrokes(Writer& w, std::span<const StrokeData> strokes) {
+  const unsigned threads = std::min(system::UsableProcessors(), kMaxWritingThreads);
+  if (!w.Streams() || threads < 2 || strokes.size() < 2 * kStrokesPerPiece) {
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      w.reserve(kStrokeBytes);
+      writeStroke(w, strokes[i], i);
+    }
+    return;
+  }
+  std::vector<std::unique_ptr<char[]>> buffers(threads);
+  for (auto& buffer : buffers) buffer = std::make_unique_for_overwrite<char[]>(kStrokesPerPiece * kStrokeBytes);
+  std::vector<std::string_view> written(threads);
+  for (size_t batch = 0; batch < strokes.size(); batch += threads * kStrokesPerPiece) {
+    const auto writePiece = [&](unsigned piece) {
+      const size_t from = std::min(strokes.size(), batch + piece * kStrokesPerPiece);
+      const size_t to = std::min(strokes.size(), from + kStrokesPerPiece);
+      Writer pieceWriter(buffers[piece].get());
+      for (size_t i = from; i < to; ++i) writeStroke(pieceWriter, strokes[i], i);
+      written[piece] = {buffers[piece].get(), size_t(pieceWriter.end() - buffers[piece].get())};
+    };
+    {
+      std::vector<system::Thread> helpers;
+      for (unsigned piece = 1; piece < threads; ++piece) helpers.emplace_back([&writePiece, piece] { writePiece(piece); });
+      writePiece(0);
+    }
+    for (std::string_view piece : written) {
+      if (!w.HandOn(piece)) return;
+    }
+  }
+}
+
 // `times` holds the pictures' time texts, in order.
 void writePictures(Writer& w, const std::vector<PictureData>& pictures, std::span<const std::string> times) {
   w.text(",\n  \"pictures\": [");
@@ -221,26 +284,7 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
   }
 
   w.text(",\n  \"strokes\": [");
-  for (size_t i = 0; i < state.Strokes.size(); ++i) {
-    const StrokeData& s = state.Strokes[i];
-    w.reserve(kStrokeBytes);
-    if (i > 0) w.text(",");
-    w.text("\n    {\n      \"p1_x\": ");
-    w.number(s.P1X);
-    w.text(",\n      \"p1_y\": ");
-    w.number(s.P1Y);
-    w.text(",\n      \"p2_x\": ");
-    w.number(s.P2X);
-    w.text(",\n      \"p2_y\": ");
-    w.number(s.P2Y);
-    w.text(",\n      \"color_index\": ");
-    w.number(s.ColorIdx);
-    w.text(",\n      \"width\": ");
-    w.number(s.Width);
-    w.text(",\n      \"stroke_id\": ");
-    w.number(s.StrokeID);
-    w.text("\n    }");
-  }
+  writeStrokes(w, state.Strokes);
   w.reserve(kStateBytes + 6 * state.Date.size());
   if (state.Strokes.empty()) {
     w.text("]");
