@@ -160,7 +160,6 @@ std::optional<PlainStrokeList> ReadPlainStrokeList(std::string_view text, unsign
   std::vector<char> read(starts.size(), false);
   const char* close = nullptr;
   {
-    std::vector<system::Thread> helpers;
     // A list asking for more records than memory holds is the general reader's to refuse.
     const auto readPiece = [&](size_t i) {
       try {
@@ -173,6 +172,8 @@ std::optional<PlainStrokeList> ReadPlainStrokeList(std::string_view text, unsign
         read[i] = false;
       }
     };
+    // Declared after what they run, so they are joined before it goes.
+    std::vector<system::Thread> helpers;
     for (size_t i = 1; i < starts.size(); ++i) helpers.emplace_back([&readPiece, i] { readPiece(i); });
     readPiece(0);
   }
