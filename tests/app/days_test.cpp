@@ -213,6 +213,26 @@ TEST_F(DaysTest, TheAutoSaveWritesALargeDayOffTheWindowsThread) {
   settled();
   EXPECT_FALSE(days->Store().IsDirty(kDay));
   EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments + 2);
+
+  // A write that fails is shown and tried again, as any failed save is.
+  tools::AddStroke(canvas().Day(), {60, 0}, {90, 30}, 0);
+  fs::remove(file("2025-03-07"));
+  fs::create_directories(file("2025-03-07"));
+  driver->Advance(2s);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(settled(), "");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Auto-save failed: failed to write workspace file: "),
+            std::string::npos);
+  EXPECT_TRUE(days->Store().IsDirty(kDay));
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(notices()[0].starts_with("Could not save 2025-03-07: ")) << notices()[0];
+  fs::remove(file("2025-03-07"));
+  ::testing::internal::CaptureStdout();
+  driver->Advance(Days::FirstRetryDelay);
+  days->SettleSaves();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_EQ(notices(), std::vector<std::string>{"Saved 2025-03-07 at last."});
+  EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments + 3);
 }
 
 TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {
