@@ -3,12 +3,13 @@
 // open, first frame), with real day files in a throw-away configuration folder. A day visited
 // earlier comes from the store's memory; a cold switch reads the other day's file and writes the
 // changed day left once the first frame is drawn. The parts are counters: thread CPU ms, wall ms for
-// the save, whose flush to disk is mostly waiting, and wall ms to the first frame.
+// the write, whose flush to disk is mostly waiting, and wall ms to the first frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <variant>
 
 #include "days/day_store.h"
 #include "sheet/day_file.h"
@@ -82,8 +83,18 @@ bool switchDay(benchmark::State& state, Parts& parts, days::DayStore& store, Sce
   parts.Stop(state, "frame");
   state.counters["to_first_frame_wall_ms"] +=
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const bool saved = store.Save(shown, dates::DateTime::At(system::Now())).has_value();
-  parts.Stop(state, "save", true);
+  // In the parts the auto-save splits a large day's save into: the window's thread takes the day's
+  // records and later the outcome, another thread writes.
+  auto begun = store.BeginSave(shown, dates::DateTime::At(system::Now()));
+  parts.Stop(state, "save_begin");
+  bool saved = std::holds_alternative<days::DayStore::SaveWork>(begun) ||
+               std::get<std::expected<days::SaveReport, storage::Error>>(begun).has_value();
+  if (auto* work = std::get_if<days::DayStore::SaveWork>(&begun)) {
+    auto written = days::DayStore::Write(*work);
+    parts.Stop(state, "write", true);
+    saved = store.FinishSave(std::move(*work), std::move(written)).has_value();
+    parts.Stop(state, "save_finish");
+  }
   return saved && &scene.canvas->Day() == store.Content(target).get();
 }
 

@@ -20,6 +20,14 @@ std::string saveFailedKey(const dates::DateTime& date) { return "save-failed:" +
 std::string savedKey(const dates::DateTime& date) { return "saved:" + date.DayText(); }
 std::string unreadableKey(const dates::DateTime& date) { return "unreadable:" + date.DayText(); }
 
+void printAutoSave(const dates::DateTime& date, const std::expected<days::SaveReport, storage::Error>& saved) {
+  if (!saved) {
+    log({"Auto-save failed:", saved.error().Message});
+  } else if (saved->Written) {
+    print({"Auto-saved workspace for", date.DayText()});
+  }
+}
+
 }  // namespace
 
 std::string ChangedOnDiskKey(const dates::DateTime& day) { return "changed-on-disk:" + day.DayText(); }
@@ -62,10 +70,16 @@ void Days::KeepEditing(const std::optional<Editing>& edited) {
 }
 
 std::expected<days::SaveReport, storage::Error> Days::save(const dates::DateTime& date) {
+  settleSaveOf(date);
   // A save first merges what another program wrote meanwhile.
   const auto edited = EditedCard(date);
   auto saved = store_.Save(date, dates::DateTime::At(system::Now()));
   KeepEditing(edited);
+  return reportSave(date, std::move(saved));
+}
+
+std::expected<days::SaveReport, storage::Error> Days::reportSave(const dates::DateTime& date,
+                                                                 std::expected<days::SaveReport, storage::Error> saved) {
   if (!saved) {
     saveFailed(date, saved.error());
     return saved;
@@ -162,16 +176,59 @@ void Days::LoadToday(const dates::DateTime& today) {
   }
 }
 
-void Days::saveChanged() {
+void Days::saveChanged(bool largeInBackground) {
   if (routines_.Dirty()) SaveRoutines();
   for (const dates::DateTime& date : store_.DirtyDays()) {
-    auto saved = save(date);
-    if (!saved) {
-      log({"Auto-save failed:", saved.error().Message});
-      continue;
+    if (largeInBackground) {
+      // The day being written is saved again once its write is done, if it changed since.
+      if (writing(date) || saveInBackground(date)) continue;
     }
-    if (saved->Written) print({"Auto-saved workspace for", date.DayText()});
+    printAutoSave(date, save(date));
   }
+}
+
+bool Days::writing(const dates::DateTime& date) const {
+  return background_ && background_->Work.Date.DayText() == date.DayText();
+}
+
+bool Days::saveInBackground(const dates::DateTime& date) {
+  if (background_ || store_.Content(date)->SegmentCount() < BackgroundSaveSegments) return false;
+  const auto edited = EditedCard(date);
+  auto begun = store_.BeginSave(date, dates::DateTime::At(system::Now()));
+  KeepEditing(edited);
+  if (auto* done = std::get_if<std::expected<days::SaveReport, storage::Error>>(&begun)) {
+    printAutoSave(date, reportSave(date, std::move(*done)));
+    return true;
+  }
+  background_ = std::make_unique<BackgroundSave>(std::get<days::DayStore::SaveWork>(std::move(begun)));
+  background_->Writer = system::Thread([this, save = background_.get(), alive = std::weak_ptr<char>(alive_)] {
+    save->Written = days::DayStore::Write(save->Work);
+    save->Done = true;
+    toolkit::RunOnUiThread([this, alive] {
+      // Another save may have begun since this one was settled; that one is not waited for.
+      if (alive.lock() && background_ && background_->Done) SettleSaves();
+    });
+  });
+  return true;
+}
+
+void Days::SettleSaves() {
+  if (!background_) return;
+  background_->Writer.Join();
+  finishBackgroundSave();
+}
+
+void Days::settleSaveOf(const dates::DateTime& date) {
+  if (writing(date)) SettleSaves();
+}
+
+void Days::finishBackgroundSave() {
+  std::unique_ptr<BackgroundSave> done = std::move(background_);
+  const dates::DateTime date = done->Work.Date;
+  const auto saved = reportSave(date, store_.FinishSave(std::move(done->Work), std::move(done->Written)));
+  printAutoSave(date, saved);
+  // Changed while it was written: the auto-save comes round again (a failure is tried again).
+  if (saved && store_.IsDirty(date) && !pendingSave_) pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
 }
 
 void Days::MakeRoutineCards(const dates::DateTime& date) {
@@ -195,7 +252,7 @@ void Days::Zoomed() {
 
 void Days::AutoSave() {
   pendingSave_.reset();
-  saveChanged();
+  saveChanged(true);
 }
 
 void Days::SaveManually() {
@@ -238,6 +295,7 @@ void Days::saveLeftDaySoon(const dates::DateTime& left) {
 }
 
 bool Days::Restore(const dates::DateTime& date, const std::string& version) {
+  settleSaveOf(date);
   const dates::DateTime now = dates::DateTime::At(system::Now());
   const std::string key = "restore:" + date.DayText();
   if (store_.Holds(date) && store_.IsDirty(date)) {
@@ -259,12 +317,14 @@ bool Days::Restore(const dates::DateTime& date, const std::string& version) {
 }
 
 bool Days::SafeToQuit() {
+  SettleSaves();
   pendingSave_.reset();
   saveChanged();
   return store_.DirtyDays().empty() || CanWriteRescueFile();
 }
 
 int Days::SaveOnExit() {
+  SettleSaves();
   pendingSave_.reset();
   saveChanged();
   retry_.reset();

@@ -4,6 +4,7 @@
 // reports each outcome in the program's messages and, where the user must know, in its notices.
 #pragma once
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/notices.h"
 #include "days/day_store.h"
 #include "days/routines.h"
+#include "system/thread.h"
 #include "toolkit/app.h"
 
 namespace sorvel::app {
@@ -41,6 +43,9 @@ class Days {
   static constexpr toolkit::Duration LeftDaySaveDelay = std::chrono::milliseconds(50);
   // How long the notice of a save that succeeded after failures stays.
   static constexpr toolkit::Duration SavedAtLastShownFor = std::chrono::seconds(4);
+  // The auto-save writes a day of this many segments or more on a thread of its own: its write
+  // would keep the window from answering for longer than a tenth of a second.
+  static constexpr size_t BackgroundSaveSegments = 200'000;
 
   // Every change restarts a countdown of `autoSaveDelay`, after which the changed days are saved.
   Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoSaveDelay);
@@ -95,6 +100,9 @@ class Days {
   // their last change, each day that cannot be saved going to a rescue file. Any thread may call it.
   // The exit status, as SaveOnExit gives it.
   int SaveExitCopy();
+  // Waits for the auto-save's write of a large day, if one is under way, and takes its outcome in,
+  // as every step that touches the days' files does first.
+  void SettleSaves();
   // Saves every changed day now; whether quitting loses nothing: every day reached its file, or
   // what did not can still go to a rescue file.
   bool SafeToQuit();
@@ -127,7 +135,18 @@ class Days {
 
  private:
   std::expected<days::SaveReport, storage::Error> save(const dates::DateTime& date);
-  void saveChanged();
+  // What a save's outcome tells the user and the retries; returns it.
+  std::expected<days::SaveReport, storage::Error> reportSave(const dates::DateTime& date,
+                                                             std::expected<days::SaveReport, storage::Error> saved);
+  // The auto-save's save of a day; true when its write went on a thread of its own.
+  bool saveInBackground(const dates::DateTime& date);
+  void finishBackgroundSave();
+  // Whether the day's file is being written on the auto-save's thread, and waiting for that write.
+  bool writing(const dates::DateTime& date) const;
+  void settleSaveOf(const dates::DateTime& date);
+  // Every day changed since its last save; with `largeInBackground`, a large day as the auto-save
+  // writes it.
+  void saveChanged(bool largeInBackground = false);
   // Brings the auto-save forward to LeftDaySaveDelay from now when the day `left` has changes.
   void saveLeftDaySoon(const dates::DateTime& left);
   void saveFailed(const dates::DateTime& date, const storage::Error& error);
@@ -145,6 +164,16 @@ class Days {
   dates::DateTime shown_;
   toolkit::Duration autoSaveDelay_;
   std::shared_ptr<toolkit::Timer> pendingSave_;
+  // The large day being written by the auto-save, and its thread.
+  struct BackgroundSave {
+    days::DayStore::SaveWork Work;
+    std::expected<uint64_t, storage::Error> Written = 0;
+    std::atomic<bool> Done = false;
+    system::Thread Writer;
+  };
+  std::unique_ptr<BackgroundSave> background_;
+  // Lets a write's word that it is done find the days still there.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   std::shared_ptr<toolkit::Timer> retry_;
   std::shared_ptr<toolkit::Timer> exitCopyDue_;
   std::mutex exitCopyMutex_;

@@ -7,6 +7,7 @@
 
 #include "app/export_markdown.h"
 #include "sheet/day_file.h"
+#include "system/memory.h"
 #include "system/output_file.h"
 #include "storage/storage.h"
 #include "storage/workspace_json.h"
@@ -93,8 +94,10 @@ std::expected<void, std::string> exportDays(const DayRange& days, const std::str
     return std::unexpected("a range of days goes to .md or .pdf, not to a picture: " + output);
   auto files = readDays(days);
   if (!files) return std::unexpected(files.error());
-  // Every file is read: the decoder's buffers make room for the picture's.
+  // Every file is read: the decoder's buffers and the files' bytes make room for the picture's, and
+  // their pages go back to the system, so the picture's come on top of what the day holds alone.
   storage::ForgetDecodeBuffers();
+  system::ReturnFreedMemory();
   auto file = system::OutputFile::Create(output);
   if (!file) return std::unexpected(file.error());
   std::expected<void, std::string> written;

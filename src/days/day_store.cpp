@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "days/day_merge.h"
@@ -23,6 +24,9 @@ struct DayStore::Held {
   // The view as the file was last read or written with it.
   geometry::ViewTransform SavedView;
   bool Dirty = false;
+  uint64_t Changes = 0;
+  // Between BeginSave and FinishSave: the file is ours to change until the write is done.
+  bool Writing = false;
   // The file could not be read: it is moved aside before the first save.
   bool SetAsideFirst = false;
   // Where the day was last saved beside a file that could be neither read nor moved.
@@ -74,6 +78,7 @@ void DayStore::listen(Held& held) {
   day->Listener = day->Content->AddListener([this, day](const model::Change& change) {
     day->Steps.Record(*day->Content, change);
     day->Dirty = true;
+    ++day->Changes;
     if (onChanged_) onChanged_(day->Date);
   });
 }
@@ -130,13 +135,25 @@ bool DayStore::IsDirty(const dates::DateTime& date) const { return held(date).Di
 
 std::optional<storage::DayFileStamp> DayStore::Stamp(const dates::DateTime& date) const { return held(date).Stamp; }
 
-bool DayStore::ChangedOnDisk(const dates::DateTime& date) const { return stampOf(date) != held(date).Stamp; }
+bool DayStore::ChangedOnDisk(const dates::DateTime& date) const {
+  const Held& day = held(date);
+  return !day.Writing && stampOf(date) != day.Stamp;
+}
 
 bool DayStore::RemovedOnDisk(const dates::DateTime& date) const { return held(date).Stamp && !stampOf(date); }
 
 const model::History& DayStore::History(const dates::DateTime& date) const { return held(date).Steps; }
 
 std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& date, const dates::DateTime& now) {
+  auto begun = BeginSave(date, now);
+  if (auto* done = std::get_if<std::expected<SaveReport, storage::Error>>(&begun)) return std::move(*done);
+  SaveWork& work = std::get<SaveWork>(begun);
+  auto written = Write(work);
+  return FinishSave(std::move(work), std::move(written));
+}
+
+std::variant<std::expected<SaveReport, storage::Error>, DayStore::SaveWork> DayStore::BeginSave(
+    const dates::DateTime& date, const dates::DateTime& now) {
   Held& day = held(date);
   SaveReport report;
   const auto onDisk = stampOf(date);
@@ -158,16 +175,33 @@ std::expected<SaveReport, storage::Error> DayStore::Save(const dates::DateTime& 
     (reason == storage::AsideReason::Unreadable ? report.SetAsideTo : report.ConflictKeptAs) = *aside;
     day.SetAsideFirst = false;
   }
-  auto saved = storage::SaveWorkspace(date, std::move(state), now);
-  if (!saved) return std::unexpected(saved.error());
-  day.Dirty = false;
-  day.SavedView = view;
-  day.Stamp = stampOf(date);
-  day.Base = RecordsOf(*day.Content);
-  day.Digest = digestOf(date);
-  report.Written = true;
-  if (onSaved_) onSaved_(date);
-  return report;
+  day.Writing = true;
+  return SaveWork{.Date = date,
+                  .Now = now,
+                  .State = std::move(state),
+                  .View = view,
+                  .Written = RecordsOf(*day.Content),
+                  .Changes = day.Changes,
+                  .Report = std::move(report)};
+}
+
+std::expected<uint64_t, storage::Error> DayStore::Write(SaveWork& work) {
+  return storage::SaveWorkspaceWithDigest(work.Date, std::exchange(work.State, {}), work.Now);
+}
+
+std::expected<SaveReport, storage::Error> DayStore::FinishSave(SaveWork work,
+                                                              std::expected<uint64_t, storage::Error> written) {
+  Held& day = held(work.Date);
+  day.Writing = false;
+  if (!written) return std::unexpected(written.error());
+  if (day.Changes == work.Changes) day.Dirty = false;
+  day.SavedView = work.View;
+  day.Stamp = stampOf(work.Date);
+  day.Base = std::move(work.Written);
+  day.Digest = *written;
+  work.Report.Written = true;
+  if (onSaved_) onSaved_(work.Date);
+  return std::move(work.Report);
 }
 
 sheet::DayRecords DayStore::baseOf(const Held& day) const {

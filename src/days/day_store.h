@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "dates/date_time.h"
 #include "days/joint_steps.h"
@@ -86,7 +87,7 @@ class DayStore {
   // The stamp of the day's file as last read or written; none without a file.
   std::optional<storage::DayFileStamp> Stamp(const dates::DateTime& date) const;
   // Whether the day's file is no longer the one last read or written (another program wrote,
-  // replaced or removed it).
+  // replaced or removed it); never while a save of the day is writing it.
   bool ChangedOnDisk(const dates::DateTime& date) const;
   // Whether the day's file, read or written before, is gone.
   bool RemovedOnDisk(const dates::DateTime& date) const;
@@ -96,6 +97,29 @@ class DayStore {
   // since is merged in first; one that cannot be read is kept beside as a conflict copy; nothing is
   // ever replaced unread. A failure leaves the day dirty.
   std::expected<SaveReport, storage::Error> Save(const dates::DateTime& date, const dates::DateTime& now);
+
+  // Save in three parts, so that a large day's write can run off the window's thread: what is to
+  // be written, taken at BeginSave; the write, on any thread; and what it means for the day, at
+  // FinishSave. Until then the day stays changed, so every exit and retry path still saves it.
+  struct SaveWork {
+    dates::DateTime Date;
+    dates::DateTime Now;
+    storage::WorkspaceState State;
+    geometry::ViewTransform View;
+    // The day as the file will hold it, what later merges go against.
+    sheet::DayRecords Written;
+    // The day's count of changes when it was taken: a day changed since stays unsaved.
+    uint64_t Changes = 0;
+    SaveReport Report;
+  };
+  // Does what Save does up to the write; a save that needs no write, or is done already (the day
+  // kept beside an unreadable file, a merge that failed the save), gives its outcome instead.
+  std::variant<std::expected<SaveReport, storage::Error>, SaveWork> BeginSave(const dates::DateTime& date,
+                                                                             const dates::DateTime& now);
+  // The write itself, which touches nothing of the store and hands the work's state on to the
+  // file; the digest of the bytes written.
+  static std::expected<uint64_t, storage::Error> Write(SaveWork& work);
+  std::expected<SaveReport, storage::Error> FinishSave(SaveWork work, std::expected<uint64_t, storage::Error> written);
 
   // Merges the version another program left in the day's file into the held day (days/day_merge.h),
   // against the day as it was last read or written, as one undo step; the view stays. The day is

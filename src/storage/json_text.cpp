@@ -252,7 +252,37 @@ NumberKind ClassifyNumber(std::string_view t) {
   return i == n ? kind : NumberKind::Invalid;
 }
 
+namespace {
+
+// A plain decimal of at most 24 significant bits and 10 fraction digits, the form most coordinates
+// take: its mantissa and the power of ten are both exact floats, so one correctly rounded division
+// gives the nearest float, as a full conversion would.
+std::optional<float> parseShortDecimal(std::string_view number) {
+  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const bool negative = number.starts_with('-');
+  uint32_t mantissa = 0;
+  int wholeDigits = 0;
+  int fractionDigits = -1;
+  for (size_t i = negative ? 1 : 0; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c == '.' && fractionDigits < 0 && wholeDigits > 0) {
+      fractionDigits = 0;
+      continue;
+    }
+    if (!isDigit(c) || mantissa > (1u << 24) / 10) return std::nullopt;
+    mantissa = mantissa * 10 + uint32_t(c - '0');
+    if (fractionDigits < 0) ++wholeDigits;
+    else if (++fractionDigits > 10) return std::nullopt;
+  }
+  if (wholeDigits == 0 || fractionDigits == 0 || mantissa > (1u << 24)) return std::nullopt;
+  const float magnitude = float(mantissa) / kPowersOfTen[std::max(fractionDigits, 0)];
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 std::optional<float> ParseFloat32(std::string_view number) {
+  if (auto value = parseShortDecimal(number)) return value;
   float value = 0;
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc{} && ptr == number.data() + number.size() && std::isfinite(value)) {

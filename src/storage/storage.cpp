@@ -1,10 +1,10 @@
 #include "storage/storage.h"
 
 #include <algorithm>
-#include <functional>
 #include <future>
 #include <optional>
 
+#include "storage/byte_digest.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
 #include "system/files.h"
@@ -90,14 +90,19 @@ std::expected<system::FileBytes, Error> readFile(const std::string& path) {
   return failure(kReadFailed, system::Describe(bytes.error().Failed.Step, path, bytes.error().Failed.Cause));
 }
 
-// The encoder's pieces straight into the file.
+// The encoder's pieces straight into the file, digested on their way.
 class FileSink final : public DocumentSink {
  public:
   explicit FileSink(system::ReplacingFile& file) : file_(file) {}
-  bool Write(std::string_view piece) override { return file_.Write(piece); }
+  bool Write(std::string_view piece) override {
+    digest_.Add(piece);
+    return file_.Write(piece);
+  }
+  uint64_t Digest() const { return digest_.Value(); }
 
  private:
   system::ReplacingFile& file_;
+  ByteDigest digest_;
 };
 
 // The day's file when it has one; anything but a regular file is an error, refused unopened:
@@ -120,7 +125,7 @@ std::expected<WorkspaceState, Error> decodeFile(const system::FileBytes& file) {
   return state;
 }
 
-uint64_t digestOf(const system::FileBytes& file) { return std::hash<std::string_view>{}({file.Data.get(), file.Size}); }
+uint64_t digestOf(const system::FileBytes& file) { return ByteDigest::Of({file.Data.get(), file.Size}); }
 
 WorkspaceState defaultState(const dates::DateTime& date) {
   WorkspaceState state;
@@ -166,6 +171,13 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
 }
 
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state, const dates::DateTime& now) {
+  auto saved = SaveWorkspaceWithDigest(date, std::move(state), now);
+  if (!saved) return std::unexpected(saved.error());
+  return {};
+}
+
+std::expected<uint64_t, Error> SaveWorkspaceWithDigest(const dates::DateTime& date, WorkspaceState state,
+                                                       const dates::DateTime& now) {
   state.Date = date.DayText();
   auto folder = GetStoragePath();
   auto path = workspaceFilePath(date, folder);
@@ -178,7 +190,7 @@ std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceS
   // The old file is still whole when its version is kept, and a link of it costs nothing.
   const auto keepVersion = [&](const std::string& target) { KeepVersion(*folder, target, date, now, KeepWhen::Due); };
   if (auto cause = file.Replace(keepVersion)) return failure(kWriteFailed, *cause);
-  return {};
+  return sink.Digest();
 }
 
 std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& date, WorkspaceState state,

@@ -36,6 +36,9 @@ std::expected<std::string, Error> GetStorageFolder(std::string_view name);
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state, const dates::DateTime& now);
 // The same at the current time.
 std::expected<void, Error> SaveWorkspace(const dates::DateTime& date, WorkspaceState state);
+// SaveWorkspace, giving the DigestDayFile of the bytes it wrote, taken as they were written.
+std::expected<uint64_t, Error> SaveWorkspaceWithDigest(const dates::DateTime& date, WorkspaceState state,
+                                                       const dates::DateTime& now);
 
 // Writes the day, as SaveWorkspace does, to a file of its own beside the day's file, for when that
 // cannot be replaced or set aside: "<day>.sorvel.kept-<YYYYMMDDTHHMMSS of `now`>", with "-2",

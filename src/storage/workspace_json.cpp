@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,10 +11,15 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "storage/json_text.h"
+#include "storage/plain_strokes.h"
+#include "storage/record_keys.h"
+#include "system/processors.h"
+#include "system/thread.h"
 
 namespace sorvel::storage {
 namespace {
@@ -59,6 +65,12 @@ class Writer {
   bool flush() {
     if (sink_ != nullptr && p_ != begin_ && ok_) ok_ = sink_->Write({begin_, size_t(p_ - begin_)});
     p_ = begin_;
+    return ok_;
+  }
+  bool Streams() const { return sink_ != nullptr; }
+  // Hands on a piece written elsewhere, after what this writer holds (streaming only).
+  bool HandOn(std::string_view piece) {
+    if (flush() && !piece.empty()) ok_ = sink_->Write(piece);
     return ok_;
   }
 
@@ -149,6 +161,62 @@ size_t pictureBytes(const PictureData& picture, const std::string& time) {
   return kPictureBytes + 6 * (picture.ID.size() + picture.File.size()) + time.size();
 }
 
+// The stroke at `index` of the list, with the comma that parts it from the one before.
+void writeStroke(Writer& w, const StrokeData& s, size_t index) {
+  if (index > 0) w.text(",");
+  w.text("\n    {\n      \"p1_x\": ");
+  w.number(s.P1X);
+  w.text(",\n      \"p1_y\": ");
+  w.number(s.P1Y);
+  w.text(",\n      \"p2_x\": ");
+  w.number(s.P2X);
+  w.text(",\n      \"p2_y\": ");
+  w.number(s.P2Y);
+  w.text(",\n      \"color_index\": ");
+  w.number(s.ColorIdx);
+  w.text(",\n      \"width\": ");
+  w.number(s.Width);
+  w.text(",\n      \"stroke_id\": ");
+  w.number(s.StrokeID);
+  w.text("\n    }");
+}
+
+// A streamed list this long is written in batches of pieces, each piece on a thread of its own
+// into a buffer of its own, handed on in order.
+constexpr size_t kStrokesPerPiece = 16384;
+constexpr unsigned kMaxWritingThreads = 4;
+
+void writeStrokes(Writer& w, std::span<const StrokeData> strokes) {
+  const unsigned threads = std::min(system::UsableProcessors(), kMaxWritingThreads);
+  if (!w.Streams() || threads < 2 || strokes.size() < 2 * kStrokesPerPiece) {
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      w.reserve(kStrokeBytes);
+      writeStroke(w, strokes[i], i);
+    }
+    return;
+  }
+  std::vector<std::unique_ptr<char[]>> buffers(threads);
+  for (auto& buffer : buffers) buffer = std::make_unique_for_overwrite<char[]>(kStrokesPerPiece * kStrokeBytes);
+  std::vector<std::string_view> written(threads);
+  for (size_t batch = 0; batch < strokes.size(); batch += threads * kStrokesPerPiece) {
+    const auto writePiece = [&](unsigned piece) {
+      const size_t from = std::min(strokes.size(), batch + piece * kStrokesPerPiece);
+      const size_t to = std::min(strokes.size(), from + kStrokesPerPiece);
+      Writer pieceWriter(buffers[piece].get());
+      for (size_t i = from; i < to; ++i) writeStroke(pieceWriter, strokes[i], i);
+      written[piece] = {buffers[piece].get(), size_t(pieceWriter.end() - buffers[piece].get())};
+    };
+    {
+      std::vector<system::Thread> helpers;
+      for (unsigned piece = 1; piece < threads; ++piece) helpers.emplace_back([&writePiece, piece] { writePiece(piece); });
+      writePiece(0);
+    }
+    for (std::string_view piece : written) {
+      if (!w.HandOn(piece)) return;
+    }
+  }
+}
+
 // `times` holds the pictures' time texts, in order.
 void writePictures(Writer& w, const std::vector<PictureData>& pictures, std::span<const std::string> times) {
   w.text(",\n  \"pictures\": [");
@@ -216,26 +284,7 @@ void writeState(Writer& w, const WorkspaceState& state, std::span<const std::str
   }
 
   w.text(",\n  \"strokes\": [");
-  for (size_t i = 0; i < state.Strokes.size(); ++i) {
-    const StrokeData& s = state.Strokes[i];
-    w.reserve(kStrokeBytes);
-    if (i > 0) w.text(",");
-    w.text("\n    {\n      \"p1_x\": ");
-    w.number(s.P1X);
-    w.text(",\n      \"p1_y\": ");
-    w.number(s.P1Y);
-    w.text(",\n      \"p2_x\": ");
-    w.number(s.P2X);
-    w.text(",\n      \"p2_y\": ");
-    w.number(s.P2Y);
-    w.text(",\n      \"color_index\": ");
-    w.number(s.ColorIdx);
-    w.text(",\n      \"width\": ");
-    w.number(s.Width);
-    w.text(",\n      \"stroke_id\": ");
-    w.number(s.StrokeID);
-    w.text("\n    }");
-  }
+  writeStrokes(w, state.Strokes);
   w.reserve(kStateBytes + 6 * state.Date.size());
   if (state.Strokes.empty()) {
     w.text("]");
@@ -313,8 +362,7 @@ struct PictureFields {
 
 struct StrokeFields {
   using Record = StrokeData;
-  static constexpr std::array<std::string_view, 7> kKeys{
-      "p1_x", "p1_y", "p2_x", "p2_y", "color_index", "width", "stroke_id"};
+  static constexpr std::array<std::string_view, 7> kKeys = kStrokeKeys;
   static Target target(StrokeData& s, size_t i) {
     switch (i) {
       case 0: return &s.P1X;
@@ -327,33 +375,6 @@ struct StrokeFields {
     }
   }
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-constexpr size_t kNoField = SIZE_MAX;
-
-// The field a key names: an exact match first, else one differing only in letter case. `hint` is
-// where the key usually stands, since files written by us keep the field order.
-size_t matchField(std::span<const std::string_view> keys, std::string_view key, size_t hint) {
-  if (hint < keys.size() && keys[hint] == key) return hint;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == key) return i;
-  }
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (equalsIgnoringCase(keys[i], key)) return i;
-  }
-  return kNoField;
-}
 
 // A value from the document as an error message quotes it: at most its first kMaxExcerptChars
 // characters, so the message stays readable however long the value is, with control characters
@@ -425,6 +446,10 @@ class Decoder {
  public:
   // The cause of failure, empty on success.
   std::string cause;
+  // Where the stroke list read apart stands, left empty, in the document; and whether the day's
+  // strokes are the ones of that list.
+  const char* plainListAt = nullptr;
+  bool plainListTaken = false;
 
   bool decode(const char* data, size_t size, WorkspaceState& state) {
     // The parser's index buffers are kept for the next load of a similar size, which then costs no
@@ -504,7 +529,7 @@ class Decoder {
       if (auto e = std::move(member).get(f)) return fail(e);
       std::string_view key;
       if (!readKey(f, key)) return false;
-      const size_t index = matchField(Fields::kKeys, key, hint);
+      const size_t index = MatchField(Fields::kKeys, key, hint);
       if (index == kNoField) {
         if (!skipValue(f.value(), depth + 1)) return false;
         continue;
@@ -562,6 +587,9 @@ class Decoder {
   // Lists: null empties the list; each null element is a record left at zero.
   template <typename Record>
   bool read(ondemand::value& v, std::vector<Record>* list, int depth) {
+    if constexpr (std::is_same_v<Record, StrokeData>) {
+      plainListTaken = plainListAt != nullptr && rawToken(v).data() == plainListAt;
+    }
     ondemand::json_type type;
     if (auto e = v.type().get(type)) return fail(e);
     if (type == ondemand::json_type::null) {
@@ -660,7 +688,41 @@ class Decoder {
   }
 };
 
+// Documents from this size on have their stroke list read apart.
+constexpr size_t kPlainListBytes = 64 << 10;
+// Each thread reading a stroke list gets at least this much of it.
+constexpr size_t kPlainPieceBytes = 1 << 20;
+constexpr unsigned kMaxPlainPieces = 4;
+
+// A big day's stroke list is most of its document: read plainly on several threads, and the rest,
+// with the list left empty, by the general reader. Any doubt (a list that is not plain, a rest
+// that does not read, another list taking its place) leaves the whole document to the general
+// reader, which then says what is wrong. False when it did.
+bool decodeWithPlainStrokes(const char* data, size_t size, WorkspaceState& out) {
+  const std::string_view document(data, size);
+  constexpr std::string_view kOpening = "\n  \"strokes\": [";
+  const size_t found = document.find(kOpening);
+  if (found == std::string_view::npos) return false;
+  const size_t open = found + kOpening.size() - 1;
+  const unsigned pieces =
+      unsigned(std::clamp<size_t>(size / kPlainPieceBytes, 1, std::min(system::UsableProcessors(), kMaxPlainPieces)));
+  auto list = ReadPlainStrokeList(document.substr(open + 1), pieces);
+  if (!list) return false;
+  const std::string_view after = document.substr(open + 1 + list->Close);
+  std::string rest;
+  rest.reserve(open + 1 + after.size() + kJsonPadding);
+  rest.append(document.substr(0, open + 1)).append(after).append(kJsonPadding, '\0');
+  WorkspaceState state;
+  Decoder decoder;
+  decoder.plainListAt = rest.data() + open;
+  if (!decoder.decode(rest.data(), rest.size() - kJsonPadding, state) || !decoder.plainListTaken) return false;
+  state.Strokes = std::move(list->Strokes);
+  out = std::move(state);
+  return true;
+}
+
 std::optional<Error> decodeValidUtf8(const char* data, size_t size, WorkspaceState& out) {
+  if (size >= kPlainListBytes && decodeWithPlainStrokes(data, size, out)) return std::nullopt;
   WorkspaceState state;
   Decoder decoder;
   if (!decoder.decode(data, size, state)) {

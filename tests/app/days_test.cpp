@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "cards/sorv_widget.h"
 #include "scoped_env.h"
+#include "storage/storage.h"
 #include "system/wall_clock.h"
 #include "temp_config.h"
 #include "toolkit/event_loop.h"
@@ -170,6 +171,68 @@ TEST_F(DaysTest, StepsAcrossMonthAndYearEndsSavingTheDayLeft) {
     EXPECT_EQ(days->Shown().Hour(), c.from.Hour()) << "the clock time is kept";
     EXPECT_TRUE(canvas().Day().Items().empty());
   }
+}
+
+// A large day's auto-save writes on a thread of its own. Until its outcome is taken in the day
+// stays changed, and what changed while it was written is saved by the next round.
+TEST_F(DaysTest, TheAutoSaveWritesALargeDayOffTheWindowsThread) {
+  start(kDay);
+  model::Day& day = canvas().Day();
+  for (size_t segments = 0; segments < Days::BackgroundSaveSegments; segments += 50) {
+    model::Stroke stroke{.ID = 0, .Segments = {}, .ColorIndex = 0, .Width = 2};
+    const float y = float(segments / 50 % 500);
+    for (int i = 0; i < 50; ++i) stroke.Segments.push_back({{float(i), y}, {float(i + 1), y}});
+    day.AddStroke(std::move(stroke));
+  }
+  const auto settled = [this] {
+    ::testing::internal::CaptureStdout();
+    days->SettleSaves();
+    return ::testing::internal::GetCapturedStdout();
+  };
+  const auto segmentsInFile = [] { return storage::LoadWorkspace(kDay)->Strokes.size(); };
+
+  ctrl("Right");
+  driver->Advance(Days::LeftDaySaveDelay);
+  EXPECT_TRUE(days->Store().IsDirty(kDay)) << "changed until the write's outcome is in";
+  EXPECT_EQ(settled(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments);
+
+  ctrl("Left");
+  tools::AddStroke(canvas().Day(), {0, 0}, {30, 30}, 0);
+  ::testing::internal::CaptureStdout();
+  driver->Advance(2s);
+  ::testing::internal::GetCapturedStdout();
+  tools::AddStroke(canvas().Day(), {30, 30}, {60, 0}, 1);
+  EXPECT_EQ(settled(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_TRUE(days->Store().IsDirty(kDay)) << "the second stroke came after the write began";
+  EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments + 1);
+  ::testing::internal::CaptureStdout();
+  driver->Advance(2s);
+  ::testing::internal::GetCapturedStdout();
+  settled();
+  EXPECT_FALSE(days->Store().IsDirty(kDay));
+  EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments + 2);
+
+  // A write that fails is shown and tried again, as any failed save is.
+  tools::AddStroke(canvas().Day(), {60, 0}, {90, 30}, 0);
+  fs::remove(file("2025-03-07"));
+  fs::create_directories(file("2025-03-07"));
+  driver->Advance(2s);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(settled(), "");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Auto-save failed: failed to write workspace file: "),
+            std::string::npos);
+  EXPECT_TRUE(days->Store().IsDirty(kDay));
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(notices()[0].starts_with("Could not save 2025-03-07: ")) << notices()[0];
+  fs::remove(file("2025-03-07"));
+  ::testing::internal::CaptureStdout();
+  driver->Advance(Days::FirstRetryDelay);
+  days->SettleSaves();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Auto-saved workspace for 2025-03-07\n");
+  EXPECT_EQ(notices(), std::vector<std::string>{"Saved 2025-03-07 at last."});
+  EXPECT_EQ(segmentsInFile(), Days::BackgroundSaveSegments + 3);
 }
 
 TEST_F(DaysTest, StepAwayAndBackShowsTheDayExactly) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace sorvel::storage {
@@ -132,6 +135,26 @@ TEST(JsonText, Float32ParsingRoundsOnceToNearest) {
 
   for (const char* text : {"3.5e38", "-3.5e38", "1e39", "0.0001e43", "1e99999999999999999999"}) {
     EXPECT_FALSE(ParseFloat32(text)) << text;
+  }
+}
+
+// Short plain decimals take a quicker way than other numbers; it must land on the same float.
+TEST(JsonText, Float32ParsingOfShortDecimalsMatchesTheFullConversion) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 200'000; ++i) {
+    const uint32_t mantissa = rng() % (i % 2 == 0 ? (1u << 24) + 2 : 100'000);
+    const int fraction = int(rng() % 12);
+    std::string digits = std::to_string(mantissa);
+    if (fraction > 0) {
+      digits.insert(0, size_t(std::max(0, fraction + 1 - int(digits.size()))), '0');
+      digits.insert(digits.size() - size_t(fraction), ".");
+    }
+    const std::string text = (rng() % 2 == 0 ? "-" : "") + digits;
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto value = ParseFloat32(text);
+    ASSERT_TRUE(value) << text;
+    ASSERT_EQ(std::bit_cast<uint32_t>(*value), std::bit_cast<uint32_t>(expected)) << text;
   }
 }
 

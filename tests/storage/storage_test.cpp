@@ -3,6 +3,8 @@
 // damages the file it was replacing.
 #include "storage/storage.h"
 #include "scoped_env.h"
+#include "storage/byte_digest.h"
+#include "system/wall_clock.h"
 #include "storage/instance_lock.h"
 #include "storage/versions.h"
 #include "storage/workspace_json.h"
@@ -191,6 +193,34 @@ TEST_F(Storage, LoadingWithTheDigestMatchesReadingAndDigestingApart) {
 
   write(folder() / "2025-03-09.sorvel", "{ broken");
   EXPECT_FALSE(LoadWorkspaceWithDigest(kDay.AddDays(2)));
+}
+
+// A save digests its bytes as it writes them; that must be the digest a read of the file gives.
+TEST_F(Storage, SavingGivesTheDigestOfTheFileItWrote) {
+  WorkspaceState state;
+  for (int i = 0; i < 5000; ++i) state.Strokes.push_back({float(i), 2.5f, 3.5f, 4.5f, i % 4, 2, 1 + i / 7});
+  const auto saved = SaveWorkspaceWithDigest(kDay, state, DateTime::At(system::Now()));
+  ASSERT_TRUE(saved) << saved.error().Message;
+  EXPECT_EQ(*saved, *DigestDayFile(kDay));
+}
+
+TEST(ByteDigest, IsTheSameHoweverTheBytesAreCut) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += char(i * 7 + i / 13);
+  const uint64_t whole = ByteDigest::Of(bytes);
+  for (size_t cut : {1u, 7u, 31u, 32u, 33u, 500u}) {
+    ByteDigest pieces;
+    for (size_t at = 0; at < bytes.size(); at += cut) pieces.Add(std::string_view(bytes).substr(at, cut));
+    EXPECT_EQ(pieces.Value(), whole) << cut;
+  }
+  // Every byte counts, and so does the length: a zero byte added or one byte changed anywhere.
+  EXPECT_NE(ByteDigest::Of(bytes + '\0'), whole);
+  EXPECT_NE(ByteDigest::Of(""), ByteDigest::Of(std::string(1, '\0')));
+  for (size_t at : {0u, 31u, 500u, 999u}) {
+    std::string changed = bytes;
+    changed[at] ^= 1;
+    EXPECT_NE(ByteDigest::Of(changed), whole) << at;
+  }
 }
 
 TEST_F(Storage, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {

@@ -133,6 +133,39 @@ TEST(WorkspaceJson, WritesPicturesOnlyForADayThatHasThem) {
   EXPECT_EQ(refused->Message, "failed to marshal workspace state: unsupported value +Inf in pictures[1].height");
 }
 
+// Gathers a streamed document, refusing pieces once it holds `limit` bytes.
+class Gathering final : public DocumentSink {
+ public:
+  explicit Gathering(size_t limit = SIZE_MAX) : limit_(limit) {}
+  bool Write(std::string_view piece) override {
+    if (text.size() >= limit_) return false;
+    text.append(piece);
+    return true;
+  }
+  std::string text;
+
+ private:
+  size_t limit_;
+};
+
+// A long stroke list is streamed in pieces written on several threads; the bytes must be those of
+// the document written whole, and a sink that refuses stops the stream.
+TEST(WorkspaceJson, StreamsTheBytesOfTheWholeDocument) {
+  WorkspaceState state = layoutState();
+  for (int i = 0; i < 70'000; ++i) state.Strokes.push_back({i * 0.5f, -i * 0.25f, 1e-3f * i, 7, i % 5, 2.5f, 1 + i / 40});
+  for (const size_t strokes : {size_t{3}, size_t{32'768}, size_t{32'769}, state.Strokes.size()}) {
+    WorkspaceState day = state;
+    day.Strokes.resize(strokes);
+    Gathering streamed;
+    ASSERT_FALSE(EncodeWorkspace(day, streamed));
+    EXPECT_EQ(streamed.text, encode(day)) << strokes;
+  }
+  Gathering refusing(1 << 20);
+  ASSERT_FALSE(EncodeWorkspace(state, refusing));
+  EXPECT_LT(refusing.text.size(), size_t{8} << 20) << "nothing was written after the refusal";
+  EXPECT_TRUE(encode(state).starts_with(refusing.text));
+}
+
 TEST(WorkspaceJson, RoundTripsEveryField) {
   const WorkspaceState state = layoutState();
   const WorkspaceState back = decode(encode(state));
