@@ -66,6 +66,7 @@ TEST(WindowsUserFolders, TheDaysRoamAndTheRestStaysOnThisComputer) {
   const std::string state = *FindUserFolder(UserFolder::State);
   EXPECT_NE(configuration, state);
   EXPECT_TRUE(configuration.ends_with("Roaming")) << configuration;
+  EXPECT_EQ(*FindUserFolder(UserFolder::LocalSettings), state);
   EXPECT_EQ(*FindUserFolder(UserFolder::Cache), state);
   EXPECT_EQ(*FindUserFolder(UserFolder::Runtime), state);
 }
