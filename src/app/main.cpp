@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
   // First of the work held back for the first frame, so that it reports the frame's moment.
   app::reportFirstFrameWhenAsked(*window, mainStarted);
   app::setIconAfterFirstFrame(window);
-  auto [days, frame, search, week, routines, events, layers] = content.get();
+  auto [days, frame, search, week, routines, events, style, layers] = content.get();
   signalledDays.store(days);
+  days->Canvas().SetStyle(app::restoreStyleChoice());
   // Days that other programs change (a sync tool, an editor, a restore) are followed while it runs.
   auto watch = app::WatchDayFiles(days);
   if (!watch) {
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     });
   });
   window->ShowAndRun();
-  app::keepWindowState(*window);
+  app::keepWindowState(*window, days->Canvas().Style());
   // From here on a signal simply ends the program, as the save below is the last work left.
   exitSignals.reset();
   const int exitCode = days->SaveOnExit();

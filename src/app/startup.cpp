@@ -108,7 +108,7 @@ MainContent buildMainContent(const dates::DateTime& today) {
   auto events = CalendarEvents::Start(days, BorderColor);
   auto week = Week::Start(days, BorderColor, events);
   auto routines = std::make_shared<RoutineMaker>(days, BorderColor);
-  StyleControl style = setupStyleControl(days->CanvasPtr());
+  StyleControl style = setupStyleControl(days->CanvasPtr(), frame);
   auto layers = std::make_shared<toolkit::ObjectGroup>(
       toolkit::NewStackLayout(),
       std::vector<std::shared_ptr<toolkit::SceneObject>>{
@@ -116,7 +116,7 @@ MainContent buildMainContent(const dates::DateTime& today) {
           setupToolbar(days->CanvasPtr(), assets::loadEmbeddedResource, carryAction(days), style.Cell),
           style.PanelLayer, week->Layer(), routines->Layer(), search->Layer(), setupZoomBadge(days),
           setupNoticeStrip(days)});
-  return {days, frame, search, week, routines, events, layers};
+  return {days, frame, search, week, routines, events, style, layers};
 }
 
 void reportFirstFrameWhenAsked(toolkit::Window& window, std::chrono::steady_clock::time_point mainStarted) {

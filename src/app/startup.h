@@ -11,6 +11,7 @@
 #include "app/day_search.h"
 #include "app/days.h"
 #include "app/routine_maker.h"
+#include "app/style_control.h"
 #include "app/week.h"
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
@@ -71,6 +72,7 @@ struct MainContent {
   std::shared_ptr<app::Week> Week;
   std::shared_ptr<RoutineMaker> Routines;
   std::shared_ptr<CalendarEvents> Events;
+  StyleControl Style;
   std::shared_ptr<toolkit::SceneObject> Layers;
 };
 

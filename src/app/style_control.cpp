@@ -10,7 +10,8 @@ constexpr float PanelFromLeft = 66;
 
 }  // namespace
 
-StyleControl setupStyleControl(const std::shared_ptr<canvas::SorvelCanvas>& canvas) {
+StyleControl setupStyleControl(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
+                               std::weak_ptr<ui::MetaballBorder> frame) {
   StyleControl control;
   std::weak_ptr<canvas::SorvelCanvas> weakCanvas = canvas;
   control.Preview = std::make_shared<ui::StylePreview>();
@@ -19,12 +20,24 @@ StyleControl setupStyleControl(const std::shared_ptr<canvas::SorvelCanvas>& canv
   });
   control.PanelLayer = ui::NewStylePanelLayer(control.Panel, PanelFromLeft);
   control.Panel->Hide();
-  control.Button = std::make_shared<toolkit::Button>("", nullptr, [panel = std::weak_ptr(control.Panel)] {
+  control.Button = std::make_shared<toolkit::Button>("", nullptr, nullptr);
+  control.Button->OnTapped = [panel = std::weak_ptr(control.Panel), button = std::weak_ptr(control.Button),
+                              frame = std::move(frame)] {
     auto p = panel.lock();
-    if (!p) return;
-    if (p->Visible()) p->Hide();
-    else p->Show();
-  });
+    auto b = button.lock();
+    toolkit::Window* window = b ? b->GetWindow() : nullptr;
+    if (!p || !window) return;
+    if (p->Visible()) {
+      window->ClosePopover();
+      return;
+    }
+    // The month calendar would lie under the panel.
+    if (auto f = frame.lock()) f->CloseCalendar();
+    p->Show();
+    window->OpenPopover(p, b, [panel] {
+      if (auto open = panel.lock()) open->Close();
+    });
+  };
   control.Button->ButtonImportance = toolkit::Importance::Low;
   control.Button->Tooltip = StyleTooltip;
   control.Cell = std::make_shared<toolkit::ObjectGroup>(

@@ -1,6 +1,8 @@
 // The style control: a toolbar button that shows the chosen card colour, ink and width and opens or
 // closes a panel of swatches beside the toolbar's column, and keys that step through them. Every
-// choice, tapped or keyed, becomes the look of new items and goes to the selection.
+// choice, tapped or keyed, becomes the look of new items and goes to the selection. The panel is
+// the window's popover: Escape, a press elsewhere (which goes on to what it falls on) and another
+// panel taking the keyboard focus close it, and it closes the month calendar as it opens.
 #pragma once
 
 #include <memory>
@@ -8,6 +10,7 @@
 #include "app/days.h"
 #include "canvas/canvas.h"
 #include "toolkit/object_group.h"
+#include "ui/frame.h"
 #include "toolkit/widgets.h"
 #include "toolkit/window.h"
 #include "ui/style_panel.h"
@@ -29,7 +32,8 @@ inline constexpr std::string_view StyleTooltip = "Colour and width  (C, I, W, H)
 
 // The control for the canvas; the preview and the panel follow the canvas's style however it
 // changes.
-StyleControl setupStyleControl(const std::shared_ptr<canvas::SorvelCanvas>& canvas);
+StyleControl setupStyleControl(const std::shared_ptr<canvas::SorvelCanvas>& canvas,
+                               std::weak_ptr<ui::MetaballBorder> frame = {});
 
 // C, I and W step to the next card colour, ink and width, with Shift to the previous one; H
 // switches between the pen and the highlighter. A card being edited takes the letters first.

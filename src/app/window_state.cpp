@@ -9,7 +9,9 @@
 #include <optional>
 #include <sstream>
 
+#include "app/kept_style.h"
 #include "app/messages.h"
+#include "app/state_lines.h"
 #include "system/replacing_file.h"
 #include "system/user_folders.h"
 
@@ -41,15 +43,7 @@ std::optional<fs::path> windowStateFile() {
 std::expected<toolkit::WindowPlacement, std::string> parseWindowState(std::string_view text) {
   std::optional<float> width, height, x, y;
   bool maximized = false;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    // A file edited by hand on Windows ends its lines with CR LF.
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    size_t space = line.find(' ');
-    if (line.empty() || space == std::string_view::npos) continue;
-    std::string_view name = line.substr(0, space), value = line.substr(space + 1);
+  for (const auto& [name, value] : nameValueLines(text)) {
     auto set = [&](std::optional<float>& field) -> std::expected<void, std::string> {
       field = number(value);
       if (!field) return std::unexpected(fmt::format("{} is not a reasonable number: \"{}\"", name, value));
@@ -80,15 +74,26 @@ std::string formatWindowState(const toolkit::WindowPlacement& placement) {
   return text;
 }
 
+namespace {
+
+// The state file's text; none on the first run or without a state folder.
+std::optional<std::string> readStateText(const std::optional<fs::path>& file) {
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
 void restoreWindowState(toolkit::Window& window) {
   window.SetMinSize(MainWindowMinSize);
   const std::optional<fs::path> file = windowStateFile();
-  if (!file) return;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return;  // the first run
-  std::stringstream text;
-  text << in.rdbuf();
-  auto placement = parseWindowState(text.str());
+  const std::optional<std::string> text = readStateText(file);
+  if (!text) return;
+  auto placement = parseWindowState(*text);
   if (!placement) {
     log({"Window size and position in", file->string(), "not used:", placement.error()});
     return;
@@ -96,7 +101,16 @@ void restoreWindowState(toolkit::Window& window) {
   window.Place(*placement);
 }
 
-void keepWindowState(const toolkit::Window& window) {
+tools::StyleChoice restoreStyleChoice() {
+  const std::optional<fs::path> file = windowStateFile();
+  const std::optional<std::string> text = readStateText(file);
+  if (!text) return {};
+  KeptStyle kept = parseKeptStyle(*text);
+  for (const std::string& line : kept.Refused) log({"The kept style's", "\"" + line + "\"", "in", file->string(), "not used"});
+  return kept.Choice;
+}
+
+void keepWindowState(const toolkit::Window& window, const tools::StyleChoice& style) {
   const std::optional<fs::path> file = windowStateFile();
   if (!file) return;
   std::error_code error;
@@ -105,7 +119,7 @@ void keepWindowState(const toolkit::Window& window) {
   if (!cause) {
     // Written beside and renamed over, so a crash never leaves half a file.
     system::ReplacingFile out(file->string());
-    out.Write(formatWindowState(window.Placement()));
+    out.Write(formatWindowState(window.Placement()) + formatKeptStyle(style));
     cause = out.Replace();
   }
   if (cause) log({"Could not keep the window's size and position in", file->string() + ":", *cause});

@@ -1,5 +1,6 @@
-// The main window's size, position and maximised state, kept between runs in
-// $XDG_STATE_HOME/sorvel/window (else ~/.local/state/sorvel/window) as a few "name value" lines.
+// The main window's size, position and maximised state, and the style chosen in it, kept between
+// runs in $XDG_STATE_HOME/sorvel/window (else ~/.local/state/sorvel/window) as a few "name value"
+// lines.
 #pragma once
 
 #include <expected>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "toolkit/window.h"
+#include "tools/style_choice.h"
 
 namespace sorvel::app {
 
@@ -28,8 +30,11 @@ std::string formatWindowState(const toolkit::WindowPlacement& placement);
 // none (the first run) or one that cannot be read it keeps the size it was made with, and the
 // cause of an unreadable one goes to the log.
 void restoreWindowState(toolkit::Window& window);
-// Keeps the window's placement for the next run (written whole or not at all); a failure goes to
-// the log.
-void keepWindowState(const toolkit::Window& window);
+// The style the last run kept; the default without one, and for each part of it that cannot be
+// read (whose line goes to the log).
+tools::StyleChoice restoreStyleChoice();
+// Keeps the window's placement and `style` for the next run (written whole or not at all); a
+// failure goes to the log.
+void keepWindowState(const toolkit::Window& window, const tools::StyleChoice& style);
 
 }  // namespace sorvel::app

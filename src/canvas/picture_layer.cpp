@@ -2,6 +2,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/card_sketches.h"
+#include "canvas/picture_images.h"
 #include "sheet/picture/painter.h"
 #include "toolkit/app.h"
 
@@ -10,15 +11,7 @@ namespace sorvel::canvas {
 pictureLayer::pictureLayer(const SorvelCanvas& canvas) : canvas_(canvas) { Rebound(); }
 
 void pictureLayer::needImages() {
-  if (images_) return;
-  // The decoding thread may finish after the layer is gone: it asks for a redraw through a weak
-  // handle, on the user-interface thread. The handle is taken there, as the layer may be made in
-  // its owner's constructor, before anything owns it.
-  images_ = std::make_unique<sheet::picture::DecodedImages>([this] {
-    toolkit::RunOnUiThread([self = weak_from_this()] {
-      if (auto layer = self.lock()) layer->Refresh();
-    });
-  });
+  if (!images_) images_ = PictureImages::Shared();
 }
 
 toolkit::Rect pictureLayer::toLocal(const geometry::Rect& world) const {
@@ -100,6 +93,9 @@ void pictureLayer::Paint(cairo_t* cr) const {
   const model::Day& day = canvas_.Day();
   const geometry::ViewTransform local{{0, 0}, scale};
   const bool sketched = scale < SketchCardsBelow;
+  // Asked here, once something owns the layer: it may be made in its owner's constructor.
+  if (!redrawOnDecode_) images_->RedrawOnDecode(std::const_pointer_cast<toolkit::SceneObject>(shared_from_this()));
+  redrawOnDecode_ = true;
   const std::vector<model::ItemKey> meeting = day.PicturesMeeting(world);
   model::ItemKeys shown(meeting.begin(), meeting.end());
   shown.insert(moved_.begin(), moved_.end());
@@ -111,7 +107,7 @@ void pictureLayer::Paint(cairo_t* cr) const {
       if (!model::BoxesMeet(picture.Area, world)) continue;
     }
     if (sketched) sheet::picture::PaintSketch(cr, picture, scale);
-    else sheet::picture::PaintPicture(cr, picture, local, *images_, toolkit::CurrentTheme());
+    else sheet::picture::PaintPicture(cr, picture, local, images_->Images(), toolkit::CurrentTheme());
   }
 }
 

@@ -1,7 +1,7 @@
 // pictureLayer: every picture of the canvas's day, drawn straight from the day model below the
 // cards, each by the picture painter at the zoom or, zoomed far out, sketched. Its images come from
-// a decoding cache of its own, so a frame never waits for one: a picture not decoded yet shows its
-// placeholder, and is drawn again once its image is there. It sits at the screen position of the
+// the decoding cache every day's layer shares, so a frame never waits for one: a picture not
+// decoded yet shows its placeholder, and is drawn again once its image is there. It sits at the screen position of the
 // world origin, so a pan only moves it.
 #pragma once
 
@@ -11,11 +11,11 @@
 #include "model/item_keys.h"
 
 #include "model/day.h"
-#include "sheet/picture/decoded_images.h"
 #include "toolkit/scene_object.h"
 
 namespace sorvel::canvas {
 
+class PictureImages;
 class SorvelCanvas;
 
 class pictureLayer : public toolkit::SceneObject {
@@ -38,11 +38,12 @@ class pictureLayer : public toolkit::SceneObject {
 
  private:
   toolkit::Rect toLocal(const geometry::Rect& world) const;
-  // Made once the layer holds a picture, so a day without pictures starts no decoding thread.
+  // Taken once the layer holds a picture, so a day without pictures starts no decoding thread.
   void needImages();
 
   const SorvelCanvas& canvas_;
-  std::unique_ptr<sheet::picture::DecodedImages> images_;
+  std::shared_ptr<PictureImages> images_;
+  mutable bool redrawOnDecode_ = false;
   // The areas of the moved pictures as shown.
   void invalidateMoved();
 

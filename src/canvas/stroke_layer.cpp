@@ -40,7 +40,7 @@ void strokeLayer::followView() {
 
 void strokeLayer::Changed(const Rect& segments, const model::Stroke& stroke) {
   followView();
-  const float reach = sheet::stroke::Reach(sheet::stroke::InkOf(stroke));
+  const float reach = sheet::stroke::Reach(stroke);
   reach_ = std::max(reach_, reach);
   const Rect world = inflated(segments, reach);
   bounds_ = empty_ ? world : model::BoxUnion(bounds_, world);
@@ -57,7 +57,7 @@ void strokeLayer::Rebound() {
     const auto* stroke = std::get_if<model::Stroke>(&item);
     if (!stroke) continue;
     if (auto box = sheet::stroke::InkBounds(*stroke)) {
-      reach_ = std::max(reach_, sheet::stroke::Reach(sheet::stroke::InkOf(*stroke)));
+      reach_ = std::max(reach_, sheet::stroke::Reach(*stroke));
       bounds_ = empty_ ? *box : model::BoxUnion(bounds_, *box);
       empty_ = false;
     }

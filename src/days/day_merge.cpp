@@ -82,6 +82,9 @@ struct StrokeKind {
     merged.Segments = threeWay(base ? &base->Segments : nullptr, ours.Segments, theirs.Segments);
     merged.ColorIndex = threeWay(base ? &base->ColorIndex : nullptr, ours.ColorIndex, theirs.ColorIndex);
     merged.Width = threeWay(base ? &base->Width : nullptr, ours.Width, theirs.Width);
+    merged.SegmentInks = threeWay(base ? &base->SegmentInks : nullptr, ours.SegmentInks, theirs.SegmentInks);
+    // Inks of one version's segments do not fit the other's segments.
+    if (merged.SegmentInks.size() != merged.Segments.size()) merged.SegmentInks.clear();
     return merged;
   }
 };
@@ -274,7 +277,9 @@ bool changeInPlace(model::Day& day, ItemKey key, const model::Day::Item& item) {
   }
   const Stroke& stroke = std::get<Stroke>(item);
   const Stroke& held = *day.FindStroke(key);
-  if (stroke.ID != held.ID || stroke.ColorIndex != held.ColorIndex || stroke.Width != held.Width) return false;
+  if (stroke.ID != held.ID || stroke.ColorIndex != held.ColorIndex || stroke.Width != held.Width ||
+      stroke.SegmentInks != held.SegmentInks)
+    return false;
   day.ReplaceSegments(key, stroke.Segments);
   return true;
 }

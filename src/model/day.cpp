@@ -179,6 +179,7 @@ void Day::AppendSegment(ItemKey key, Segment segment) {
   Stroke& stroke = std::get<Stroke>(it->second);
   index_.Insert({BoundingBox(segment), key, uint32_t(stroke.Segments.size())});
   stroke.Segments.push_back(segment);
+  if (!stroke.SegmentInks.empty()) stroke.SegmentInks.push_back({stroke.ColorIndex, stroke.Width});
   ++segmentCount_;
   notify({.What = Change::Kind::SegmentAppended, .Key = key});
 }
@@ -190,6 +191,7 @@ void Day::ReplaceSegments(ItemKey key, std::vector<Segment> segments) {
   if (stroke.Segments == segments) return;
   indexStroke(key, stroke, false);
   segmentCount_ = segmentCount_ - stroke.Segments.size() + segments.size();
+  if (segments.size() != stroke.Segments.size()) stroke.SegmentInks.clear();
   std::vector<Segment> previous = std::exchange(stroke.Segments, std::move(segments));
   indexStroke(key, stroke, true);
   notify({.What = Change::Kind::SegmentsReplaced, .Key = key, .PreviousSegments = &previous});

@@ -108,7 +108,9 @@ class Day {
 
   // Strokes. A new stroke needs an identifier above 0 that no stroke of the day has.
   std::optional<ItemKey> AddStroke(Stroke stroke, std::optional<ItemKey> at = std::nullopt);
+  // A segment appended takes the stroke's colour index and width.
   void AppendSegment(ItemKey key, Segment segment);
+  // Segments of another count than the stroke's take its colour index and width, all alike.
   void ReplaceSegments(ItemKey key, std::vector<Segment> segments);
   void RemoveStroke(ItemKey key);
 

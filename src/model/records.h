@@ -41,12 +41,24 @@ struct Segment {
 // The width new ink is recorded with, world units.
 inline constexpr float DefaultStrokeWidth = 2.5f;
 
+// The colour index and width a file gives one segment.
+struct SegmentInk {
+  int64_t ColorIndex = 0;
+  float Width = DefaultStrokeWidth;
+
+  friend bool operator==(const SegmentInk&, const SegmentInk&) = default;
+};
+
 struct Stroke {
   int64_t ID = 0;  // above 0; the segments of one stroke share it
   std::vector<Segment> Segments;
   // Kept as the file has them; what they look like is up to the stroke's painter.
   int64_t ColorIndex = 0;
   float Width = DefaultStrokeWidth;
+  // One per segment, only for a stroke whose segments a file gave inks of their own (Sorvel
+  // gives every segment its stroke's), so that saving keeps them; empty otherwise. ColorIndex and
+  // Width are then the first segment's.
+  std::vector<SegmentInk> SegmentInks{};
 
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
@@ -65,7 +77,9 @@ struct Picture {
 // What a record holds on the heap beyond its own size, as the history counts it.
 inline size_t HeldBytes(const Card& card) { return card.ID.capacity() + card.Text.capacity(); }
 inline size_t HeldBytes(const Picture& picture) { return picture.ID.capacity() + picture.File.capacity(); }
-inline size_t HeldBytes(const Stroke& stroke) { return stroke.Segments.capacity() * sizeof(Segment); }
+inline size_t HeldBytes(const Stroke& stroke) {
+  return stroke.Segments.capacity() * sizeof(Segment) + stroke.SegmentInks.capacity() * sizeof(SegmentInk);
+}
 
 // The axis-aligned box around a segment (zero width or height for straight runs).
 inline Rect BoundingBox(const Segment& s) {

@@ -117,6 +117,11 @@ struct Window::Dispatch {
   std::weak_ptr<SceneObject> hovered;
   std::function<void(const KeyEvent&)> keyHook;
   std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts;
+  // The open popover, what a press may fall on without closing it, and how it closes.
+  std::weak_ptr<SceneObject> popover;
+  std::weak_ptr<SceneObject> popoverKeepWith;
+  std::function<void()> closePopover;
+
   // The last key press went to a shortcut or the key-down hook, so the character the platform
   // sends for that same press is not typed (into a card the shortcut just focused, say).
   bool keyTakenByWindow = false;
@@ -292,6 +297,10 @@ void Window::Focus(const std::shared_ptr<SceneObject>& object) {
   if (!object || !dynamic_cast<Focusable*>(object.get())) return;
   auto before = dispatch_->Live(dispatch_->focused);
   if (before == object) return;
+  bool inPopover = false;
+  const auto popover = dispatch_->popover.lock();
+  for (const SceneObject* o = object.get(); o && popover && !inPopover; o = o->Parent()) inPopover = o == popover.get();
+  if (!inPopover) ClosePopover();
   dispatch_->focused = object;
   if (before) dynamic_cast<Focusable&>(*before).FocusLost();
   dynamic_cast<Focusable&>(*object).FocusGained();
@@ -315,6 +324,25 @@ void Window::AddShortcut(Shortcut shortcut, std::function<void()> action) {
     }
   }
   dispatch_->shortcuts.emplace_back(std::move(shortcut), std::move(action));
+}
+
+void Window::OpenPopover(std::shared_ptr<SceneObject> popover, std::shared_ptr<SceneObject> keepWith,
+                         std::function<void()> close) {
+  ClosePopover();
+  dispatch_->popover = popover;
+  dispatch_->popoverKeepWith = keepWith;
+  dispatch_->closePopover = std::move(close);
+}
+
+bool Window::ClosePopover() {
+  Dispatch& d = *dispatch_;
+  const auto popover = d.popover.lock();
+  const bool open = popover && popover->Visible() && d.closePopover;
+  auto close = std::exchange(d.closePopover, nullptr);
+  d.popover.reset();
+  d.popoverKeepWith.reset();
+  if (open) close();
+  return open;
 }
 
 void Window::ShowTooltip(std::string text, const Rect& anchor) {
@@ -430,6 +458,13 @@ void Window::InjectMouseButton(Point position, MouseButton button, bool pressed,
   };
 
   if (pressed) {
+    const auto within = [&](const std::weak_ptr<SceneObject>& weak) {
+      const auto object = weak.lock();
+      if (!object) return false;
+      const Point at = object->AbsolutePosition();
+      return Rect{at.X, at.Y, object->Size().Width, object->Size().Height}.Contains(position);
+    };
+    if (d.closePopover && !within(d.popover) && !within(d.popoverKeepWith)) ClosePopover();
     auto taker = d.TopMost(position, TakesPress);
     // A press inside the focused widget (on a control of its own, say) keeps the focus there.
     auto focused = Focused();
@@ -493,6 +528,7 @@ void Window::InjectKey(std::string_view name, Modifiers mods) {
   HideTooltip();
   KeyEvent e{std::string(name), mods};
   dispatch_->keyTakenByWindow = false;
+  if (name == keys::Escape && mods == ModNone && ClosePopover()) return;
   const auto focused = Focused();
   if (focused && dynamic_cast<Focusable&>(*focused).TypedKey(e)) return;
   // Only keys without Control, Alt or Super come with a character.

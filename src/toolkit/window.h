@@ -77,6 +77,15 @@ class Window {
   // take the key.
   void AddShortcut(Shortcut shortcut, std::function<void()> action);
 
+  // A popover: an object over the rest of the window (a panel beside the button that opens it),
+  // shown by the caller, that `close` hides on Escape, on a press outside it and `keepWith` (the
+  // press goes on to whatever it falls on, as in desktop applications), and when an object takes
+  // the keyboard focus (another panel opening). One at a time: opening one closes the last.
+  void OpenPopover(std::shared_ptr<SceneObject> popover, std::shared_ptr<SceneObject> keepWith,
+                   std::function<void()> close);
+  // Closes the open popover; whether one was open.
+  bool ClosePopover();
+
   // A tooltip: one row of `text` beside `anchor` (window units), above everything else and kept
   // inside the window, until hidden or replaced. Input passes through it.
   void ShowTooltip(std::string text, const Rect& anchor);

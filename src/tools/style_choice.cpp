@@ -59,8 +59,9 @@ void ChooseStyle(Context& c, const StyleChoice& choice) {
   day.BeginStep();
   for (model::ItemKey key : selection) {
     if (cards && day.FindCard(key)) sheet::card::Recolor(day, key, choice.CardColor);
-    if (const model::Stroke* stroke = day.FindStroke(key); stroke && (inks || widths))
-      ink::Restyle(day, key, inks ? choice.InkColor() : stroke->ColorIndex, widths ? choice.Width : stroke->Width);
+    if (day.FindStroke(key) && (inks || widths))
+      ink::Restyle(day, key, inks ? std::optional(choice.InkColor()) : std::nullopt,
+                   widths ? std::optional(choice.Width) : std::nullopt);
   }
   day.EndStep();
   // The items went out and came back under their keys, which took them out of the selection.

@@ -9,7 +9,7 @@ using enum KeyGroup;
 constexpr KeyEntry Entries[] = {
     {Tools, "0, 1, 2, 3", "choose the select, card, draw and erase tool (also on the keypad)"},
     {Tools, "Toolbar", "its buttons choose the tool; the swatch below opens colours and widths; the arrow carries items"},
-    {Tools, "Escape", "closes the calendar or the search first, else clears the selection, else the card tool"},
+    {Tools, "Escape", "closes the style panel, the calendar or the search first, else clears the selection, else the card tool"},
     {Tools, "N", "a new card at the pointer (the middle of the view when it is outside)"},
     {Tools, "C, Shift+C", "the next and the previous card colour (new and selected cards)"},
     {Tools, "I, Shift+I", "the next and the previous ink (new and selected strokes)"},

@@ -102,6 +102,11 @@ class besideColumn : public toolkit::Layout {
 
 StylePanel::StylePanel(std::function<void(const tools::StyleChoice&)> onChosen) : onChosen_(std::move(onChosen)) {}
 
+void StylePanel::Close() {
+  MouseOut();
+  Hide();
+}
+
 void StylePanel::SetChoice(const tools::StyleChoice& choice) {
   if (choice == choice_) return;
   choice_ = choice;

@@ -28,6 +28,8 @@ class StylePanel : public toolkit::SceneObject,
 
   explicit StylePanel(std::function<void(const tools::StyleChoice&)> onChosen);
 
+  // Hides the panel and the tooltip of the swatch under the pointer.
+  void Close();
   // The choice the marks show and taps start from.
   void SetChoice(const tools::StyleChoice& choice);
   const tools::StyleChoice& Choice() const { return choice_; }

@@ -1,18 +1,22 @@
 // The style control in the main window: its keys step through the card colours, inks and widths
 // (a card being edited keeps its letters), the toolbar button opens and closes the panel beside the
 // column, a swatch names itself and a tap on it chooses it for new items and the selection, and
-// the button's preview and the panel's marks follow every choice.
+// the button's preview and the panel's marks follow every choice; in the whole window the panel
+// closes on Escape, on a press elsewhere (which does what it does there) and as another panel opens,
+// and the month calendar closes as it opens.
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "app/style_control.h"
 #include "app/toolbar.h"
+#include "app/week.h"
 #include "system/wall_clock.h"
 #include "temp_config.h"
 #include "theme/theme.h"
 #include "toolkit/headless_driver.h"
 #include "toolkit/layout.h"
 #include "tools/card_tool.h"
+#include "tools/tool_type.h"
 #include "ui/frame.h"
 
 namespace sorvel::app {
@@ -130,6 +134,97 @@ TEST_F(StyleControlTest, TheButtonOpensThePanelWhoseSwatchesChooseForNewItemsAnd
   EXPECT_EQ(canvas().Selection(), (model::ItemKeys{card})) << "a tap on the panel leaves the sheet alone";
   tapButton();
   EXPECT_FALSE(control.Panel->Visible());
+}
+
+// The main window as the program builds it.
+class StylePanelInWindowTest : public ::testing::Test {
+ protected:
+  StylePanelInWindowTest() {
+    auto d = std::make_unique<toolkit::HeadlessDriver>();
+    driver = d.get();
+    app = std::make_unique<toolkit::App>(std::string(AppID), std::move(d));
+    app->SetTheme(theme::NewSorvelTheme());
+    content = buildMainContent(dates::DateTime::At(system::Now()));
+    window = setupMainWindow(*app);
+    window->SetContent(content.Layers);
+    setupKeyboardShortcuts(*window, content.Days, content.Frame);
+    addSearchShortcut(*window, content.Search);
+    addWeekShortcut(*window, content.Week, content.Frame);
+    addRoutineKey(*window, content.Routines);
+    window->Show();
+  }
+  ~StylePanelInWindowTest() override { content.Search->WaitForRefresh(); }
+
+  canvas::SorvelCanvas& canvas() { return content.Days->Canvas(); }
+  bool panelOpen() const { return content.Style.Panel->Visible(); }
+  void openPanel() {
+    const Point at = content.Style.Button->AbsolutePosition();
+    toolkit::Tap(*window, {at.X + 17, at.Y + 17});
+    ASSERT_TRUE(panelOpen());
+  }
+
+  testing::TempConfig config;
+  toolkit::HeadlessDriver* driver;
+  std::unique_ptr<toolkit::App> app;
+  MainContent content;
+  std::shared_ptr<toolkit::Window> window;
+};
+
+TEST_F(StylePanelInWindowTest, EscapeClosesOnlyThePanel) {
+  canvas().SetTool(tools::ToolDraw);
+  openPanel();
+  window->InjectKey(toolkit::keys::Escape);
+  EXPECT_FALSE(panelOpen());
+  EXPECT_EQ(canvas().CurrentTool, tools::ToolDraw) << "the tool is left as it was";
+  window->InjectKey(toolkit::keys::Escape);
+  EXPECT_EQ(canvas().CurrentTool, tools::ToolCard);
+}
+
+TEST_F(StylePanelInWindowTest, APressOnTheSheetClosesThePanelAndDrawsThere) {
+  canvas().SetTool(tools::ToolDraw);
+  openPanel();
+  const size_t before = canvas().Day().SegmentCount();
+  window->InjectMouseButton({300, 300}, toolkit::MouseButton::Primary, true);
+  EXPECT_FALSE(panelOpen());
+  window->InjectMouseMove({340, 320});
+  window->InjectMouseMove({380, 300});
+  window->InjectMouseButton({380, 300}, toolkit::MouseButton::Primary, false);
+  EXPECT_GT(canvas().Day().SegmentCount(), before) << "the press drew as it would have";
+}
+
+TEST_F(StylePanelInWindowTest, AnotherPanelOpeningClosesIt) {
+  const auto card = canvas().Day().AddCard({"card_1", "[] water the plants", {300, 300, 150, 60}, 0, {}});
+  const struct {
+    const char* panel;
+    toolkit::Shortcut key;
+    std::function<bool()> isOpen;
+  } openers[] = {
+      {"week", {"W", toolkit::ModAlt}, [&] { return content.Week->Panel()->IsOpen(); }},
+      {"search", {"F", toolkit::ModControl}, [&] { return content.Search->Panel()->IsOpen(); }},
+      {"routine", {"R", toolkit::ModControl}, [&] { return content.Routines->Panel()->IsOpen(); }},
+  };
+  for (const auto& opener : openers) {
+    canvas().SetSelection({card});
+    openPanel();
+    window->InjectKey(opener.key.Key, opener.key.Mods);
+    ASSERT_TRUE(opener.isOpen()) << opener.panel;
+    EXPECT_FALSE(panelOpen()) << opener.panel;
+    window->InjectKey(toolkit::keys::Escape);
+    ASSERT_FALSE(opener.isOpen()) << opener.panel;
+  }
+}
+
+TEST_F(StylePanelInWindowTest, OpeningThePanelClosesTheMonthCalendarAndTheCalendarTabClosesThePanel) {
+  content.Frame->ToggleCalendar();
+  driver->Advance(std::chrono::seconds(1));
+  ASSERT_TRUE(content.Frame->BottomTabExpanded());
+  openPanel();
+  EXPECT_FALSE(content.Frame->BottomTabExpanded());
+  driver->Advance(std::chrono::seconds(1));
+  // The date tab in the middle of the window's bottom edge.
+  toolkit::Tap(*window, {window->Size().Width / 2, window->Size().Height - 12});
+  EXPECT_TRUE(content.Frame->BottomTabExpanded());
+  EXPECT_FALSE(panelOpen());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The main window's placement kept between runs: the file's text both ways, what a damaged file
-// does (nothing but a log line; the file stays as it was), and the minimum size.
+// The main window's placement and the chosen style kept between runs: the file's text both ways,
+// what a damaged file or value does (nothing but a log line and the default; the file stays as it
+// was), a file from before the style was kept, and the minimum size.
 #include "app/window_state.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/kept_style.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "toolkit/app.h"
@@ -61,6 +63,63 @@ TEST(WindowStateTest, DamagedTextIsRefusedWithItsCause) {
   }
 }
 
+tools::StyleChoice someStyle() {
+  tools::StyleChoice style;
+  style.CardColor = 5;
+  style.PenInk = 1;
+  style.HighlighterInk = sheet::stroke::HighlighterBase + 2;
+  style.Highlighting = true;
+  style.Width = 7;
+  return style;
+}
+
+TEST(KeptStyleTest, TextRoundTripsAndSitsBesideThePlacement) {
+  for (const tools::StyleChoice& style : {tools::StyleChoice{}, someStyle()}) {
+    const KeptStyle back = parseKeptStyle(formatKeptStyle(style));
+    EXPECT_EQ(back.Choice, style) << formatKeptStyle(style);
+    EXPECT_TRUE(back.Refused.empty());
+  }
+  const std::string both = formatWindowState({{700, 400}, std::nullopt, false}) + formatKeptStyle(someStyle());
+  EXPECT_EQ(parseWindowState(both), (WindowPlacement{{700, 400}, std::nullopt, false}));
+  EXPECT_EQ(parseKeptStyle(both).Choice, someStyle());
+}
+
+// someStyle()'s lines with the one of the same name as `line` in its place.
+std::string keptWith(const std::string& line) {
+  const std::string name = line.substr(0, line.find(' ') + 1);
+  std::string text = formatKeptStyle(someStyle());
+  const size_t at = text.find(name);
+  return text.replace(at, text.find('\n', at) + 1 - at, line + "\n");
+}
+
+// Each broken or out-of-range value is the default's, the others are kept.
+TEST(KeptStyleTest, AValueThatCannotBeUsedIsTheDefaultsAlone) {
+  const tools::StyleChoice defaults;
+  const struct {
+    const char* line;
+    int64_t tools::StyleChoice::*index;
+  } cases[] = {
+      {"card_color 8", &tools::StyleChoice::CardColor},
+      {"card_color -1", &tools::StyleChoice::CardColor},
+      {"pen_ink 8", &tools::StyleChoice::PenInk},
+      {"pen_ink 1.5", &tools::StyleChoice::PenInk},
+      {"highlighter_ink 3", &tools::StyleChoice::HighlighterInk},
+      {"highlighter_ink 99999999999999999999", &tools::StyleChoice::HighlighterInk},
+  };
+  for (const auto& c : cases) {
+    const KeptStyle kept = parseKeptStyle(keptWith(c.line));
+    EXPECT_EQ(kept.Choice.*c.index, defaults.*c.index) << c.line;
+    EXPECT_EQ(kept.Refused, std::vector<std::string>{c.line});
+    EXPECT_EQ(kept.Choice.Width, someStyle().Width) << "the rest is kept";
+  }
+  for (const char* width : {"ink_width 0", "ink_width -2", "ink_width nan", "ink_width 1e30", "ink_width wide"}) {
+    const KeptStyle kept = parseKeptStyle(keptWith(width));
+    EXPECT_EQ(kept.Choice.Width, defaults.Width) << width;
+    EXPECT_EQ(kept.Choice.CardColor, someStyle().CardColor);
+  }
+  EXPECT_FALSE(parseKeptStyle("highlighting yes\n").Choice.Highlighting);
+}
+
 class WindowStateFileTest : public testing::Test {
  protected:
   fs::path File() const { return root_ / "sorvel" / "window"; }
@@ -83,13 +142,23 @@ TEST_F(WindowStateFileTest, TheNextRunOpensAtTheKeptSize) {
   auto first = app_.NewWindow("Sorvel", {600, 500});
   restoreWindowState(*first);
   EXPECT_EQ(first->Size(), (toolkit::Extent{600, 500})) << "the first run keeps the size it was made with";
+  EXPECT_EQ(restoreStyleChoice(), tools::StyleChoice{}) << "and draws in the default style";
   first->Resize({820, 640});
-  keepWindowState(*first);
-  EXPECT_EQ(Read(), "width 820\nheight 640\nmaximized 0\n");
+  keepWindowState(*first, someStyle());
+  EXPECT_EQ(Read(), "width 820\nheight 640\nmaximized 0\n" + formatKeptStyle(someStyle()));
 
   auto next = app_.NewWindow("Sorvel", {600, 500});
   restoreWindowState(*next);
   EXPECT_EQ(next->Size(), (toolkit::Extent{820, 640}));
+  EXPECT_EQ(restoreStyleChoice(), someStyle());
+}
+
+TEST_F(WindowStateFileTest, AFileFromBeforeTheStyleWasKeptStillPlacesTheWindow) {
+  Write("width 820\nheight 640\nmaximized 0\n");
+  auto window = app_.NewWindow("Sorvel", {600, 500});
+  restoreWindowState(*window);
+  EXPECT_EQ(window->Size(), (toolkit::Extent{820, 640}));
+  EXPECT_EQ(restoreStyleChoice(), tools::StyleChoice{});
 }
 
 TEST_F(WindowStateFileTest, ADamagedFileChangesNothingAndStays) {

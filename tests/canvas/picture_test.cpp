@@ -1,6 +1,7 @@
 // Pictures on the live canvas: the first frame shows a placeholder rather than waiting for the
 // decode, the image follows and matches the day painter's picture pixel for pixel; a picture is
-// selected, moved, resized with its aspect kept and erased like a card, each as one undoable step.
+// selected, moved, resized with its aspect kept and erased like a card, each as one undoable step;
+// the day shown and the days kept aside decode into one cache, under one memory bound.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "canvas/day_painter.h"
+#include "canvas/picture_images.h"
 #include "canvas_window.h"
 #include "model/history.h"
 #include "sheet/picture/style.h"
@@ -31,14 +33,20 @@ constexpr toolkit::Color Red{200, 30, 40, 255};
 class CanvasPictures : public ::testing::Test {
  protected:
   void SetUp() override {
+    file_ = keep(Red);
+    otherFile_ = keep({Red.R, Red.G, Red.B, 254});
+  }
+  // A kept 16 × 8 image in red, its first pixel in `corner`.
+  std::string keep(toolkit::Color corner) {
     toolkit::Image image(16, 8);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 16; ++x) image.Set(x, y, Red);
     }
-    ASSERT_TRUE(image.SavePng((root_ / "red.png").string()));
+    image.Set(0, 0, corner);
+    EXPECT_TRUE(image.SavePng((root_ / "red.png").string()));
     std::ifstream in(root_ / "red.png", std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    file_ = storage::KeepPictureFile(bytes, "png").value();
+    return storage::KeepPictureFile(bytes, "png").value();
   }
   // Frames until the pixel shows `color`, the decoding thread given up to 10 s.
   static bool shows(testing::CanvasWindow& w, toolkit::Point at, toolkit::Color color) {
@@ -56,6 +64,7 @@ class CanvasPictures : public ::testing::Test {
   test_support::ScopedEnv config_{test_support::VariableOf(system::UserFolder::Configuration), folder_.Path().string()};
   const fs::path root_ = folder_.Path();
   std::string file_;
+  std::string otherFile_;
 };
 
 TEST_F(CanvasPictures, TheFirstFrameShowsAPlaceholderAndTheImageFollows) {
@@ -119,6 +128,18 @@ TEST_F(CanvasPictures, APictureIsSelectedMovedResizedAndErasedAsOneStepEach) {
   EXPECT_EQ(day.FindPicture(key)->Area, (geometry::Rect{90, 90, 160, 80}));
   ASSERT_TRUE(history.Undo(day));
   EXPECT_EQ(day.FindPicture(key)->Area, (geometry::Rect{30, 30, 160, 80}));
+}
+
+TEST_F(CanvasPictures, TheDaysShownAndKeptAsideDecodeIntoOneCache) {
+  testing::CanvasWindow w;
+  w.canvas->Day().AddPicture({"picture_1", file_, {30, 30, 160, 80}, {}});
+  ASSERT_TRUE(shows(w, {110, 70}, Red));
+  auto other = std::make_shared<model::Day>();
+  other->AddPicture({"picture_1", otherFile_, {30, 30, 160, 80}, {}});
+  w.canvas->ShowDay(other);
+  ASSERT_TRUE(shows(w, {110, 70}, Red));
+  // Each image is held at its own 16 × 8 pixels.
+  EXPECT_EQ(PictureImages::Shared()->Images().HeldBytes(), size_t(2 * 16 * 8 * 4));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Colours in the real window: C makes new cards wine, I, W and H choose a thick red pen and then the
 # highlighter, whose faint wide band lies under the red line it crosses; Ctrl+Q saves the colour
-# indexes and widths, and the next start shows them all again.
+# indexes and widths, and the next start shows them all again and draws on in the style left.
 # Usage: colour_e2e.sh SORVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/e2e-lib.sh"
@@ -63,5 +63,14 @@ e2e_open "$binary"
 e2e_wait_pixel "$shot" $((x + 410)) $((y + 295)) "$wine"
 e2e_wait_pixel "$shot" $((x + 200)) $((y + 352)) "$red"
 tinted_at 250 400 || e2e_fail "the highlighter is gone after a restart"
+
+# The style chosen was kept with the window's state: a new card is wine with no key pressed.
+for line in "card_color 1" "pen_ink 1" "highlighting 1" "ink_width 7"; do
+  grep -qx "$line" "$E2E_STATE/window" || e2e_fail "no \"$line\" kept: $(cat "$E2E_STATE/window")"
+done
+e2e_key 1
+e2e_wait_output 'Tool: Card Mode'
+e2e_drag 1 450 95 480 150 520 200 540 210
+e2e_wait_pixel "$shot" $((x + 535)) $((y + 205)) "$wine"
 e2e_expect_running
 echo "window $E2E_WID; screenshots $out/colour_e2e_drawn.png, $shot"

@@ -38,17 +38,34 @@ TEST(DayFile, RoundTripKeepsEverything) {
   EXPECT_EQ(ToWorkspaceState(day, view, "2025-03-07"), state);
 }
 
-TEST(DayFile, AFixtureIsWrittenBackByteForByte) {
-  std::ifstream in(std::string(STORAGE_TEST_DATA) + "/layout.sorvel", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
+TEST(DayFile, FixturesAreWrittenBackByteForByte) {
+  // mixed_inks.sorvel has strokes whose segments differ in colour index, width or both.
+  for (const char* name : {"layout.sorvel", "mixed_inks.sorvel"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(STORAGE_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    storage::WorkspaceState state;
+    ASSERT_FALSE(storage::DecodeWorkspace(bytes.str(), state));
+    model::Day day;
+    const geometry::ViewTransform view = LoadWorkspaceState(day, state);
+    std::string written;
+    ASSERT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, view, state.Date), written));
+    EXPECT_EQ(written, bytes.str());
+  }
+}
+
+TEST(DayFile, OnlyAStrokeWhoseSegmentsDifferKeepsTheirInks) {
   storage::WorkspaceState state;
-  ASSERT_FALSE(storage::DecodeWorkspace(bytes.str(), state));
+  state.Strokes = {segment(0, 0, 1, 1, 1, 3, 4), segment(1, 1, 2, 2, 1, 3, 4), segment(0, 0, 1, 1, 2, 1),
+                   segment(1, 1, 2, 2, 2, 1, 7), segment(2, 2, 3, 3, 2, 5)};
   model::Day day;
-  const geometry::ViewTransform view = LoadWorkspaceState(day, state);
-  std::string written;
-  ASSERT_FALSE(storage::EncodeWorkspace(ToWorkspaceState(day, view, state.Date), written));
-  EXPECT_EQ(written, bytes.str());
+  LoadWorkspaceState(day, state);
+  const model::Stroke* alike = day.FindStroke(*day.StrokeWithID(1));
+  const model::Stroke* mixed = day.FindStroke(*day.StrokeWithID(2));
+  EXPECT_TRUE(alike->SegmentInks.empty());
+  EXPECT_EQ((std::pair(mixed->ColorIndex, mixed->Width)), (std::pair<int64_t, float>(1, 2.5f)));
+  EXPECT_EQ(mixed->SegmentInks, (std::vector<model::SegmentInk>{{1, 2.5f}, {1, 7}, {5, 2.5f}}));
 }
 
 TEST(DayFile, StrokesGatherBehindCardsAndIdentifiersStayAbove) {

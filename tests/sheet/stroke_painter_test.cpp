@@ -1,5 +1,6 @@
 // The stroke painter's polylines: points the drawn line passes close to are left out, corners and
-// both ends of every stroke kept; a whole day gathered in groups is the day gathered in order.
+// both ends of every stroke kept; a whole day gathered in groups is the day gathered in order; a
+// stroke whose segments differ is drawn in each one's ink.
 #include "sheet/stroke/painter.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "model/day.h"
+#include "sheet/stroke/bounds.h"
 
 namespace sorvel::sheet::stroke {
 namespace {
@@ -68,6 +70,27 @@ TEST(StrokePainter, AWholeDayGathersAsItsStrokesOneByOne) {
   EXPECT_EQ(gathered.Ends, expected.Ends);
   EXPECT_EQ(gathered.Looks, expected.Looks);
   EXPECT_EQ(gathered.Inks, expected.Inks);
+}
+
+// Found through the area index (a small area) or stroke by stroke (most of the day), each run of
+// segments in one ink is a polyline in that ink, and the stroke's box reaches as far as its widest.
+TEST(StrokePainter, AStrokeWhoseSegmentsDifferIsDrawnInEachOnesInk) {
+  model::Day day;
+  model::Stroke stroke{1, {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{20, 0}, {30, 0}}, {{30, 0}, {40, 0}}}, 0, 2.5f};
+  stroke.SegmentInks = {{0, 2.5f}, {1, 2.5f}, {1, 2.5f}, {HighlighterBase, 7}};
+  EXPECT_EQ(InkBounds(stroke)->Y, -Reach(InkOf(HighlighterBase, 7)));
+  day.AddStroke(stroke);
+  day.AddStroke({2, {{{0, 500}, {1000, 500}}}});  // so that the first area below is a small share
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  for (const geometry::Rect world : {geometry::Rect{-5, -5, 50, 10}, geometry::Rect{-10, -10, 1100, 600}}) {
+    const Polylines lines = CollectInk(day, world, {0, 0, 1000, 500}, identity, 1);
+    ASSERT_GE(lines.Looks.size(), 3u);
+    EXPECT_EQ(lines.Points[lines.Ends[0]], (toolkit::Point{10, 0})) << "a new ink starts a polyline";
+    EXPECT_EQ(lines.Inks[lines.Looks[0]], InkOf(0, 2.5f));
+    EXPECT_EQ(lines.Inks[lines.Looks[1]], InkOf(1, 2.5f));
+    EXPECT_EQ(lines.Inks[lines.Looks[2]], InkOf(HighlighterBase, 7));
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // release's mouse-up; focus moves on presses; keys go to the focus or the window's hook; shortcuts
 // need their exact modifiers and get only the keys the focus does not take; hover and cursor
 // follow the pointer; removed objects get nothing; a key pressed with Control and Alt that types a
-// character (AltGr on Windows) is typing, never a shortcut.
+// character (AltGr on Windows) is typing, never a shortcut; a popover closes on Escape, on a press
+// outside it and its button (the press going on), and when something takes the focus.
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,44 @@ TEST_F(InputTest, PressesMoveTheFocusAndKeysGoToItOrToTheHook) {
   window->InjectMouseButton({180, 180}, MouseButton::Primary, true);  // empty space
   window->InjectMouseButton({180, 180}, MouseButton::Primary, false);
   EXPECT_EQ(Take(), (Log{"f1:tap", "f1:gained", "f1:lost"}));
+}
+
+TEST_F(InputTest, APopoverClosesOnEscapeOnAPressOutsideAndWhenTheFocusMoves) {
+  auto below = Add<TapProbe>("below", {0, 0, 200, 200});
+  auto button = Add<TapProbe>("button", {0, 0, 20, 20});
+  auto popover = Add<TapProbe>("popover", {30, 0, 60, 60});
+  auto focusable = Add<FocusProbe>("f", {150, 150, 50, 50});
+  window->SetOnKeyDown([&](const KeyEvent& e) { log.push_back("hook " + e.Name); });
+  const auto open = [&] {
+    popover->Show();
+    window->OpenPopover(popover, button, [&] {
+      popover->Hide();
+      log.push_back("closed");
+    });
+  };
+
+  open();
+  Tap(*window, {40, 10});
+  Tap(*window, {10, 10});  // its button toggles it as it likes
+  EXPECT_EQ(Take(), (Log{"popover:tap@10,10", "button:tap@10,10"}));
+  Tap(*window, {100, 100});
+  EXPECT_EQ(Take(), (Log{"closed", "below:tap@100,100"})) << "closed, and the press goes on";
+  EXPECT_FALSE(popover->Visible());
+
+  open();
+  window->InjectKey("Escape");
+  window->InjectKey("Escape");
+  EXPECT_EQ(Take(), (Log{"closed", "hook Escape"})) << "the first Escape only closes it";
+
+  open();
+  window->Focus(focusable);
+  EXPECT_EQ(Take(), (Log{"closed", "f:gained"}));
+  window->Unfocus();
+  Take();
+  open();
+  popover->Hide();
+  EXPECT_FALSE(window->ClosePopover()) << "hidden by its owner, it is closed already";
+  EXPECT_EQ(Take(), (Log{}));
 }
 
 TEST_F(InputTest, ShortcutsNeedTheirExactModifiersAndGetOnlyWhatTheFocusDoesNotTake) {

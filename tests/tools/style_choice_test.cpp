@@ -117,6 +117,22 @@ TEST_F(StyleChoiceTest, ChoosingRestylesTheSelectionInOneStepKeepingOrderAndSele
   EXPECT_EQ(history.UndoCount(), 0u) << "with nothing selected a choice changes no item";
 }
 
+// A stroke whose segments a file gave inks of their own keeps the part of them a choice leaves
+// alone, and becomes one ink when every segment has the same.
+TEST_F(StyleChoiceTest, ChoosingAWidthKeepsEachSegmentsOwnInkAndAnInkUnifiesThem) {
+  model::Stroke mixed{1, {{{0, 200}, {100, 200}}, {{100, 200}, {200, 200}}}, 1, 1.5f};
+  mixed.SegmentInks = {{1, 1.5f}, {3, 4}};
+  const auto key = *day().AddStroke(std::move(mixed));
+  w.window->Render();
+  canvas().SetSelection({key});
+  ChooseStyle(canvas(), StepWidth(canvas().Style(), 2));
+  EXPECT_EQ(day().FindStroke(key)->SegmentInks, (std::vector<model::SegmentInk>{{1, 7}, {3, 7}}));
+  ChooseStyle(canvas(), StepInk(canvas().Style(), 2));
+  const model::Stroke& unified = *day().FindStroke(key);
+  EXPECT_TRUE(unified.SegmentInks.empty());
+  EXPECT_EQ(std::pair(unified.ColorIndex, unified.Width), std::pair(int64_t{2}, 7.f));
+}
+
 TEST(StyleSteps, EachTableGoesRoundAndThePenAndHighlighterKeepTheirInks) {
   StyleChoice choice;
   EXPECT_EQ(StepCardColor(choice, -1).CardColor, int64_t(sheet::card::Faces.size()) - 1);

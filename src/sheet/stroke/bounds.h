@@ -25,7 +25,7 @@ inline std::optional<geometry::Rect> Bounds(const model::Stroke& stroke) { retur
 inline std::optional<geometry::Rect> InkBounds(const model::Stroke& stroke) {
   auto box = Bounds(stroke.Segments);
   if (!box) return box;
-  const float reach = Reach(InkOf(stroke));
+  const float reach = Reach(stroke);
   return geometry::Rect{box->X - reach, box->Y - reach, box->Width + 2 * reach, box->Height + 2 * reach};
 }
 

@@ -1,5 +1,6 @@
 #include "sheet/stroke/edits.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,12 +15,22 @@ std::vector<model::Segment> shifted(const std::vector<model::Segment>& segments,
 
 }  // namespace
 
-void Restyle(model::Day& day, model::ItemKey key, int64_t colorIndex, float width) {
+void Restyle(model::Day& day, model::ItemKey key, std::optional<int64_t> colorIndex, std::optional<float> width) {
   const model::Stroke* stroke = day.FindStroke(key);
-  if (!stroke || (stroke->ColorIndex == colorIndex && stroke->Width == width)) return;
+  if (!stroke) return;
   model::Stroke restyled = *stroke;
-  restyled.ColorIndex = colorIndex;
-  restyled.Width = width;
+  const auto give = [&](model::SegmentInk& ink) {
+    if (colorIndex) ink.ColorIndex = *colorIndex;
+    if (width) ink.Width = *width;
+  };
+  model::SegmentInk whole{restyled.ColorIndex, restyled.Width};
+  give(whole);
+  restyled.ColorIndex = whole.ColorIndex;
+  restyled.Width = whole.Width;
+  for (model::SegmentInk& ink : restyled.SegmentInks) give(ink);
+  if (std::ranges::all_of(restyled.SegmentInks, [&](const model::SegmentInk& ink) { return ink == whole; }))
+    restyled.SegmentInks.clear();
+  if (restyled == *stroke) return;
   // Put back under its own key, so it keeps its place among the items, as one step.
   day.BeginStep();
   day.RemoveStroke(key);
@@ -32,7 +43,7 @@ void MoveBy(model::Day& day, model::ItemKey key, const model::Stroke& stroke, ge
 }
 
 model::Stroke PastedCopy(const model::Stroke& stroke, model::Day& day, geometry::Point by, const dates::DateTime&) {
-  return {day.GenerateStrokeID(), shifted(stroke.Segments, by), stroke.ColorIndex, stroke.Width};
+  return {day.GenerateStrokeID(), shifted(stroke.Segments, by), stroke.ColorIndex, stroke.Width, stroke.SegmentInks};
 }
 
 }  // namespace sorvel::sheet::stroke

@@ -1,6 +1,7 @@
 #include "sheet/stroke/file_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,19 @@ class freshIDs {
   int64_t next_ = 1;
 };
 
+// Alike to the bit, so that a width read is written back as it was read.
+bool sameInk(const model::SegmentInk& a, const model::SegmentInk& b) {
+  return a.ColorIndex == b.ColorIndex && std::bit_cast<uint32_t>(a.Width) == std::bit_cast<uint32_t>(b.Width);
+}
+
+void addSegment(model::Stroke& stroke, const storage::StrokeData& r) {
+  const model::SegmentInk ink{r.ColorIdx, r.Width};
+  if (stroke.SegmentInks.empty() && !sameInk(ink, {stroke.ColorIndex, stroke.Width}))
+    stroke.SegmentInks.assign(stroke.Segments.size(), {stroke.ColorIndex, stroke.Width});
+  if (!stroke.SegmentInks.empty()) stroke.SegmentInks.push_back(ink);
+  stroke.Segments.push_back({{r.P1X, r.P1Y}, {r.P2X, r.P2Y}});
+}
+
 }  // namespace
 
 std::vector<model::Stroke> FromRecords(const std::vector<storage::StrokeData>& records) {
@@ -38,14 +52,18 @@ std::vector<model::Stroke> FromRecords(const std::vector<storage::StrokeData>& r
     const int64_t id = r.StrokeID > 0 ? r.StrokeID : fresh.Next();
     auto [it, isNew] = byID.emplace(id, strokes.size());
     if (isNew) strokes.push_back({id, {}, r.ColorIdx, r.Width});
-    strokes[it->second].Segments.push_back({{r.P1X, r.P1Y}, {r.P2X, r.P2Y}});
+    addSegment(strokes[it->second], r);
   }
   return strokes;
 }
 
 void AppendRecords(const model::Stroke& stroke, std::vector<storage::StrokeData>& records) {
-  for (const model::Segment& s : stroke.Segments)
-    records.push_back({s.P1.X, s.P1.Y, s.P2.X, s.P2.Y, stroke.ColorIndex, stroke.Width, stroke.ID});
+  const bool ownInks = stroke.SegmentInks.size() == stroke.Segments.size();
+  for (size_t i = 0; i < stroke.Segments.size(); ++i) {
+    const model::Segment& s = stroke.Segments[i];
+    const model::SegmentInk ink = ownInks ? stroke.SegmentInks[i] : model::SegmentInk{stroke.ColorIndex, stroke.Width};
+    records.push_back({s.P1.X, s.P1.Y, s.P2.X, s.P2.Y, ink.ColorIndex, ink.Width, stroke.ID});
+  }
 }
 
 }  // namespace sorvel::sheet::stroke

@@ -53,11 +53,14 @@ void Polylines::Add(const model::Segment& s, bool continues, const cairo_matrix_
   run.push_back(next);
 }
 
-void Polylines::UseInk(const model::Stroke& stroke) {
-  const Ink ink = InkOf(stroke);
-  if (!Inks.empty() && Inks[look] == ink) return;
+bool Polylines::UseInk(const model::Stroke& stroke, size_t segment) {
+  const Ink ink = InkOf(stroke, segment);
+  if (!Inks.empty() && Inks[look] == ink) return false;
+  const int64_t colorIndex =
+      segment < stroke.SegmentInks.size() ? stroke.SegmentInks[segment].ColorIndex : stroke.ColorIndex;
   // Widths are drawn to a sixteenth of a unit, so a day holds a few hundred inks at most.
-  look = lookFor(uint64_t(InkSlot(stroke.ColorIndex)) << 32 | uint32_t(ink.Width * 16), ink);
+  look = lookFor(uint64_t(InkSlot(colorIndex)) << 32 | uint32_t(ink.Width * 16), ink);
+  return true;
 }
 
 uint16_t Polylines::lookFor(uint64_t key, const Ink& ink) {
@@ -83,7 +86,9 @@ void Polylines::AddStroke(const model::Stroke& stroke, const cairo_matrix_t& toD
   UseInk(stroke);
   const std::vector<model::Segment>& segments = stroke.Segments;
   for (size_t i = 0; i < segments.size(); ++i) {
-    const bool continues = i > 0 && segments[i - 1].P2 == segments[i].P1;
+    // A segment in another ink than the one before starts a polyline of its own.
+    const bool newInk = !stroke.SegmentInks.empty() && UseInk(stroke, i);
+    const bool continues = i > 0 && !newInk && segments[i - 1].P2 == segments[i].P1;
     Add(segments[i], continues, toDevice, scale);
   }
   Finish();
@@ -260,7 +265,8 @@ Polylines CollectInk(const model::Day& day, const geometry::Rect& world, const g
         lines.UseInk(*stroke);
       }
       const auto& segments = stroke->Segments;
-      const bool continues = i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
+      const bool newInk = !stroke->SegmentInks.empty() && lines.UseInk(*stroke, e.Part);
+      const bool continues = !newInk && i > 0 && hits[i - 1].Key == e.Key && hits[i - 1].Part + 1 == e.Part &&
                              segments[e.Part - 1].P2 == segments[e.Part].P1;
       lines.Add(segments[e.Part], continues, toDevice, scale);
     }

@@ -41,8 +41,9 @@ struct Polylines {
   // none goes missing.
   float Tolerance = 0;
 
-  // The ink of the polylines that start from now on.
-  void UseInk(const model::Stroke& stroke);
+  // The ink of the stroke's segment at `segment`, for the polylines that start from now on;
+  // whether it differs from the one in use.
+  bool UseInk(const model::Stroke& stroke, size_t segment = 0);
   // `toDevice` maps screen units to surface pixels; `scale` world units to screen units.
   void Add(const model::Segment& s, bool continues, const cairo_matrix_t& toDevice, float scale);
   // Every segment of the stroke in its ink, then Finish: the next stroke starts a polyline of its own.

@@ -25,6 +25,12 @@ Ink InkOf(int64_t colorIndex, float width) {
 
 float Reach(const Ink& ink) { return ink.Highlighter ? ink.Width / 2 : ink.Width; }
 
+float Reach(const model::Stroke& stroke) {
+  float reach = Reach(InkOf(stroke));
+  for (const model::SegmentInk& own : stroke.SegmentInks) reach = std::max(reach, Reach(InkOf(own.ColorIndex, own.Width)));
+  return reach;
+}
+
 float WidestReach() { return std::max(WidestWidth, WidestWidth * HighlighterSpread / 2); }
 
 }  // namespace sorvel::sheet::stroke

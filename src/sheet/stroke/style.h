@@ -76,10 +76,17 @@ struct Ink {
 
 Ink InkOf(int64_t colorIndex, float width);
 inline Ink InkOf(const model::Stroke& stroke) { return InkOf(stroke.ColorIndex, stroke.Width); }
+// The ink of the stroke's segment at `segment`: its own where the stroke's segments differ.
+inline Ink InkOf(const model::Stroke& stroke, size_t segment) {
+  if (segment >= stroke.SegmentInks.size()) return InkOf(stroke);
+  return InkOf(stroke.SegmentInks[segment].ColorIndex, stroke.SegmentInks[segment].Width);
+}
 
 // How far past its segments the ink reaches, world units: a pen's glow twice its line's width,
 // a highlighter half its own.
 float Reach(const Ink& ink);
+// The farthest any of the stroke's segments' ink reaches.
+float Reach(const model::Stroke& stroke);
 // The most any stroke's ink reaches.
 float WidestReach();
 
