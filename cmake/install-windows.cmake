@@ -1,6 +1,8 @@
-# Installing Sorvel on Windows: sorvel.exe alone, put in place by its NSIS installer
-# (install/windows/sorvel.nsi, made by scripts/package-windows), which the tests run under Wine.
+# Installing Sorvel on Windows: sorvel.exe and the zone files its calendars' time zones are read from
+# beside it, put in place by its NSIS installer (install/windows/sorvel.nsi, made by
+# scripts/package-windows), which the tests run under Wine.
 install(TARGETS sorvel RUNTIME DESTINATION .)
+install(DIRECTORY ${SORVEL_LIBICAL_ZONES}/ DESTINATION zoneinfo)
 
 if(SORVEL_TESTS)
   add_test(NAME windows_installer

@@ -1,7 +1,9 @@
-; The Windows installer: sorvel.exe for the current user (no administrator needed), a Start-menu
+; The Windows installer: sorvel.exe for the current user (no administrator needed) with the zone
+; files libical reads the calendars' time zones from (Windows keeps no tz database), a Start-menu
 ; shortcut carrying the program's application user model id, an entry in Apps & features, and an
 ; uninstaller that removes the program and leaves the user's days in %AppData%\Sorvel.
-; makensis -DVERSION=<x.y.z> -DSORVEL_EXE=<path of sorvel.exe> -DOUTPUT=<installer path> sorvel.nsi
+; makensis -DVERSION=<x.y.z> -DSORVEL_EXE=<path of sorvel.exe> -DZONEINFO=<its zoneinfo folder>
+;   -DOUTPUT=<installer path> sorvel.nsi
 ; 64-bit like the program, so it runs where 32-bit programs cannot (Wine without its 32-bit half).
 Target amd64-unicode
 !include LogicLib.nsh
@@ -64,6 +66,7 @@ FunctionEnd
 Section
   SetOutPath "$INSTDIR"
   File "/oname=sorvel.exe" "${SORVEL_EXE}"
+  File /r "${ZONEINFO}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   Call WriteShortcut
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
@@ -81,6 +84,7 @@ SectionEnd
 Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\sorvel.exe"
+  RMDir /r "$INSTDIR\zoneinfo"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

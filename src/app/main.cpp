@@ -19,6 +19,7 @@
 #include "app/second_start.h"
 #include "app/startup.h"
 #include "app/window_state.h"
+#include "events/zones.h"
 #include "model/due_time.h"
 #include "storage/instance_lock.h"
 #include "storage/picture_files.h"
@@ -29,6 +30,7 @@
 #include "system/exit_signals.h"
 #include "system/memory.h"
 #include "system/notifications.h"
+#include "system/program_folder.h"
 #include "system/thread.h"
 #include "system/wall_clock.h"
 #include "theme/theme.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   system::UseParentConsole();
   model::UseTwelveHourClock(system::UsesTwelveHourClock());
+  events::ReadZonesFrom(system::ProgramFolder() + "/" + std::string(events::ZoneFolderName));
   const auto commandLine = app::runCommandLine(system::CommandLineArguments(argc, argv));
   if (const int* code = std::get_if<int>(&commandLine)) return *code;
   const app::Handover& asked = std::get<app::Handover>(commandLine);

@@ -14,31 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::expected<fs::path, std::string> listFile() {
-  auto folder = system::FindUserFolder(system::UserFolder::Configuration);
-  if (!folder) return std::unexpected(folder.error());
-  return fs::path(*folder) / system::ProgramFolderName / "calendars";
-}
-
-std::expected<void, std::string> writeList(const std::vector<std::string>& paths) {
-  auto file = listFile();
-  if (!file) return std::unexpected(file.error());
-  std::error_code error;
-  fs::create_directories(file->parent_path(), error);
-  if (error) return std::unexpected("cannot make " + file->parent_path().string() + ": " + error.message());
-  std::string text;
-  for (const std::string& path : paths) text.append(path).append("\n");
-  system::ReplacingFile out(file->string());
-  out.Write(text);
-  if (auto failed = out.Replace()) return std::unexpected(*failed);
-  return {};
-}
-
-bool isCalendarFile(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  return extension == ".ics";
-}
+constexpr std::string_view ListName = "calendars";
 
 std::expected<std::string, std::string> readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,6 +22,50 @@ std::expected<std::string, std::string> readText(const fs::path& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::unexpected("cannot read it");
   return text;
+}
+
+std::expected<void, std::string> writeText(const fs::path& file, const std::string& text) {
+  std::error_code error;
+  fs::create_directories(file.parent_path(), error);
+  if (error) return std::unexpected("cannot make " + file.parent_path().string() + ": " + error.message());
+  system::ReplacingFile out(file.string());
+  out.Write(text);
+  if (auto failed = out.Replace()) return std::unexpected(*failed);
+  return {};
+}
+
+// The list was kept in the configuration folder, which on Windows is the days' own folder that sync
+// tools carry to other computers: a list found only there is moved once, so none is lost.
+void moveEarlierList(const fs::path& list) {
+  const auto configuration = system::FindUserFolder(system::UserFolder::Configuration);
+  if (!configuration) return;
+  const fs::path earlier = fs::path(*configuration) / system::ProgramFolderName / ListName;
+  std::error_code error;
+  if (earlier == list || fs::exists(list, error) || !fs::exists(earlier, error)) return;
+  const auto text = readText(earlier);
+  if (text && writeText(list, *text)) fs::remove(earlier, error);
+}
+
+std::expected<fs::path, std::string> listFile() {
+  auto folder = system::FindUserFolder(system::UserFolder::LocalSettings);
+  if (!folder) return std::unexpected(folder.error());
+  fs::path list = fs::path(*folder) / system::ProgramFolderName / ListName;
+  moveEarlierList(list);
+  return list;
+}
+
+std::expected<void, std::string> writeList(const std::vector<std::string>& paths) {
+  auto file = listFile();
+  if (!file) return std::unexpected(file.error());
+  std::string text;
+  for (const std::string& path : paths) text.append(path).append("\n");
+  return writeText(*file, text);
+}
+
+bool isCalendarFile(const fs::path& path) {
+  std::string extension = path.extension().string();
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  return extension == ".ics";
 }
 
 }  // namespace

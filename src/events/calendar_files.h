@@ -1,6 +1,6 @@
 // The calendars Sorvel shows: .ics files, and folders of them (one level of folders down too, as
 // vdirsyncer keeps one folder per calendar), named in a list of paths kept in the user's
-// configuration folder, "sorvel/calendars", one absolute path a line.
+// settings folder for this computer, "sorvel/calendars", one absolute path a line.
 #pragma once
 
 #include <expected>

@@ -15,6 +15,9 @@ namespace sorvel::system {
 // names its pipes after paths there, and the folder is the user's alone).
 enum class UserFolder {
   Configuration,  // $XDG_CONFIG_HOME, else ~/.config
+  // Settings that hold this computer's paths. On Linux the configuration folder; on Windows the
+  // local one, since the roaming folder's program folder (names there ignore case) is the days'.
+  LocalSettings,  // $XDG_CONFIG_HOME, else ~/.config
   State,          // $XDG_STATE_HOME, else ~/.local/state
   Cache,          // $XDG_CACHE_HOME, else ~/.cache
   Runtime,        // $XDG_RUNTIME_DIR, with no default

@@ -16,7 +16,8 @@ struct Rule {
 
 Rule ruleFor(UserFolder folder) {
   switch (folder) {
-    case UserFolder::Configuration: return {"XDG_CONFIG_HOME", ".config"};
+    case UserFolder::Configuration:
+    case UserFolder::LocalSettings: return {"XDG_CONFIG_HOME", ".config"};
     case UserFolder::State: return {"XDG_STATE_HOME", ".local/state"};
     case UserFolder::Cache: return {"XDG_CACHE_HOME", ".cache"};
     case UserFolder::Runtime: return {"XDG_RUNTIME_DIR", nullptr};

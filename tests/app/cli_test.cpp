@@ -145,6 +145,9 @@ TEST(CommandLine, VersionsListsAndRestorePutsOneBackKeepingTheCurrentDay) {
 
 TEST(CommandLine, CalendarsAreListedAddedAndRemoved) {
   TempConfig config;
+  // The list is this computer's, on Windows apart from the days: there too in the test's own folder.
+  const test_support::ScopedEnv settings{test_support::VariableOf(system::UserFolder::LocalSettings),
+                                         config.Days().parent_path().string()};
   const std::filesystem::path folder = config.Days().parent_path() / "calendars";
   std::filesystem::create_directories(folder / "work");
   EXPECT_EQ(runSorvel({"calendars", "add", folder.string()}).ExitCode, 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows installer around the given sorvel.exe and runs it silently under Wine: it puts the
-# program and its uninstaller in the user's programs folder, a Start-menu shortcut to it and an Apps &
+# Builds the Windows installer around the given sorvel.exe (and the zoneinfo folder beside it) and
+# runs it silently under Wine: it puts the program, its zone files and its uninstaller in the user's
+# programs folder, a Start-menu shortcut to it and an Apps &
 # features entry; the silent uninstall removes all of them and leaves the user's days as they were.
 #   tests/app/install_windows_check.sh SORVEL_EXE NSIS_SCRIPT VERSION    (with WINEPREFIX set)
 set -euo pipefail
@@ -13,7 +14,8 @@ fail() { echo "install_windows_check: $*" >&2; exit 1; }
 # Stripped, as scripts/package-windows packs it.
 x86_64-w64-mingw32-strip -o "$work/sorvel.exe" "$exe"
 installer=$work/sorvel-$version-windows-x64-setup.exe
-makensis -V2 -DVERSION="$version" -DSORVEL_EXE="$work/sorvel.exe" -DOUTPUT="$installer" "$nsi"
+zoneinfo=$(dirname "$exe")/zoneinfo
+makensis -V2 -DVERSION="$version" -DSORVEL_EXE="$work/sorvel.exe" -DZONEINFO="$zoneinfo" -DOUTPUT="$installer" "$nsi"
 
 # A folder Windows names by its environment variable, as a path here.
 windows_folder() { winepath -u "$(wine cmd.exe /c echo "%$1%" | tr -d '\r')"; }
@@ -35,6 +37,8 @@ trap '[[ $made_day == yes ]] && rm -f "$day"; rm -rf "$work"' EXIT
 
 wine "$installer" /S
 cmp -s "$work/sorvel.exe" "$programs/sorvel.exe" || fail "sorvel.exe is not installed in $programs"
+diff -r -q "$zoneinfo" "$programs/zoneinfo" >&2 || fail "the zone files are not installed beside sorvel.exe"
+[[ -f $programs/zoneinfo/Europe/Berlin.ics ]] || fail "no zone files in $programs/zoneinfo"
 [[ -f $programs/uninstall.exe ]] || fail "no uninstaller in $programs"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut"
 grep -qa 'Programs\\Sorvel\\sorvel.exe' "$shortcut" || fail "the shortcut does not start the installed program"

@@ -1,16 +1,21 @@
 // Calendar events from iCalendar text: a weekly meeting in another time zone with an excluded and
-// a moved occurrence, an all-day event over two days, a floating time, text that is not a
-// calendar, and a folder of calendar files with a damaged one. The local zone is fixed so the expected clock times hold anywhere.
+// a moved occurrence, an all-day event over two days, a floating time, zones named without their
+// rules, text that is not a calendar, a folder of calendar files with a damaged one, and the list
+// of calendars in this computer's settings. The local zone is fixed so the expected clock times
+// hold anywhere; libical's zones are read from the zone files beside the program, as it reads them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "events/calendar.h"
 #include "events/calendar_files.h"
+#include "events/zones.h"
 #include "scoped_env.h"
+#include "system/user_folders.h"
 #include "temp_folder.h"
 
 namespace sorvel::events {
@@ -64,6 +69,8 @@ std::string shown(const EventDays& days, const std::string& day) {
 
 class EventDaysTest : public ::testing::Test {
  protected:
+  EventDaysTest() { ReadZonesFrom(std::string(SORVEL_PROGRAM_FOLDER) + "/" + std::string(ZoneFolderName)); }
+
   test_support::ScopedEnv zone{"TZ", "Europe/Berlin"};
   EventDays days;
 };
@@ -96,6 +103,47 @@ TEST_F(EventDaysTest, AcrossTheDaylightSavingChangeTheMeetingKeepsItsOwnZonesClo
   EXPECT_EQ(shown(days, "2025-04-01"), "Standup 15:0");
 }
 
+// Each at noon UTC, so on the same date in the local zone wherever the test runs. A zone not found
+// would be read as the local clock, which cannot be both Berlin's and Tokyo's.
+TEST_F(EventDaysTest, ZonesNamedWithoutTheirRulesAreLibicalsOwn) {
+  constexpr std::string_view NamedZones = R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//test//EN
+BEGIN:VEVENT
+UID:winter@test
+DTSTART;TZID=Europe/Berlin:20250107T130000
+SUMMARY:Berlin in winter
+END:VEVENT
+BEGIN:VEVENT
+UID:summer@test
+DTSTART;TZID=Europe/Berlin:20250708T140000
+SUMMARY:Berlin in summer
+END:VEVENT
+BEGIN:VEVENT
+UID:tokyo@test
+DTSTART;TZID=Asia/Tokyo:20250707T210000
+SUMMARY:Tokyo
+END:VEVENT
+END:VCALENDAR
+)";
+  ASSERT_TRUE(days.Add(NamedZones, DateTime::Local(2025, 1, 1), DateTime::Local(2025, 12, 31)));
+  const struct {
+    const char* day;
+    const char* title;
+    int64_t unixSeconds;
+  } cases[] = {
+      {"2025-01-07", "Berlin in winter", 1736251200},  // 12:00 UTC
+      {"2025-07-08", "Berlin in summer", 1751976000},
+      {"2025-07-07", "Tokyo", 1751889600},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Event> on = days.On(c.day);
+    ASSERT_EQ(on.size(), 1u) << c.day;
+    EXPECT_EQ(on[0].Title, c.title);
+    EXPECT_EQ(on[0].Start.UnixSeconds(), c.unixSeconds) << c.title;
+  }
+}
+
 TEST_F(EventDaysTest, TextThatIsNoCalendarIsAnErrorAndAddsNothing) {
   for (std::string_view text : {std::string_view("BEGIN:VCARD\nEND:VCARD\n"), std::string_view("garbage"),
                                 std::string_view("BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT\nEND:VCALENDAR\n")}) {
@@ -120,6 +168,34 @@ TEST_F(EventDaysTest, AFolderOfCalendarsIsReadWithItsFoldersAndADamagedFileIsSki
   EXPECT_EQ(read.Damaged[1], std::pair((root / "broken.ics").string(), std::string("an event without a start")));
   EXPECT_EQ(read.Folders, (std::vector<std::string>{root.string(), (root / "work").string()}));
   std::filesystem::remove_all(root);
+}
+
+// The list names this computer's files, so it is kept in its settings folder (on Windows the local
+// one, apart from the days); a list kept in the configuration folder before is taken over.
+TEST(CalendarList, IsKeptInThisComputersSettingsAndAnEarlierListIsTakenOver) {
+  const test_support::TempFolder root("sorvel-calendar-list-");
+  // Where the two are one variable (Linux's configuration folder), the second is both.
+  const test_support::ScopedEnv settingsVariable{test_support::VariableOf(system::UserFolder::LocalSettings),
+                                                 (root / "settings").string()};
+  const test_support::ScopedEnv configurationVariable{test_support::VariableOf(system::UserFolder::Configuration),
+                                                      (root / "configuration").string()};
+  const auto placeIn = [](system::UserFolder folder) {
+    return std::filesystem::path(system::FindUserFolder(folder).value()) / system::ProgramFolderName / "calendars";
+  };
+  const std::filesystem::path earlier = placeIn(system::UserFolder::Configuration);
+  const std::filesystem::path list = placeIn(system::UserFolder::LocalSettings);
+  const std::string work = (root / "work.ics").string(), home = (root / "home.ics").string();
+  std::ofstream(work) << "";
+  std::ofstream(home) << "";
+  std::filesystem::create_directories(earlier.parent_path());
+  std::ofstream(earlier) << work << "\n";
+
+  ASSERT_EQ(ListedCalendars().value_or(std::vector<std::string>{}), std::vector<std::string>{work});
+  ASSERT_TRUE(AddCalendar(home).value_or(false));
+  std::ifstream in(list);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), work + "\n" + home + "\n");
+  EXPECT_EQ(std::filesystem::exists(earlier), earlier == list);
+  EXPECT_EQ(ListedCalendars().value_or(std::vector<std::string>{}), (std::vector<std::string>{work, home}));
 }
 
 

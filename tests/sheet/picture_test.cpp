@@ -108,9 +108,6 @@ std::vector<unsigned char> fixture(const std::string& name) {
 }
 
 TEST(PictureDecode, AJpegDecodesAtTheSmallestEighthThatCoversWhatIsShown) {
-#if !SORVEL_JPEG
-  GTEST_SKIP() << "built without JPEG decoding";
-#endif
   const std::vector<unsigned char> jpeg = fixture("red-64x32.jpg");
   struct Case {
     geometry::Extent atLeast;
@@ -194,9 +191,6 @@ ShownImage askWhenDecoded(DecodedImages& images, const std::string& file, int wi
 }
 
 TEST_F(PicturePainter, ImagesAreDecodedAtTheSizeShownAndHeldWithinTheBound) {
-#if !SORVEL_JPEG
-  GTEST_SKIP() << "built without JPEG decoding";
-#endif
   const auto jpeg = storage::KeepPictureFile(fixture("red-64x32.jpg"), "jpg");
   const auto png = storage::KeepPictureFile(pngOf(40, 20, {10, 20, 30, 255}), "png");
   ASSERT_TRUE(jpeg && png);

@@ -16,7 +16,8 @@ void SetVariable(const char* name, const std::optional<std::string>& value) {
 
 const char* VariableOf(system::UserFolder folder) {
   switch (folder) {
-    case system::UserFolder::Configuration: return "XDG_CONFIG_HOME";
+    case system::UserFolder::Configuration:
+    case system::UserFolder::LocalSettings: return "XDG_CONFIG_HOME";
     case system::UserFolder::State: return "XDG_STATE_HOME";
     case system::UserFolder::Cache: return "XDG_CACHE_HOME";
     case system::UserFolder::Runtime: return "XDG_RUNTIME_DIR";

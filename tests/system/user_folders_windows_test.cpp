@@ -41,6 +41,7 @@ TEST(WindowsUserFolders, TheEnvironmentCountsOnlyAsAnAbsolutePathBeforeTheKnownF
       {UserFolder::Configuration, L"APPDATA", L"relative", std::nullopt},
       {UserFolder::Configuration, L"APPDATA", std::nullopt, std::nullopt},
       {UserFolder::State, L"LOCALAPPDATA", L"D:/local", "D:/local"},
+      {UserFolder::LocalSettings, L"LOCALAPPDATA", L"D:/local", "D:/local"},
       {UserFolder::Cache, L"LOCALAPPDATA", L"local", std::nullopt},
       {UserFolder::Runtime, L"LOCALAPPDATA", LR"(\\server\share\local)", R"(\\server\share\local)"},
       {UserFolder::Runtime, L"LOCALAPPDATA", std::nullopt, std::nullopt},
@@ -65,6 +66,7 @@ TEST(WindowsUserFolders, TheDaysRoamAndTheRestStaysOnThisComputer) {
   const std::string state = *FindUserFolder(UserFolder::State);
   EXPECT_NE(configuration, state);
   EXPECT_TRUE(configuration.ends_with("Roaming")) << configuration;
+  EXPECT_EQ(*FindUserFolder(UserFolder::LocalSettings), state);
   EXPECT_EQ(*FindUserFolder(UserFolder::Cache), state);
   EXPECT_EQ(*FindUserFolder(UserFolder::Runtime), state);
 }

@@ -30,6 +30,7 @@ TEST(UserFolders, TheEnvironmentCountsOnlyAsAnAbsolutePath) {
       {UserFolder::Configuration, "XDG_CONFIG_HOME", "relative/config", "/home/u", {"/home/u/.config"}, "/home/u/.config"},
       {UserFolder::Configuration, "XDG_CONFIG_HOME", "", "/home/u", {"/home/u/.config"}, "/home/u/.config"},
       {UserFolder::Configuration, "XDG_CONFIG_HOME", unset, unset, {}, "neither $XDG_CONFIG_HOME nor $HOME is defined"},
+      {UserFolder::LocalSettings, "XDG_CONFIG_HOME", "/xdg/config", unset, {"/xdg/config"}, "/xdg/config"},
       {UserFolder::State, "XDG_STATE_HOME", "/xdg/state", "/home/u", {"/xdg/state", "/home/u/.local/state"}, "/xdg/state"},
       {UserFolder::State, "XDG_STATE_HOME", "state", "/home/u", {"/home/u/.local/state"}, "/home/u/.local/state"},
       {UserFolder::State, "XDG_STATE_HOME", "", "", {}, "neither $XDG_STATE_HOME nor $HOME is defined"},

@@ -6,9 +6,7 @@
 
 #include "toolkit/image_decode.h"
 
-#if SORVEL_JPEG
 #include <jpeglib.h>
-#endif
 
 namespace sorvel::sheet::picture {
 namespace {
@@ -45,7 +43,6 @@ std::optional<geometry::Extent> jpegSize(std::span<const unsigned char> b) {
   return std::nullopt;
 }
 
-#if SORVEL_JPEG
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back here.
 struct JpegErrors {
   jpeg_error_mgr Manager;
@@ -95,7 +92,6 @@ std::expected<toolkit::Image, std::string> decodeJpeg(std::span<const unsigned c
   delete out;
   return image;
 }
-#endif
 
 }  // namespace
 
@@ -124,13 +120,7 @@ std::expected<geometry::Extent, std::string> ImageSize(std::span<const unsigned 
 std::expected<toolkit::Image, std::string> DecodeImage(std::span<const unsigned char> bytes, geometry::Extent atLeast) {
   const auto size = ImageSize(bytes);
   if (!size) return std::unexpected(size.error());
-  if (KindOf(bytes) == ImageKind::Jpeg) {
-#if SORVEL_JPEG
-    return decodeJpeg(bytes, *size, atLeast);
-#else
-    return std::unexpected("a JPEG image, which this build cannot show");
-#endif
-  }
+  if (KindOf(bytes) == ImageKind::Jpeg) return decodeJpeg(bytes, *size, atLeast);
   auto image = toolkit::DecodePng({"picture", {bytes.begin(), bytes.end()}});
   if (!image || image->Width() != int(size->Width) || image->Height() != int(size->Height)) {
     return std::unexpected("a damaged image");
