@@ -156,11 +156,16 @@ class GlfwBackend : public WindowBackend {
   bool pointerKnown_ = false;
 };
 
+// GLFW reports errors to one callback for the whole process, on the thread that made the call.
+thread_local bool readingClipboardText = false;
+
 class GlfwDriver : public Driver {
  public:
   // Starts GLFW, on the main thread; false when it cannot (no display).
   bool Connect() {
     glfwSetErrorCallback([](int code, const char* description) {
+      // A clipboard that holds no text (an image, or nothing) is an answer, not a fault.
+      if (code == GLFW_FORMAT_UNAVAILABLE && readingClipboardText) return;
       std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
     });
     if (!glfwInit()) return false;
@@ -233,7 +238,9 @@ class GlfwDriver : public Driver {
   void SetClipboardText(const std::string& text) override { glfwSetClipboardString(nullptr, text.c_str()); }
 
   std::string ClipboardText() override {
+    readingClipboardText = true;
     const char* text = glfwGetClipboardString(nullptr);
+    readingClipboardText = false;
     return text ? text : "";
   }
 
