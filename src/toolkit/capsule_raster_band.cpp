@@ -82,8 +82,7 @@ void DeferredCoverage::Keep(int x, int y, float* cov, const float* distance, int
 
 void DeferredCoverage::Blend(const PixelTarget& target) {
   for (const Run& run : runs_)
-    capsule_kernels::BlendRow(target.Pixels + static_cast<size_t>(run.Y) * target.Stride + run.X,
-                              levels_.data() + run.Offset, run.Count, run.Color);
+    capsule_kernels::BlendRow(target.At(run.X, run.Y), levels_.data() + run.Offset, run.Count, run.Color);
   runs_.clear();
   levels_.clear();
 }
@@ -129,7 +128,7 @@ void BandRaster::Finish() {
 void BandRaster::Resolve(PixelRect area, std::span<const Pen> pens) {
   for (int row = 0; row < area.Height; ++row) {
     float* distance = tile_.DistanceRow(row);
-    uint32_t* dst = target_.Pixels + static_cast<size_t>(area.Y + row) * target_.Stride + area.X;
+    uint32_t* dst = target_.At(area.X, area.Y + row);
     uint64_t* touched = tile_.TouchedRow(row);
     for (int word = 0; word < tile_.Words; ++word) {
       for (uint64_t bits = touched[word]; bits != 0;) {
