@@ -2,7 +2,8 @@
 # Times `sorvel export` as a whole process (start, load, render, encode, write) on a busy day:
 # 100,000 stroke segments and 500 cards, exported to PNG at scale 1.
 #   bench/export/export_timing.sh [SORVEL_BINARY] [RUNS]
-# Defaults: build/src/app/sorvel, 21 runs. Prints every run's wall time, then min and median (ms).
+# Defaults: build/src/app/sorvel, 21 runs. Prints every run's wall time, then min and median (ms),
+# then the peak resident memory of one more run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sorvel=${1:-$here/../../build/src/app/sorvel}
@@ -28,3 +29,5 @@ ms() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 printf 'runs (ms):'; for t in "${times[@]}"; do printf ' %s' "$(ms "$t")"; done; echo
 echo "picture: $(file -b "$work/day.png" | cut -d, -f2 | xargs), $(stat -c %s "$work/day.png") bytes"
 echo "min $(ms "${sorted[0]}") ms, median $(ms "${sorted[$((runs / 2))]}") ms over $runs runs"
+peak=$(/usr/bin/time -f %M "$sorvel" export 2025-03-07 "$work/day.png" --scale 1 2>&1 >/dev/null | tail -1)
+echo "peak resident memory $((peak / 1024)) MiB ($peak KiB)"

@@ -282,8 +282,9 @@ int run(const Command& command) {
     return 0;
   }
   const Export& job = std::get<Export>(command);
-  // An export allocates a few large buffers one after another.
+  // An export allocates a few large buffers one after another, on a few threads at a time.
   system::KeepFreedMemoryMapped();
+  system::ShareOneHeap();
   if (auto done = exportDays(job.Days, job.Output, job.Options); !done) {
     fmt::print(stderr, "sorvel: cannot export {}: {}\n", job.Days.Text(), done.error());
     return 1;

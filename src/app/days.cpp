@@ -42,7 +42,8 @@ Days::Days(std::shared_ptr<canvas::SorvelCanvas> canvas, toolkit::Duration autoS
     notices_.Post({"routines-unreadable",
                    "Could not read the routines: " + read.error().Message + ". The file is left as it is."});
   }
-  store_.SetOnChanged([this](const dates::DateTime&) {
+  store_.SetOnChanged([this](const dates::DateTime& date) {
+    changedSinceCopy_.insert(date.DayText());
     // Restarted by every change, so a burst of changes is saved once, after its last change.
     pendingSave_ = toolkit::After(autoSaveDelay_, [this] { AutoSave(); });
     // That save is the next try of any failed one.
@@ -357,24 +358,33 @@ void Days::scheduleExitCopy() {
 
 void Days::keepExitCopy() {
   exitCopyDue_.reset();
-  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> copy;
+  std::set<std::string> dirty;
   for (const dates::DateTime& date : store_.DirtyDays()) {
+    const std::string text = date.DayText();
+    dirty.insert(text);
+    if (!changedSinceCopy_.contains(text) && copied_.contains(text)) continue;
+    // Copying the items is quick beside converting them, which the copy's own thread does.
     const model::Day& day = *store_.Content(date);
-    copy.emplace_back(date, sheet::ToWorkspaceState(day, day.View(), date.DayText()));
+    exitCopy_.Keep(date, sheet::RecordsOf(day), day.View());
+    copied_.insert_or_assign(text, date);
   }
-  std::lock_guard lock(exitCopyMutex_);
-  exitCopy_ = std::move(copy);
+  changedSinceCopy_.clear();
+  // A saved day no longer needs its copy.
+  std::erase_if(copied_, [&](const auto& entry) {
+    if (dirty.contains(entry.first)) return false;
+    exitCopy_.Forget(entry.second);
+    return true;
+  });
 }
 
 int Days::SaveExitCopy() {
-  std::lock_guard lock(exitCopyMutex_);
   int status = 0;
-  for (const auto& [date, state] : exitCopy_) {
+  exitCopy_.ForEach([&](const dates::DateTime& date, const storage::WorkspaceState& state) {
     if (auto saved = storage::SaveWorkspace(date, state); !saved) {
       status = 1;
       rescue(date, state);
     }
-  }
+  });
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "canvas/canvas.h"
 #include "dates/date_time.h"
+#include "app/exit_copy.h"
 #include "app/notices.h"
 #include "days/day_store.h"
 #include "days/routines.h"
@@ -154,7 +156,8 @@ class Days {
   void retrySaves();
   // Keeps a day that could not be saved in a rescue file, and says where (or that it could not).
   static void rescue(const dates::DateTime& date, const storage::WorkspaceState& state);
-  // Takes the copy SaveExitCopy saves, at once or ExitCopyDelay from now.
+  // Hands the days changed since their copy over to the copy SaveExitCopy saves, at once or
+  // ExitCopyDelay from now.
   void keepExitCopy();
   void scheduleExitCopy();
 
@@ -176,9 +179,11 @@ class Days {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   std::shared_ptr<toolkit::Timer> retry_;
   std::shared_ptr<toolkit::Timer> exitCopyDue_;
-  std::mutex exitCopyMutex_;
-  // The days changed since their last save, as the window last left them.
-  std::vector<std::pair<dates::DateTime, storage::WorkspaceState>> exitCopy_;
+  // The days changed since their last save, as the window last left them; the days it holds, and
+  // those changed since it took them.
+  ExitCopy exitCopy_;
+  std::map<std::string, dates::DateTime> copied_;
+  std::set<std::string> changedSinceCopy_;
   toolkit::Duration retryDelay_ = FirstRetryDelay;
   // The days whose last save failed.
   std::set<std::string> failing_;

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,18 +70,32 @@ std::expected<void, std::string> WritePngPicture(storage::WorkspaceState state, 
                                        "try a smaller --scale",
                                        width, height, MaxPixelSide));
   }
-  toolkit::Image image{int(width), int(height)};
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.Data()),
-                                                                 CAIRO_FORMAT_ARGB32, image.Width(), image.Height(),
-                                                                 image.StrideBytes());
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, options.Scale, options.Scale);
-  picture.Paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  cairo_surface_destroy(surface);
-  // Painted over the window's opaque background.
-  return WriteOpaquePng(stream, image);
+  auto png = OpaquePngWriter::Start(stream, int(width), int(height));
+  if (!png) return std::unexpected(png.error());
+  // Painted and written a run of rows at a time, so only one run's pixels are ever held: each run
+  // is the picture's surface moved up by whole pixels, which gives the same pixels as the whole.
+  // Where the picture's edge cuts a pixel its strokes go through Cairo's own path, whose pixels
+  // depend on the surface drawn into, so such a picture is painted whole.
+  const bool edgeOnPixels = double(picture.bounds.Width) * options.Scale == width &&
+                            double(picture.bounds.Height) * options.Scale == height;
+  const int runRows = edgeOnPixels ? 2 * OpaquePngWriter::RunRows : int(height);
+  toolkit::Image rows{int(width), std::min(runRows, int(height))};
+  for (int top = 0; top < int(height); top += runRows) {
+    if (int(height) - top < rows.Height()) rows.Reset(int(width), int(height) - top);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows.Data()),
+                                                                   CAIRO_FORMAT_ARGB32, rows.Width(), rows.Height(),
+                                                                   rows.StrideBytes());
+    cairo_surface_set_device_offset(surface, 0, -top);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, options.Scale, options.Scale);
+    picture.Paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    // Painted over the window's opaque background.
+    if (auto added = png->Add(rows); !added) return added;
+  }
+  return png->Finish();
 }
 
 std::expected<void, std::string> WritePdfPicture(std::span<const storage::WorkspaceState> states,

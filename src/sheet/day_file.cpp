@@ -6,13 +6,22 @@
 
 namespace sorvel::sheet {
 
-storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::ViewTransform& view,
-                                         std::string dateText) {
+namespace {
+
+storage::WorkspaceState emptyState(const geometry::ViewTransform& view, std::string dateText) {
   storage::WorkspaceState state;
   state.Scale = view.Scale;
   state.OffsetX = view.Offset.X;
   state.OffsetY = view.Offset.Y;
   state.Date = std::move(dateText);
+  return state;
+}
+
+}  // namespace
+
+storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::ViewTransform& view,
+                                         std::string dateText) {
+  storage::WorkspaceState state = emptyState(view, std::move(dateText));
   state.Cards.reserve(day.CardCount());
   state.Strokes.reserve(day.SegmentCount());
   // The file keeps every card before every segment, whatever the drawing order.
@@ -21,6 +30,20 @@ storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::
     else if (const auto* p = std::get_if<model::Picture>(&item)) state.Pictures.push_back(picture::ToRecord(*p));
     else stroke::AppendRecords(std::get<model::Stroke>(item), state.Strokes);
   }
+  return state;
+}
+
+storage::WorkspaceState ToWorkspaceState(const DayRecords& records, const geometry::ViewTransform& view,
+                                         std::string dateText) {
+  storage::WorkspaceState state = emptyState(view, std::move(dateText));
+  state.Cards.reserve(records.Cards.size());
+  for (const model::Card& c : records.Cards) state.Cards.push_back(card::ToRecord(c));
+  state.Pictures.reserve(records.Pictures.size());
+  for (const model::Picture& p : records.Pictures) state.Pictures.push_back(picture::ToRecord(p));
+  size_t segments = 0;
+  for (const model::Stroke& s : records.Strokes) segments += s.Segments.size();
+  state.Strokes.reserve(segments);
+  for (const model::Stroke& s : records.Strokes) stroke::AppendRecords(s, state.Strokes);
   return state;
 }
 

@@ -15,6 +15,9 @@ namespace sorvel::sheet {
 // by stroke bottom to top, each with its stroke's colour index and width, and pictures bottom to top.
 storage::WorkspaceState ToWorkspaceState(const model::Day& day, const geometry::ViewTransform& view,
                                          std::string dateText);
+// The same from the day's items as RecordsOf lists them, for a copy converted away from the day.
+storage::WorkspaceState ToWorkspaceState(const DayRecords& records, const geometry::ViewTransform& view,
+                                         std::string dateText);
 
 // The state's cards and pictures in file order and its strokes as stroke::FromRecords gathers them.
 DayRecords ReadRecords(const storage::WorkspaceState& state);

@@ -13,6 +13,11 @@ void AdviseHugePages(void* data, size_t size);
 // after another reuses pages already mapped instead of faulting fresh ones in.
 void KeepFreedMemoryMapped();
 
+// Every thread allocates from one heap, so pages one thread freed serve the next thread's needs
+// instead of staying with the thread's own heap: for a short burst of work on many threads (an
+// export), where such heaps would add their unused pages to the peak. Before the threads start.
+void ShareOneHeap();
+
 // Gives the pages of freed heap memory back to the system, for when a burst of large buffers (a day
 // file read and decoded) is over and the process is about to sit idle.
 void ReturnFreedMemory();

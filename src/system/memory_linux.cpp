@@ -21,6 +21,8 @@ void KeepFreedMemoryMapped() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+void ShareOneHeap() { mallopt(M_ARENA_MAX, 1); }
+
 void ReturnFreedMemory() { ::malloc_trim(0); }
 
 size_t ResidentBytes() {

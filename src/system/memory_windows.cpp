@@ -13,6 +13,9 @@ void AdviseHugePages(void*, size_t) {}
 // them: there is nothing to change.
 void KeepFreedMemoryMapped() {}
 
+// Every thread allocates from the process's heap already.
+void ShareOneHeap() {}
+
 // Large blocks went back when they were freed; compacting returns what the small ones left.
 void ReturnFreedMemory() { ::HeapCompact(::GetProcessHeap(), 0); }
 

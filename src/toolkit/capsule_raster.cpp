@@ -74,7 +74,7 @@ void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, st
 
 void DrawPolylines(const PixelTarget& target, const PolylineBatch& polylines, const StyleTable& styles, PixelRect clip,
                    RasterThreads threads) {
-  clip = Intersect(clip, {0, 0, target.Width, target.Height});
+  clip = Intersect(clip, {target.Left, target.Top, target.Width, target.Height});
   if (clip.Width == 0) return;
   const PenTable pens(styles);
   if (std::ranges::none_of(pens.Reach, [](float reach) { return reach > 0; })) return;

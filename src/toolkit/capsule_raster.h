@@ -3,6 +3,7 @@
 // near each segment and blended source-over. Built for freehand strokes made of many short segments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -50,12 +51,18 @@ struct StyleTable {
 
 enum class RasterThreads { One, Shared };
 
-// Premultiplied ARGB32 pixels as Cairo's image surfaces hold them; Stride counts pixels.
+// Premultiplied ARGB32 pixels as Cairo's image surfaces hold them; Stride counts pixels. Left and
+// Top place them in a larger image (a band of a picture painted a band at a time): polylines and
+// clips are in that image's pixels, and Pixels holds its pixel (Left, Top).
 struct PixelTarget {
   uint32_t* Pixels = nullptr;
   int Width = 0;
   int Height = 0;
   int Stride = 0;
+  int Left = 0;
+  int Top = 0;
+
+  uint32_t* At(int x, int y) const { return Pixels + static_cast<ptrdiff_t>(y - Top) * Stride + (x - Left); }
 };
 
 // Draws each polyline as one shape, in order: a pixel takes the largest coverage any of the

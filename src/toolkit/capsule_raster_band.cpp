@@ -72,20 +72,19 @@ PenTable::PenTable(const StyleTable& styles) : Passes(std::max<size_t>(styles.Pa
 }
 
 void DeferredCoverage::Keep(int x, int y, float* cov, const float* distance, int count, float reach, uint32_t color) {
-  const size_t offset = coverage_.size();
-  coverage_.resize(offset + count);
-  if (capsule_kernels::TakeCoverage(coverage_.data() + offset, cov, distance, count, reach))
-    runs_.push_back({x, y, count, offset, color});
+  const size_t offset = levels_.size();
+  levels_.resize(offset + count);
+  if (capsule_kernels::TakeCoverage(levels_.data() + offset, cov, distance, count, reach))
+    runs_.push_back({x, y, count, static_cast<uint32_t>(offset), color});
   else
-    coverage_.resize(offset);
+    levels_.resize(offset);
 }
 
 void DeferredCoverage::Blend(const PixelTarget& target) {
   for (const Run& run : runs_)
-    capsule_kernels::BlendRow(target.Pixels + static_cast<size_t>(run.Y) * target.Stride + run.X,
-                              coverage_.data() + run.Offset, run.Count, run.Color);
+    capsule_kernels::BlendRow(target.At(run.X, run.Y), levels_.data() + run.Offset, run.Count, run.Color);
   runs_.clear();
-  coverage_.clear();
+  levels_.clear();
 }
 
 BandRaster::BandRaster(const PixelTarget& target, const PenTable& pens, Scratch& scratch)
@@ -129,7 +128,7 @@ void BandRaster::Finish() {
 void BandRaster::Resolve(PixelRect area, std::span<const Pen> pens) {
   for (int row = 0; row < area.Height; ++row) {
     float* distance = tile_.DistanceRow(row);
-    uint32_t* dst = target_.Pixels + static_cast<size_t>(area.Y + row) * target_.Stride + area.X;
+    uint32_t* dst = target_.At(area.X, area.Y + row);
     uint64_t* touched = tile_.TouchedRow(row);
     for (int word = 0; word < tile_.Words; ++word) {
       for (uint64_t bits = touched[word]; bits != 0;) {

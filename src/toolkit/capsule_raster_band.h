@@ -42,13 +42,15 @@ class DeferredCoverage {
   void Blend(const PixelTarget& target);
 
  private:
+  // Levels rather than coverage, and 32-bit offsets: a band of a large picture keeps millions of
+  // pixels, which is much of an export's peak memory.
   struct Run {
     int X, Y, Count;
-    size_t Offset;
+    uint32_t Offset;
     uint32_t Color;
   };
   std::vector<Run> runs_;
-  std::vector<float> coverage_;
+  std::vector<uint8_t> levels_;
 };
 
 // What a thread keeps between jobs, so that memory is not taken and cleared again for each.

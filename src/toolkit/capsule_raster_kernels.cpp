@@ -8,7 +8,6 @@
 #include "toolkit/capsule_raster_kernels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 // Clones are picked by the loader's indirect functions, which only ELF systems have.
@@ -180,13 +179,14 @@ SORVEL_HOT_LOOP void RaiseCoverage(PolylineTile& tile, int style, const SegmentF
   }
 }
 
-SORVEL_HOT_LOOP bool TakeCoverage(float* __restrict taken, float* __restrict cov, const float* __restrict distance,
+SORVEL_HOT_LOOP bool TakeCoverage(uint8_t* __restrict taken, float* __restrict cov, const float* __restrict distance,
                                   int count, float reach) {
   uint32_t painted = 0;
   for (int i = 0; i < count; ++i) {
-    taken[i] = std::max(cov[i], Unit(reach - distance[i]));
+    const uint32_t level = LevelOf(std::max(cov[i], Unit(reach - distance[i])));
+    taken[i] = static_cast<uint8_t>(level);
     cov[i] = 0;
-    painted |= std::bit_cast<uint32_t>(taken[i]);
+    painted |= level;
   }
   return painted != 0;
 }
@@ -200,9 +200,10 @@ SORVEL_HOT_LOOP void BlendCoverage(uint32_t* __restrict dst, float* __restrict c
   }
 }
 
-SORVEL_HOT_LOOP void BlendRow(uint32_t* __restrict dst, const float* __restrict cov, int count, uint32_t color) {
+SORVEL_HOT_LOOP void BlendRow(uint32_t* __restrict dst, const uint8_t* __restrict levels, int count,
+                              uint32_t color) {
   const Source source(color);
-  for (int i = 0; i < count; ++i) dst[i] = Over(dst[i], LevelOf(cov[i]), source);
+  for (int i = 0; i < count; ++i) dst[i] = Over(dst[i], levels[i], source);
 }
 
 }  // namespace sorvel::toolkit::capsule_kernels

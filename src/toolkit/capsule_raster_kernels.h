@@ -55,15 +55,16 @@ void LowerDistance(PolylineTile& tile, const SegmentFrame& s, float reach);
 void RaiseCoverage(PolylineTile& tile, int style, const SegmentFrame& s, float reach);
 
 // A style's coverage where the tile holds `distance` (and `cov` from segments with a flat end) is
-// max(cov, the ramp at that distance for its reach). TakeCoverage copies it out and tells whether
-// any pixel is painted; BlendCoverage blends it at once. Both clear `cov` for the next polyline.
-bool TakeCoverage(float* __restrict taken, float* __restrict cov, const float* __restrict distance, int count,
+// max(cov, the ramp at that distance for its reach). TakeCoverage copies it out as the levels out
+// of 255 that blending rounds it to, and tells whether any pixel is painted; BlendCoverage blends
+// it at once. Both clear `cov` for the next polyline.
+bool TakeCoverage(uint8_t* __restrict taken, float* __restrict cov, const float* __restrict distance, int count,
                   float reach);
 void BlendCoverage(uint32_t* __restrict dst, float* __restrict cov, const float* __restrict distance, int count,
                    float reach, uint32_t color);
 
-// Source-over of a premultiplied ARGB32 colour through coverage in [0, 1], rounded as pixman rounds;
-// a pixel of zero coverage stays bit for bit.
-void BlendRow(uint32_t* __restrict dst, const float* __restrict cov, int count, uint32_t color);
+// Source-over of a premultiplied ARGB32 colour through coverage levels out of 255, rounded as
+// pixman rounds; a pixel of level zero stays bit for bit.
+void BlendRow(uint32_t* __restrict dst, const uint8_t* __restrict levels, int count, uint32_t color);
 
 }  // namespace sorvel::toolkit::capsule_kernels

@@ -404,6 +404,21 @@ TEST_F(DaysTest, ABusyWindowsExitSavesTheDaysAsTheWindowLastLeftThem) {
   EXPECT_EQ(saved.find("half carried"), std::string::npos) << saved;
 }
 
+// A change after the day's copy was taken goes into the copy too, not only the first.
+TEST_F(DaysTest, TheExitCopyFollowsEveryChangeOfADay) {
+  start(kDay);
+  addCard("[] first");
+  driver->Advance(Days::ExitCopyDelay);
+  canvas().Day().AddCard({"card_2", "second", {30, 120, 90, 60}, 0, DateTime::At(system::Now())});
+  driver->Advance(Days::ExitCopyDelay);
+  int status = -1;
+  std::thread([&] { status = days->SaveExitCopy(); }).join();
+  EXPECT_EQ(status, 0);
+  const std::string saved = Slurp(file("2025-03-07"));
+  EXPECT_NE(saved.find("[] first"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("second"), std::string::npos) << saved;
+}
+
 // Closing the window while a changed day can be kept nowhere asks first; with a way to keep it, or
 // once the user chose to lose it, the window closes.
 TEST_F(DaysTest, ClosingWhenNothingCanBeSavedAsksFirst) {

@@ -250,6 +250,21 @@ TEST(CapsuleRaster, SeveralStylesInOneCallDrawAsOneCallEach) {
   }
 }
 
+// A target holding only a band of rows of a larger image gets those rows' pixels of the whole.
+TEST(CapsuleRaster, ABandOfAnImageGetsTheWholeImagesRows) {
+  const auto [points, ends] = CrossingWalks();
+  const std::vector<CapsuleStyle> styles{{2.5f, {220, 220, 220, 255}, CapEnds::Flat}, {1.25f, Grey, CapEnds::Round}};
+  const PixelRect everything{0, 0, 320, 240};
+  Image whole = Blank(320, 240);
+  DrawPolylines(PixelTarget{whole.Data(), 320, 240, 320}, {points, ends}, styles, everything);
+  for (int top : {0, 37, 96, 200}) {
+    const int rows = std::min(64, 240 - top);
+    Image band = Blank(320, rows);
+    DrawPolylines(PixelTarget{band.Data(), 320, rows, 320, 0, top}, {points, ends}, styles, everything);
+    EXPECT_EQ(std::memcmp(band.Data(), whole.Data() + size_t(top) * 320, size_t(rows) * 320 * 4), 0) << top;
+  }
+}
+
 // Each walk in a look of its own (a look may leave a pass out, and a look past the table draws
 // nothing): the pixels are those of drawing pass by pass, walk by walk, each with its look's style.
 TEST(CapsuleRaster, LooksDrawEachPolylineInItsOwnStyles) {

@@ -107,10 +107,6 @@ void Polylines::Finish() {
 cairo_matrix_t SurfaceMatrix(cairo_t* cr) {
   cairo_matrix_t toDevice;
   cairo_get_matrix(cr, &toDevice);
-  double dx = 0, dy = 0;
-  cairo_surface_get_device_offset(cairo_get_target(cr), &dx, &dy);
-  toDevice.x0 += dx;
-  toDevice.y0 += dy;
   return toDevice;
 }
 
@@ -182,34 +178,35 @@ void DrawInk(cairo_t* cr, const Polylines& lines, float pixelsPerUnit, std::opti
   const std::vector<toolkit::CapsuleStyle> styles = inkStyles(lines.Inks, pixelsPerUnit, allIn);
   cairo_surface_t* surface = cairo_get_target(cr);
   cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-  const bool direct = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
-                      clips->status == CAIRO_STATUS_SUCCESS;
   double dx = 0, dy = 0;
   cairo_surface_get_device_offset(surface, &dx, &dy);
+  // The rasterizer places its pixels by whole ones only.
+  const bool direct = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
+                      clips->status == CAIRO_STATUS_SUCCESS && dx == std::round(dx) && dy == std::round(dy);
   if (direct) {
     cairo_surface_flush(surface);
     const toolkit::PixelTarget target{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)),
                                       cairo_image_surface_get_width(surface),
                                       cairo_image_surface_get_height(surface),
-                                      cairo_image_surface_get_stride(surface) / 4};
+                                      cairo_image_surface_get_stride(surface) / 4,
+                                      -int(dx),
+                                      -int(dy)};
     const toolkit::PolylineBatch batch{lines.Points, lines.Ends, lines.Looks};
     for (int i = 0; i < clips->num_rectangles; ++i) {
       const cairo_rectangle_t& r = clips->rectangles[i];
       double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
       cairo_user_to_device(cr, &x1, &y1);
       cairo_user_to_device(cr, &x2, &y2);
-      const int px = int(std::floor(std::min(x1, x2) + dx)), py = int(std::floor(std::min(y1, y2) + dy));
-      const toolkit::PixelRect clip{px, py, int(std::ceil(std::max(x1, x2) + dx)) - px,
-                                    int(std::ceil(std::max(y1, y2) + dy)) - py};
+      const int px = int(std::floor(std::min(x1, x2))), py = int(std::floor(std::min(y1, y2)));
+      const toolkit::PixelRect clip{px, py, int(std::ceil(std::max(x1, x2))) - px, int(std::ceil(std::max(y1, y2))) - py};
       toolkit::DrawPolylines(target, batch, toolkit::StyleTable{styles, Passes}, clip);
     }
     cairo_surface_mark_dirty(surface);
   } else {
-    // Surface pixels back to user units for Cairo's own path.
+    // Device pixels back to user units for Cairo's own path.
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_translate(cr, -dx, -dy);
     strokeWithCairo(cr, lines, styles);
     cairo_restore(cr);
   }

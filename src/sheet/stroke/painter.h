@@ -65,7 +65,8 @@ struct Polylines {
   std::vector<uint64_t> inkKeys;
 };
 
-// The context's user-to-surface-pixel matrix, the surface's device offset included.
+// The context's user-to-device matrix, the surface's device offset left out: the ink's pixels stay
+// where a surface without the offset has them, and a band of a picture is drawn as the whole is.
 cairo_matrix_t SurfaceMatrix(cairo_t* cr);
 
 // Every pen's glow first (twice its line's width, hiding the grid under the line, flat-ended so it
