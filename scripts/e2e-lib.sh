@@ -278,9 +278,10 @@ e2e_close_window() {
   ' "/tmp/.X11-unix/X$n" "$E2E_WID" "$protocols" "$delete" "$cookie" || e2e_fail "could not ask the window to close"
 }
 
-# e2e_wait_exit [SECONDS]: waits for the program to end by itself; it must end with status 0.
+# e2e_wait_exit [SECONDS]: waits for the program to end by itself; it must end with status 0. The
+# bound is generous: on a loaded machine, under Wine above all, saving and ending take seconds.
 e2e_wait_exit() {
-  local deadline=$((SECONDS + ${1:-5})) status=0
+  local deadline=$((SECONDS + ${1:-30})) status=0
   while kill -0 "$E2E_PID" 2>/dev/null; do
     ((SECONDS < deadline)) || e2e_fail "the program is still running"
     sleep 0.1

@@ -85,7 +85,7 @@ void DaySearch::RefreshInBackground() {
   if (refreshing_->exchange(true)) return;
   // The thread before has ended, or is about to: it cleared the flag last.
   refresh_.Join();
-  refresh_ = system::Thread([index = index_, refreshing = refreshing_, weak = weak_from_this()](std::stop_token stop) {
+  refresh_ = system::Thread([index = index_, refreshing = refreshing_, weak = weak_from_this()](system::StopToken stop) {
     if (auto report = index->Refresh(stop); !report) log({"Could not read the days to search them:", report.error().Message});
     refreshing->store(false);
     toolkit::RunOnUiThread([weak] {

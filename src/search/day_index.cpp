@@ -64,7 +64,7 @@ void DayIndex::replaceIfUnchanged(const std::string& day, uint64_t seenSerial, E
   days_.insert_or_assign(day, std::move(entry));
 }
 
-std::expected<RefreshReport, storage::Error> DayIndex::Refresh(std::stop_token stop) {
+std::expected<RefreshReport, storage::Error> DayIndex::Refresh(system::StopToken stop) {
   std::lock_guard refreshing(refreshing_);
   auto dates = storage::ListSavedDates();
   if (!dates) return std::unexpected(dates.error());
@@ -85,7 +85,7 @@ std::expected<RefreshReport, storage::Error> DayIndex::Refresh(std::stop_token s
   RefreshReport report;
   std::set<std::string, std::less<>> onDisk;
   for (size_t i = 0; i < dates->size(); ++i) {
-    if (stop.stop_requested()) return report;
+    if (stop.StopRequested()) return report;
     const std::optional<storage::DayFileStamp>& stamp = (*stamps)[i];
     if (!stamp) continue;
     std::string day = (*dates)[i].DayText();

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "model/card_text.h"
 #include "storage/day_summary.h"
 #include "storage/workspace.h"
+#include "system/stop.h"
 
 namespace sorvel::search {
 
@@ -87,7 +87,7 @@ class DayIndex {
   // Brings the index in step with the day files: reads those new or changed since it last read
   // them and forgets days whose file is gone. Only a folder that cannot be listed is an error. A
   // stop request ends it between two files, keeping what was read.
-  std::expected<RefreshReport, storage::Error> Refresh(std::stop_token stop = {});
+  std::expected<RefreshReport, storage::Error> Refresh(system::StopToken stop = {});
 
   // The day's cards as just saved, and the stamp of the file that now holds them.
   void Put(const std::string& day, std::optional<storage::DayFileStamp> stamp, std::vector<IndexedCard> cards);

@@ -36,9 +36,9 @@ ExitSignals::ExitSignals(std::function<void()> onSignal) {
   const sigset_t set = exitSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watching_ = std::make_unique<Watching>(::signalfd(-1, &set, SFD_CLOEXEC), ::eventfd(0, EFD_CLOEXEC), Thread());
-  watching_->Watcher = Thread([w = watching_.get(), onSignal = std::move(onSignal)](std::stop_token stop) {
+  watching_->Watcher = Thread([w = watching_.get(), onSignal = std::move(onSignal)](StopToken stop) {
     NameCurrentThread("exit signals");
-    const std::stop_callback wakeOnStop(stop, [w] {
+    const StopCallback wakeOnStop(stop, [w] {
       const uint64_t one = 1;
       [[maybe_unused]] const ssize_t written = ::write(w->Wake, &one, sizeof one);
     });

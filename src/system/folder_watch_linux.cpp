@@ -31,9 +31,9 @@ struct FolderWatch::Watching {
     ::close(Wake);
   }
 
-  void run(std::stop_token stop) {
+  void run(StopToken stop) {
     NameCurrentThread("folder watch");
-    const std::stop_callback wakeOnStop(stop, [this] {
+    const StopCallback wakeOnStop(stop, [this] {
       const uint64_t one = 1;
       // Nothing to do when the write fails: the eventfd can only fail by overflowing, which wakes too.
       [[maybe_unused]] const ssize_t written = ::write(Wake, &one, sizeof one);
@@ -75,7 +75,7 @@ std::expected<std::unique_ptr<FolderWatch>, std::string> FolderWatch::Start(cons
     return std::unexpected(error);
   }
   auto watching = std::make_unique<Watching>(notices, wake, std::move(onFile), Thread());
-  watching->Waiting = Thread([w = watching.get()](std::stop_token stop) { w->run(stop); });
+  watching->Waiting = Thread([w = watching.get()](StopToken stop) { w->run(stop); });
   return std::unique_ptr<FolderWatch>(new FolderWatch(std::move(watching)));
 }
 

@@ -43,9 +43,9 @@ struct FolderWatch::Watching {
     ::GetOverlappedResult(Folder.get(), &Reading, &ignored, TRUE);
   }
 
-  void run(std::stop_token stop) {
+  void run(StopToken stop) {
     NameCurrentThread("folder watch");
-    const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
+    const StopCallback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
     const HANDLE events[] = {Noticed.get(), Stop.get()};
     for (;;) {
       if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return stopReading();
@@ -80,7 +80,7 @@ std::expected<std::unique_ptr<FolderWatch>, std::string> FolderWatch::Start(cons
   watching->Heard = std::move(onFile);
   // Asked here, so that every change made once Start returns is heard.
   if (!watching->startReading()) return std::unexpected(folder + ": " + LastError().message());
-  watching->Waiting = Thread([w = watching.get()](std::stop_token stop) { w->run(stop); });
+  watching->Waiting = Thread([w = watching.get()](StopToken stop) { w->run(stop); });
   return std::unique_ptr<FolderWatch>(new FolderWatch(std::move(watching)));
 }
 

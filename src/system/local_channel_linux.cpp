@@ -102,9 +102,9 @@ struct ChannelListener::Running {
   // Every connection is heard side by side, so one slow or silent peer never keeps the others
   // waiting; one that has not sent its whole message by its deadline is dropped unheard, while
   // its sender still waits for an answer, so that nothing is done for a sender that gave up.
-  void serve(std::stop_token stop) const {
+  void serve(StopToken stop) const {
     NameCurrentThread("hand-over");
-    const std::stop_callback wakeOnStop(stop, [this] {
+    const StopCallback wakeOnStop(stop, [this] {
       const char wake = 0;
       while (::write(StopWrite.get(), &wake, 1) < 0 && errno == EINTR) {
       }
@@ -188,7 +188,7 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
                                                    .MaxMessage = maxMessage,
                                                    .Reply = std::move(answer),
                                                    .Serving = {}});
-  running->Serving = Thread([r = running.get()](std::stop_token stop) { r->serve(stop); });
+  running->Serving = Thread([r = running.get()](StopToken stop) { r->serve(stop); });
   return std::unique_ptr<ChannelListener>(new ChannelListener(std::move(running)));
 }
 

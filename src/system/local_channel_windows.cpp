@@ -197,12 +197,12 @@ struct ChannelListener::Running {
   // waiting: a connected instance goes to a thread of its own once another instance waits for the
   // next client. Past as many peers as anyone starts at once, further clients find the pipe busy
   // until a peer is done.
-  void serve(std::stop_token stop) {
+  void serve(StopToken stop) {
     NameCurrentThread("hand-over");
-    const std::stop_callback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
+    const StopCallback wakeOnStop(stop, [this] { ::SetEvent(Stop.get()); });
     std::list<Peer> peers;  // before the instances, so the peers' threads are joined last
     Handle waiting = std::move(FirstInstance);
-    while (!stop.stop_requested()) {
+    while (!stop.StopRequested()) {
       if (!waiting) {  // the last one could not be made
         if (::WaitForSingleObject(Stop.get(), DWORD(kAnswerWait.count())) == WAIT_OBJECT_0) return;
         waiting = newInstance(PipeName, Descriptor, false);
@@ -291,7 +291,7 @@ std::expected<std::unique_ptr<ChannelListener>, std::string> ChannelListener::St
   running->AllowedUser = allowedUser;
   running->MaxMessage = maxMessage;
   running->Reply = std::move(answer);
-  running->Serving = Thread([r = running.get()](std::stop_token stop) { r->serve(stop); });
+  running->Serving = Thread([r = running.get()](StopToken stop) { r->serve(stop); });
   return std::unique_ptr<ChannelListener>(new ChannelListener(std::move(running)));
 }
 

@@ -38,7 +38,7 @@ class busNotifier final : public Notifier {
  public:
   busNotifier(Bus bus, int wake) : bus_(std::move(bus)), wake_(wake) {
     sd_bus_match_signal(bus_.get(), nullptr, Service, Path, Interface, "ActionInvoked", &busNotifier::actionInvoked, this);
-    thread_ = Thread([this](std::stop_token stop) { run(stop); });
+    thread_ = Thread([this](StopToken stop) { run(stop); });
   }
   ~busNotifier() override {
     thread_.RequestStop();
@@ -61,8 +61,8 @@ class busNotifier final : public Notifier {
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
   }
 
-  void run(const std::stop_token& stop) {
-    while (!stop.stop_requested()) {
+  void run(const StopToken& stop) {
+    while (!stop.StopRequested()) {
       showQueued();
       const int processed = sd_bus_process(bus_.get(), nullptr);
       if (processed < 0) return;

@@ -101,6 +101,7 @@ TEST_F(HandoverTest, TheSocketLivesInAFolderOnlyItsUserMayEnter) {
 
 TEST_F(HandoverTest, TheOneCopyLockIsKeptOutOfTheStorageFolderAndFoundWithoutARuntimeFolder) {
   testing::TempConfig config;
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);  // the fixture's, over the configuration's own
   const fs::path state = runtime / "state";
   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   auto lock = LockStorageFolder();

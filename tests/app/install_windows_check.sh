@@ -36,13 +36,21 @@ day_before=$(sha256sum <"$day")
 trap '[[ $made_day == yes ]] && rm -f "$day"; rm -rf "$work"' EXIT
 
 wine "$installer" /S
+# The Apps & features entry is the installer's last write: on a loaded machine it can show only a
+# moment after Wine reports the installer's end, so it is waited for.
+deadline=$((SECONDS + 60))
+until wine reg.exe query "$uninstall_key" /v NoRepair >/dev/null 2>&1 || ((SECONDS >= deadline)); do
+  sleep 0.2
+done
 cmp -s "$work/sorvel.exe" "$programs/sorvel.exe" || fail "sorvel.exe is not installed in $programs"
 diff -r -q "$zoneinfo" "$programs/zoneinfo" >&2 || fail "the zone files are not installed beside sorvel.exe"
 [[ -f $programs/zoneinfo/Europe/Berlin.ics ]] || fail "no zone files in $programs/zoneinfo"
 [[ -f $programs/uninstall.exe ]] || fail "no uninstaller in $programs"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut"
 grep -qa 'Programs\\Sorvel\\sorvel.exe' "$shortcut" || fail "the shortcut does not start the installed program"
-wine reg.exe query "$uninstall_key" /v DisplayVersion | grep -q "$version" || fail "no Apps & features entry"
+# Read whole before it is searched: grep -q leaving early would fail the pipe.
+entry=$(wine reg.exe query "$uninstall_key" /v DisplayVersion 2>&1) || true
+grep -q "$version" <<<"$entry" || fail "no Apps & features entry: $entry"
 
 # The uninstaller runs from a copy of itself and returns before it is done.
 wine "$programs/uninstall.exe" /S

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "system/notifications.h"
 
@@ -26,9 +24,9 @@ TEST(WindowsNotifications, ANotificationIsShownAndTheNotifierEndsWithItsThread) 
                          failed = true;
                        }});
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(failed) << cause;
+  // The notifier's thread takes what it was handed before it is told to go, however slow it is.
   notifier->reset();
+  EXPECT_FALSE(failed) << cause;
 }
 
 }  // namespace
