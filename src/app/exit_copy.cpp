@@ -6,10 +6,14 @@
 
 namespace sorvel::app {
 
-ExitCopy::ExitCopy() : converter_([this](std::stop_token stop) { Convert(stop); }) {}
+ExitCopy::ExitCopy() : converter_([this] { Convert(); }) {}
 
 ExitCopy::~ExitCopy() {
-  converter_.RequestStop();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  handedOver_.notify_one();
   converter_.Join();
 }
 
@@ -35,10 +39,11 @@ void ExitCopy::ForEach(const std::function<void(const dates::DateTime&, const st
   for (const auto& [text, kept] : kept_) visit(kept.Date, kept.State);
 }
 
-void ExitCopy::Convert(std::stop_token stop) {
+void ExitCopy::Convert() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!handedOver_.wait(lock, stop, [this] { return !pending_.empty(); })) return;
+    handedOver_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    if (stopping_) return;
     auto next = pending_.extract(pending_.begin());
     converting_ = true;
     lock.unlock();

@@ -40,14 +40,15 @@ class ExitCopy {
     dates::DateTime Date;
     storage::WorkspaceState State;
   };
-  void Convert(std::stop_token stop);
+  void Convert();
 
   std::mutex mutex_;
-  std::condition_variable_any handedOver_;
+  std::condition_variable handedOver_;
   std::condition_variable converted_;
   // By day text; an empty snapshot forgets the day. Only the latest of a day is converted.
   std::map<std::string, std::optional<Snapshot>> pending_;
   bool converting_ = false;
+  bool stopping_ = false;
   std::map<std::string, Kept> kept_;
   system::Thread converter_;  // last, so it stops before what it works on goes
 };
