@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "system/clipboard_images.h"
 #include "toolkit/gl_presenter.h"
 #include "toolkit/glfw_platform.h"
-#include "toolkit/glfw_platform_x11_clipboard.h"
 #include "toolkit/x11_presenter.h"
 
 // GLFW's X11 selection calls, as GLFW/glfw3native.h declares them: that header's X11 part also
@@ -80,7 +80,10 @@ class X11Platform : public GlfwPlatform {
   std::expected<std::optional<ImageBytes>, std::string> ClipboardImage(
       std::span<const std::string_view> mimeTypes) const override {
     if (!x11_.Present()) return std::unexpected("pictures cannot be pasted without an X server yet");
-    return ReadX11ClipboardImage(mimeTypes, ownWindow_);
+    auto read = system::ReadClipboardImage(mimeTypes, ownWindow_);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) return std::nullopt;
+    return ImageBytes{std::move((*read)->MimeType), std::move((*read)->Bytes)};
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "toolkit/glfw_platform_x11_clipboard.h"
+#include "system/clipboard_images.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace sorvel::toolkit {
+namespace sorvel::system {
 namespace {
 
 // An owner that has not answered by then is not going to.
@@ -59,8 +59,8 @@ bool takeProperty(Display* display, ::Window window, Atom property, Atom& type, 
 
 }  // namespace
 
-std::expected<std::optional<ImageBytes>, std::string> ReadX11ClipboardImage(std::span<const std::string_view> mimeTypes,
-                                                                            unsigned long ownWindow) {
+std::expected<std::optional<ClipboardImage>, std::string> ReadClipboardImage(std::span<const std::string_view> mimeTypes,
+                                                                             unsigned long ownWindow) {
   Connection c;
   if (!c.display) return std::unexpected("the X server cannot be reached");
   Display* d = c.display;
@@ -102,11 +102,11 @@ std::expected<std::optional<ImageBytes>, std::string> ReadX11ClipboardImage(std:
     bool offers = false;
     for (size_t i = 0; i < count; ++i) offers = offers || atoms[i] == wanted;
     if (!offers) continue;
-    ImageBytes image{std::string(mime), {}};
+    ClipboardImage image{std::string(mime), {}};
     if (auto cause = convert(wanted, type, image.Bytes)) return std::unexpected(*cause);
     return image;
   }
   return std::nullopt;
 }
 
-}  // namespace sorvel::toolkit
+}  // namespace sorvel::system
