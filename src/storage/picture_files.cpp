@@ -17,6 +17,10 @@ constexpr std::string_view kKeepFailed = "failed to keep picture file: ";
 constexpr std::string_view kReadFailed = "failed to read picture file: ";
 constexpr std::string_view kRemoveFailed = "failed to remove unused pictures: ";
 
+std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
+  return std::unexpected(Error{std::string(step) + cause});
+}
+
 bool isPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
 }
@@ -55,16 +59,16 @@ std::optional<std::string> dropNamed(const std::string& folder, const std::strin
 std::expected<std::string, Error> FindPicturesPath() { return FindStorageFolder(kFolderName); }
 
 std::expected<std::string, Error> KeepPictureFile(std::span<const unsigned char> bytes, std::string_view extension) {
-  if (!isPlainName(extension)) return Failure(kKeepFailed, "\"" + std::string(extension) + "\" is no file extension");
+  if (!isPlainName(extension)) return failure(kKeepFailed, "\"" + std::string(extension) + "\" is no file extension");
   auto folder = GetStorageFolder(kFolderName);
-  if (!folder) return Failure(kKeepFailed, folder.error().Message);
+  if (!folder) return failure(kKeepFailed, folder.error().Message);
   const std::string name = Sha256Hex(bytes) + "." + std::string(extension);
   const std::string path = *folder + "/" + name;
   if (auto info = system::Stat(path); info && info->Kind == system::FileKind::Regular) return name;
   system::ReplacingFile file(path);
   // A failed write shows as Replace's cause.
   file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  if (auto cause = file.Replace()) return Failure(kKeepFailed, *cause);
+  if (auto cause = file.Replace()) return failure(kKeepFailed, *cause);
   return name;
 }
 
@@ -85,10 +89,10 @@ std::expected<std::vector<unsigned char>, Error> ReadImageFile(const std::string
   auto bytes = system::ReadRegularFile(path, kMaxPictureFileBytes, 0);
   if (!bytes) {
     switch (bytes.error().Is) {
-      case system::ReadError::What::Step: return Failure(kReadFailed, describe(bytes.error().Failed, path));
-      case system::ReadError::What::TooLarge: return Failure(kReadFailed, path + " is larger than a picture may be");
-      case system::ReadError::What::NotRegular: return Failure(kReadFailed, path + " is not a regular file");
-      case system::ReadError::What::OutOfMemory: return Failure(kReadFailed, path + ": out of memory");
+      case system::ReadError::What::Step: return failure(kReadFailed, describe(bytes.error().Failed, path));
+      case system::ReadError::What::TooLarge: return failure(kReadFailed, path + " is larger than a picture may be");
+      case system::ReadError::What::NotRegular: return failure(kReadFailed, path + " is not a regular file");
+      case system::ReadError::What::OutOfMemory: return failure(kReadFailed, path + ": out of memory");
     }
   }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes->Data.get());
@@ -97,21 +101,21 @@ std::expected<std::vector<unsigned char>, Error> ReadImageFile(const std::string
 
 std::expected<int, Error> RemoveUnreferencedPictures() {
   auto storage = FindStoragePath();
-  if (!storage) return Failure(kRemoveFailed, storage.error().Message);
+  if (!storage) return failure(kRemoveFailed, storage.error().Message);
   auto found = FindPicturesPath();
-  if (!found) return Failure(kRemoveFailed, found.error().Message);
+  if (!found) return failure(kRemoveFailed, found.error().Message);
   const std::string& pictures = *found;
   auto entries = system::ListFolder(pictures);
   if (!entries) {
     if (entries.error().Cause == std::errc::no_such_file_or_directory) return 0;
-    return Failure(kRemoveFailed, describe(entries.error(), pictures));
+    return failure(kRemoveFailed, describe(entries.error(), pictures));
   }
   std::vector<std::string> unnamed;
   for (const system::FolderEntry& entry : *entries) {
     // A save in progress is no picture yet.
     if (!entry.IsFolder && entry.Name.find(".tmp-") == std::string::npos) unnamed.push_back(entry.Name);
   }
-  if (auto cause = dropNamed(*storage, pictures, unnamed)) return Failure(kRemoveFailed, *cause);
+  if (auto cause = dropNamed(*storage, pictures, unnamed)) return failure(kRemoveFailed, *cause);
   int removed = 0;
   for (const std::string& name : unnamed) {
     if (!system::Remove(pictures + "/" + name)) ++removed;

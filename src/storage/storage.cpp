@@ -23,6 +23,10 @@ constexpr std::string_view kUnmarshalFailed = "failed to unmarshal workspace sta
 constexpr std::string_view kSetAsideFailed = "failed to set aside workspace file: ";
 constexpr std::string_view kKeepBesideFailed = "failed to keep workspace file beside: ";
 
+std::unexpected<Error> failure(std::string_view step, const std::string& cause) {
+  return std::unexpected(Error{std::string(step) + cause});
+}
+
 // mkdir -p; folders it creates get exactly 0755, whatever the umask.
 std::optional<std::string> makeDirectories(const std::string& path) {
   const auto isFolder = [](const std::string& p) {
@@ -55,7 +59,7 @@ std::expected<std::string, Error> workspaceFilePath(const dates::DateTime& date,
 }
 
 std::unexpected<Error> tooLarge(const std::string& path) {
-  return Failure(kUnmarshalFailed, system::ShownPath(path) + " is larger than a day file can be (" +
+  return failure(kUnmarshalFailed, system::ShownPath(path) + " is larger than a day file can be (" +
                                        std::to_string(kMaxDocumentBytes >> 20) + " MiB)");
 }
 
@@ -70,7 +74,7 @@ std::string_view kindOfFile(system::FileKind kind) {
 }
 
 std::unexpected<Error> notRegular(const std::string& path, system::FileKind kind) {
-  return Failure(kReadFailed, "read " + system::ShownPath(path) + ": " + std::string(kindOfFile(kind)) + ", not a regular file");
+  return failure(kReadFailed, "read " + system::ShownPath(path) + ": " + std::string(kindOfFile(kind)) + ", not a regular file");
 }
 
 std::expected<system::FileBytes, Error> readFile(const std::string& path) {
@@ -80,10 +84,10 @@ std::expected<system::FileBytes, Error> readFile(const std::string& path) {
   switch (const system::ReadError& error = bytes.error(); error.Is) {
     case What::NotRegular: return notRegular(path, error.Kind);
     case What::TooLarge: return tooLarge(path);
-    case What::OutOfMemory: return Failure(kReadFailed, "out of memory reading " + system::ShownPath(path));
+    case What::OutOfMemory: return failure(kReadFailed, "out of memory reading " + system::ShownPath(path));
     case What::Step: break;
   }
-  return Failure(kReadFailed, system::Describe(bytes.error().Failed.Step, path, bytes.error().Failed.Cause));
+  return failure(kReadFailed, system::Describe(bytes.error().Failed.Step, path, bytes.error().Failed.Cause));
 }
 
 // The encoder's pieces straight into the file, digested on their way.
@@ -134,7 +138,7 @@ WorkspaceState defaultState(const dates::DateTime& date) {
 
 std::expected<std::string, Error> FindStoragePath() {
   auto config = system::FindUserFolder(system::UserFolder::Configuration);
-  if (!config) return Failure("failed to get config directory: ", config.error());
+  if (!config) return failure("failed to get config directory: ", config.error());
   std::string path = *config;
   while (path.size() > 1 && path.ends_with('/')) path.pop_back();
   path += "/";
@@ -145,7 +149,7 @@ std::expected<std::string, Error> FindStoragePath() {
 std::expected<std::string, Error> GetStoragePath() {
   auto path = FindStoragePath();
   if (!path) return path;
-  if (auto cause = makeDirectories(*path)) return Failure("failed to create storage directory: ", *cause);
+  if (auto cause = makeDirectories(*path)) return failure("failed to create storage directory: ", *cause);
   return path;
 }
 
@@ -158,7 +162,7 @@ std::expected<std::string, Error> FindStorageFolder(std::string_view name) {
 std::expected<std::string, Error> GetStorageFolder(std::string_view name) {
   auto path = FindStorageFolder(name);
   if (!path) return path;
-  if (auto cause = makeDirectories(*path)) return Failure("failed to create storage directory: ", *cause);
+  if (auto cause = makeDirectories(*path)) return failure("failed to create storage directory: ", *cause);
   return path;
 }
 
@@ -185,7 +189,7 @@ std::expected<uint64_t, Error> SaveWorkspaceWithDigest(const dates::DateTime& da
   if (auto error = EncodeWorkspace(state, sink)) return std::unexpected(*error);
   // The old file is still whole when its version is kept, and a link of it costs nothing.
   const auto keepVersion = [&](const std::string& target) { KeepVersion(*folder, target, date, now, KeepWhen::Due); };
-  if (auto cause = file.Replace(keepVersion)) return Failure(kWriteFailed, *cause);
+  if (auto cause = file.Replace(keepVersion)) return failure(kWriteFailed, *cause);
   return sink.Digest();
 }
 
@@ -198,7 +202,7 @@ std::expected<std::string, Error> SaveWorkspaceBeside(const dates::DateTime& dat
   FileSink sink(file);
   if (auto error = EncodeWorkspace(state, sink)) return std::unexpected(*error);
   auto placed = file.PlaceUnderFreeName();
-  if (!placed) return Failure(kKeepBesideFailed, placed.error());
+  if (!placed) return failure(kKeepBesideFailed, placed.error());
   return *placed;
 }
 
@@ -254,13 +258,13 @@ std::expected<std::string, Error> SetAsideDayFile(const dates::DateTime& date, c
   if (!path) return std::unexpected(path.error());
   if (auto info = system::Stat(*path, system::Links::Keep); !info) {
     if (info.error() == std::errc::no_such_file_or_directory) return std::string();
-    return Failure(kSetAsideFailed, system::Describe("stat", *path, info.error()));
+    return failure(kSetAsideFailed, system::Describe("stat", *path, info.error()));
   }
   // A rename moves a folder or another user's file as well; a link could do neither.
   const char* kind = reason == AsideReason::Conflict ? ".conflict-" : ".unreadable-";
   auto aside = system::PlaceUnderFreeName(*path + kind + TimeStamp(now), "", "rename " + *path + " to",
                                           [&](const std::string& name) { return system::RenameWithoutReplacing(*path, name); });
-  if (!aside) return Failure(kSetAsideFailed, aside.error());
+  if (!aside) return failure(kSetAsideFailed, aside.error());
   system::SyncFolderOf(*aside);
   return *aside;
 }
@@ -269,7 +273,7 @@ std::expected<int, Error> RemoveLeftoverSaves() {
   auto folder = FindStoragePath();
   if (!folder) return std::unexpected(folder.error());
   auto removed = system::RemoveLeftoverTemporaries(*folder, kExtension);
-  if (!removed) return Failure("failed to remove leftover saves: ", removed.error());
+  if (!removed) return failure("failed to remove leftover saves: ", removed.error());
   return *removed;
 }
 
@@ -279,7 +283,7 @@ std::expected<std::vector<dates::DateTime>, Error> ListSavedDates() {
   auto entries = system::ListFolder(*folder);
   if (!entries && entries.error().Cause == std::errc::no_such_file_or_directory) return std::vector<dates::DateTime>();
   if (!entries) {
-    return Failure("failed to read storage directory: ", system::Describe(entries.error().Step, *folder, entries.error().Cause));
+    return failure("failed to read storage directory: ", system::Describe(entries.error().Step, *folder, entries.error().Cause));
   }
 
   std::vector<dates::DateTime> dates;

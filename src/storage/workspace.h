@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "dates/date_time.h"
@@ -71,10 +69,5 @@ struct WorkspaceState {
 struct Error {
   std::string Message;
 };
-
-// An error of `step` (its words end in ": ") for `cause`.
-inline std::unexpected<Error> Failure(std::string_view step, const std::string& cause) {
-  return std::unexpected(Error{std::string(step) + cause});
-}
 
 }  // namespace sorvel::storage
